@@ -1,0 +1,28 @@
+#include "store/AppError.h"
+
+#include <cstring>
+
+AppError::AppError(const QString &message)
+    : std::runtime_error(message.toStdString()), message_(message)
+{
+}
+
+AppError UnableToWriteError(const QString &path)
+{
+    return AppError(QStringLiteral("Unable to write to %1").arg(path));
+}
+
+AppError CannotOpenFileError(const QString &path, const QString &systemText)
+{
+    return AppError(QStringLiteral("Cannot open file \"%1\". %2").arg(path, systemText));
+}
+
+AppError CannotCreateFileError(const QString &path, const QString &systemText)
+{
+    return AppError(QStringLiteral("Cannot create file \"%1\". %2").arg(path, systemText));
+}
+
+QString SystemErrorText(int errorNumber)
+{
+    return QString::fromLocal8Bit(std::strerror(errorNumber));
+}

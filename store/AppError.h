@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+
+#include <stdexcept>
+
+// An error the user is told about. Its message is shown as it stands in the
+// application's error box.
+class AppError : public std::runtime_error {
+public:
+    explicit AppError(const QString &message);
+    const QString &message() const { return message_; }
+
+private:
+    QString message_;
+};
+
+// The errors the file layer raises, worded as users of the program know them.
+AppError UnableToWriteError(const QString &path);
+AppError CannotOpenFileError(const QString &path, const QString &systemText);
+AppError CannotCreateFileError(const QString &path, const QString &systemText);
+
+// The system's text for an errno value, e.g. "Permission denied".
+QString SystemErrorText(int errorNumber);

@@ -1,0 +1,127 @@
+#include "store/FileIo.h"
+
+#include "store/AppError.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+bool statPath(const QString &path, struct stat *info)
+{
+    return ::stat(QFile::encodeName(path).constData(), info) == 0;
+}
+
+} // namespace
+
+std::optional<QByteArray> TryReadFileBytes(const QString &path, int *errorNumber, qint64 maxSize)
+{
+    int unused = 0;
+    int &error = errorNumber ? *errorNumber : unused;
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        error = errno;
+        return std::nullopt;
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+        error = S_ISDIR(info.st_mode) ? EISDIR : errno;
+        ::close(fd);
+        return std::nullopt;
+    }
+    if (info.st_size > maxSize) {
+        error = EFBIG;
+        ::close(fd);
+        return std::nullopt;
+    }
+    // The size is a hint only: some files report 0 and others change while read.
+    QByteArray bytes;
+    bytes.resize(qMax<qint64>(info.st_size, 0) + 1);
+    qint64 used = 0;
+    for (;;) {
+        if (used == bytes.size()) {
+            if (bytes.size() > maxSize) {
+                error = EFBIG;
+                ::close(fd);
+                return std::nullopt;
+            }
+            bytes.resize(qMin<qint64>(bytes.size() * 2, maxSize + 1));
+        }
+        const ssize_t n = ::read(fd, bytes.data() + used, size_t(bytes.size() - used));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            error = errno;
+            ::close(fd);
+            return std::nullopt;
+        }
+        if (n == 0)
+            break;
+        used += n;
+    }
+    ::close(fd);
+    if (used > maxSize) {
+        error = EFBIG;
+        return std::nullopt;
+    }
+    bytes.truncate(used);
+    return bytes;
+}
+
+QByteArray ReadFileBytes(const QString &path, qint64 maxSize)
+{
+    int error = 0;
+    if (auto bytes = TryReadFileBytes(path, &error, maxSize))
+        return *std::move(bytes);
+    throw CannotOpenFileError(path, SystemErrorText(error));
+}
+
+bool SaveFileAtomically(const QString &path, const QByteArray &bytes, QString *reason)
+{
+    const QByteArray nativePath = QFile::encodeName(path);
+    struct stat info {};
+    if (::stat(nativePath.constData(), &info) == 0) {
+        if (S_ISDIR(info.st_mode)) {
+            *reason = SystemErrorText(EISDIR);
+            return false;
+        }
+        if (::access(nativePath.constData(), W_OK) != 0) {
+            *reason = SystemErrorText(errno);
+            return false;
+        }
+    }
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        *reason = file.errorString();
+        return false;
+    }
+    if (file.write(bytes) != bytes.size() || !file.commit()) {
+        *reason = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+void WriteFileBytes(const QString &path, const QByteArray &bytes)
+{
+    QString reason;
+    if (!SaveFileAtomically(path, bytes, &reason))
+        throw CannotCreateFileError(path, reason);
+}
+
+bool IsFile(const QString &path)
+{
+    struct stat info {};
+    return statPath(path, &info) && !S_ISDIR(info.st_mode);
+}
+
+bool IsDirectory(const QString &path)
+{
+    struct stat info {};
+    return statPath(path, &info) && S_ISDIR(info.st_mode);
+}

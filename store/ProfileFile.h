@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include <optional>
+#include <utility>
+
+// Profile (INI) text: "[Section]" lines open sections, "Key=Value" lines
+// follow. Names match without regard to case; the first of duplicate sections
+// and of duplicate keys counts. Lines may end in CR LF, LF or CR.
+
+// Reads an integer the way profile values have always been read: optional
+// leading spaces and sign, then decimal digits, or up to eight hexadecimal
+// digits after "$", "x", "X", "0x" or "0X" (80000000-FFFFFFFF are negative).
+// Anything else, trailing characters included, gives the default.
+int ParseProfileInteger(QByteArrayView text, int defaultValue);
+
+// The content of a profile file read once, for reading several keys.
+class ProfileSnapshot {
+public:
+    ProfileSnapshot() = default;
+    explicit ProfileSnapshot(QByteArray content);
+
+    // A missing or unreadable file reads as empty: every key gives its default.
+    static ProfileSnapshot Read(const QString &path);
+
+    // The value without the blanks around it, or nothing when the section or
+    // key is missing.
+    std::optional<QByteArray> Value(const QString &section, const QString &key) const;
+
+    // Cut to 2047 characters; the default when missing, empty when empty.
+    QString ReadString(const QString &section, const QString &key, const QString &defaultValue) const;
+    int ReadInteger(const QString &section, const QString &key, int defaultValue) const;
+    // 0 is false, any other number true; no number gives the default.
+    bool ReadBool(const QString &section, const QString &key, bool defaultValue) const;
+
+private:
+    QByteArray content_;
+};
+
+// A profile file on disk. Every read and write goes straight to the file.
+class ProfileFile {
+public:
+    explicit ProfileFile(QString path);
+
+    const QString &FileName() const { return path_; }
+
+    QString ReadString(const QString &section, const QString &key, const QString &defaultValue) const;
+    int ReadInteger(const QString &section, const QString &key, int defaultValue) const;
+    bool ReadBool(const QString &section, const QString &key, bool defaultValue) const;
+
+    // Writes one key, creating the file and the section when missing and
+    // leaving every other line as it is. Writing the value the key already
+    // holds leaves the file untouched. A line break in the value is written
+    // as a blank, so a value can never add lines. Throws "Unable to write to
+    // <path>" when the file cannot be written; the old file is then intact.
+    void WriteString(const QString &section, const QString &key, const QString &value) const;
+    // Writes several keys of one section, in order, in a single replacement
+    // of the file, so that it never holds only some of them.
+    void WriteStrings(const QString &section, const QList<std::pair<QString, QString>> &values) const;
+    void WriteInteger(const QString &section, const QString &key, int value) const;
+    void WriteBool(const QString &section, const QString &key, bool value) const;
+
+private:
+    QString path_;
+};
+
+// The text of a profile after writing one key, or nothing when the key
+// already holds that value. Exposed for the benchmarks and tests.
+std::optional<QByteArray> ProfileWithValue(const QByteArray &content, const QString &section,
+                                           const QString &key, const QString &value);

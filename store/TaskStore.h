@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// One task as stored: a profile file "<key>" with section [Task] (Title,
+// Completed, Priority) and a details file "<key>.des", both in the Tasks
+// folder beside the executable.
+struct TaskRecord {
+    QString key;
+    QString title;
+    bool completed = false;
+    QString priority;
+    QString details; // as an editor holds it: lines apart with "\n"
+};
+
+namespace TaskStore {
+
+QString TasksFolder();                  // ends without a separator
+QString ProfilePath(const QString &key);
+QString DetailsPath(const QString &key);
+
+// Keys of every "*.tsk" file (any letter case) in the Tasks folder, in key
+// order, which is the order the tasks were created in. Folders are skipped.
+// A missing folder holds no tasks.
+QStringList EnumerateTasks();
+
+// Title, completed flag and priority, with their defaults (empty, false,
+// "Low") for whatever the profile file lacks or when it cannot be read.
+TaskRecord ReadTask(const QString &key);
+
+bool DetailsExist(const QString &key);
+// The details file's bytes; throws "Cannot open file ..." when it cannot be read.
+QByteArray ReadDetails(const QString &key);
+QList<QByteArray> ReadDetailsLines(const QString &key);
+
+// "yyyymmddhhnnsszzz.tsk" of the current local time, moved on by a
+// millisecond at a time until no task has that key.
+QString NewKey();
+
+// Creates the Tasks folder if needed, writes Title, Completed and Priority,
+// then replaces the details file with the record's details (CR LF breaks).
+void WriteTask(const TaskRecord &task);
+
+// Writes only the Completed key.
+void SetCompleted(const QString &key, bool completed);
+
+// Deletes the details file, then the profile file; failures pass silently.
+void DeleteTask(const QString &key);
+
+} // namespace TaskStore

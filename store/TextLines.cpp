@@ -1,0 +1,50 @@
+#include "store/TextLines.h"
+
+QList<QByteArray> SplitLines(const QByteArray &text)
+{
+    QList<QByteArray> lines;
+    const char *data = text.constData();
+    const qsizetype size = text.size();
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < size; ++i) {
+        const char c = data[i];
+        if (c != '\r' && c != '\n')
+            continue;
+        lines.append(text.mid(start, i - start));
+        if (c == '\r' && i + 1 < size && data[i + 1] == '\n')
+            ++i;
+        start = i + 1;
+    }
+    if (start < size)
+        lines.append(text.mid(start));
+    return lines;
+}
+
+QByteArray JoinLines(const QList<QByteArray> &lines)
+{
+    qsizetype total = 0;
+    for (const QByteArray &line : lines)
+        total += line.size() + 2;
+    QByteArray text;
+    text.reserve(total);
+    for (const QByteArray &line : lines) {
+        text += line;
+        text += "\r\n";
+    }
+    return text;
+}
+
+QString EditorTextFromFile(const QByteArray &bytes)
+{
+    QByteArray normal = bytes;
+    normal.replace("\r\n", "\n");
+    normal.replace('\r', '\n');
+    return QString::fromLocal8Bit(normal);
+}
+
+QByteArray FileBytesFromEditor(const QString &editorText)
+{
+    QByteArray bytes = editorText.toLocal8Bit();
+    bytes.replace("\n", "\r\n");
+    return bytes;
+}

@@ -1,0 +1,307 @@
+#include "TestSupport.h"
+
+#include "store/AppError.h"
+#include "store/ProfileFile.h"
+
+#include <QFileInfo>
+#include <QTest>
+
+#include <sys/stat.h>
+
+class TestProfileFile : public QObject {
+    Q_OBJECT
+
+private slots:
+    void integerGrammar_data();
+    void integerGrammar();
+    void readRules_data();
+    void readRules();
+    void readsMissingFileAsDefaults();
+    void cutsLongValuesTo2047Characters();
+    void writeRules_data();
+    void writeRules();
+    void writesNoLineBreakFromAValue();
+    void writingTheSameValueLeavesTheFileUntouched();
+    void writeKeepsPermissions();
+    void refusedWritesKeepTheOldFile();
+    void writeIntoAFolderFails();
+};
+
+void TestProfileFile::integerGrammar_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<int>("expected");
+    const int def = -77;
+    QTest::newRow("decimal") << QByteArray("42") << 42;
+    QTest::newRow("zero") << QByteArray("0") << 0;
+    QTest::newRow("leading spaces") << QByteArray("   7") << 7;
+    QTest::newRow("plus sign") << QByteArray("+15") << 15;
+    QTest::newRow("minus sign") << QByteArray("-1") << -1;
+    QTest::newRow("leading zeros") << QByteArray("0000030") << 30;
+    QTest::newRow("max int") << QByteArray("2147483647") << 2147483647;
+    QTest::newRow("min int") << QByteArray("-2147483648") << int(-2147483648LL);
+    QTest::newRow("above max") << QByteArray("2147483648") << def;
+    QTest::newRow("below min") << QByteArray("-2147483649") << def;
+    QTest::newRow("huge") << QByteArray("99999999999999999999999") << def;
+    QTest::newRow("dollar hex") << QByteArray("$3C") << 60;
+    QTest::newRow("x hex") << QByteArray("x1E") << 30;
+    QTest::newRow("X hex") << QByteArray("X1e") << 30;
+    QTest::newRow("0x hex") << QByteArray("0x1E") << 30;
+    QTest::newRow("0X hex") << QByteArray("0Xff") << 255;
+    QTest::newRow("negative hex") << QByteArray("-$10") << -16;
+    QTest::newRow("eight hex digits") << QByteArray("$7FFFFFFF") << 2147483647;
+    QTest::newRow("hex 80000000 negative") << QByteArray("$80000000") << int(-2147483648LL);
+    QTest::newRow("hex FFFFFFFF is -1") << QByteArray("0xFFFFFFFF") << -1;
+    QTest::newRow("nine hex digits") << QByteArray("$100000000") << def;
+    QTest::newRow("hex without digits") << QByteArray("$") << def;
+    QTest::newRow("0x without digits") << QByteArray("0x") << def;
+    QTest::newRow("bad hex digit") << QByteArray("$1G") << def;
+    QTest::newRow("trailing blank") << QByteArray("5 ") << def;
+    QTest::newRow("trailing letter") << QByteArray("5a") << def;
+    QTest::newRow("inner blank") << QByteArray("1 2") << def;
+    QTest::newRow("empty") << QByteArray("") << def;
+    QTest::newRow("only sign") << QByteArray("-") << def;
+    QTest::newRow("blank after sign") << QByteArray("- 5") << def;
+    QTest::newRow("two signs") << QByteArray("--5") << def;
+    QTest::newRow("word") << QByteArray("yes") << def;
+    QTest::newRow("decimal point") << QByteArray("1.5") << def;
+    QTest::newRow("tab is no space") << QByteArray("\t5") << def;
+}
+
+void TestProfileFile::integerGrammar()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(int, expected);
+    QCOMPARE(ParseProfileInteger(text, -77), expected);
+}
+
+void TestProfileFile::readRules_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("section");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("expected");
+    const QString def = QStringLiteral("<default>");
+    QTest::newRow("plain") << QByteArray("[Task]\r\nTitle=Buy milk\r\n") << "Task" << "Title" << "Buy milk";
+    QTest::newRow("section case") << QByteArray("[TASK]\r\nTitle=a\r\n") << "task" << "Title" << "a";
+    QTest::newRow("key case") << QByteArray("[Task]\r\ntItLe=a\r\n") << "Task" << "TITLE" << "a";
+    QTest::newRow("blanks around value") << QByteArray("[Task]\r\nTitle=  a b \t\r\n") << "Task" << "Title"
+                                         << "a b";
+    QTest::newRow("blanks around key") << QByteArray("[Task]\r\n  Title  =x\r\n") << "Task" << "Title" << "x";
+    QTest::newRow("blanks inside brackets") << QByteArray("  [ Task ]  \r\nTitle=x\r\n") << "Task" << "Title"
+                                            << "x";
+    QTest::newRow("name up to last bracket") << QByteArray("[a]b]\r\nk=1\r\n") << "a]b" << "k" << "1";
+    QTest::newRow("empty value") << QByteArray("[Task]\r\nTitle=\r\n") << "Task" << "Title" << "";
+    QTest::newRow("missing key") << QByteArray("[Task]\r\nOther=1\r\n") << "Task" << "Title" << def;
+    QTest::newRow("missing section") << QByteArray("[Other]\r\nTitle=1\r\n") << "Task" << "Title" << def;
+    QTest::newRow("key of another section") << QByteArray("[Task]\r\n[Other]\r\nTitle=1\r\n") << "Task"
+                                            << "Title" << def;
+    QTest::newRow("key before any section") << QByteArray("Title=1\r\n[Task]\r\n") << "Task" << "Title" << def;
+    QTest::newRow("lone LF") << QByteArray("[Task]\nTitle=a\nx=b\n") << "Task" << "x" << "b";
+    QTest::newRow("lone CR") << QByteArray("[Task]\rTitle=a\rx=b\r") << "Task" << "x" << "b";
+    QTest::newRow("no final break") << QByteArray("[Task]\r\nTitle=a") << "Task" << "Title" << "a";
+    QTest::newRow("first duplicate key") << QByteArray("[Task]\r\nTitle=1\r\nTitle=2\r\n") << "Task" << "Title"
+                                         << "1";
+    QTest::newRow("first duplicate section") << QByteArray("[Task]\r\nA=1\r\n[Task]\r\nTitle=2\r\n") << "Task"
+                                             << "Title" << def;
+    QTest::newRow("line without equals is no key") << QByteArray("[Task]\r\nTitle\r\n") << "Task" << "Title"
+                                                   << def;
+    QTest::newRow("value keeps equals") << QByteArray("[Task]\r\nTitle=a=b\r\n") << "Task" << "Title" << "a=b";
+    QTest::newRow("quotes are kept") << QByteArray("[Task]\r\nTitle=\"q\"\r\n") << "Task" << "Title"
+                                     << "\"q\"";
+    QTest::newRow("bracket line without close is no section")
+        << QByteArray("[Task]\r\n[broken\r\nTitle=a\r\n") << "Task" << "Title" << "a";
+    QTest::newRow("non-ASCII value") << QByteArray("[Task]\r\nTitle=Caf\xc3\xa9\r\n") << "Task" << "Title"
+                                     << QString::fromUtf8("Caf\xc3\xa9");
+    QTest::newRow("non-ASCII names ignore case")
+        << QByteArray("[\xc3\x84pfel]\r\n\xc3\xa9t\xc3\xa9=1\r\n") << QString::fromUtf8("\xc3\xa4PFEL")
+        << QString::fromUtf8("\xc3\x89T\xc3\x89") << "1";
+    QTest::newRow("binary garbage") << QByteArray("\x00\xff\xfe[Task\x00]\x01\r\n=\r\n", 17) << "Task" << "Title"
+                                    << def;
+}
+
+void TestProfileFile::readRules()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, section);
+    QFETCH(QString, key);
+    QFETCH(QString, expected);
+    ProgramFolderFixture folder;
+    WriteTestFile(folder.path("p.ini"), content);
+    QCOMPARE(ProfileFile(folder.path("p.ini")).ReadString(section, key, QStringLiteral("<default>")), expected);
+}
+
+void TestProfileFile::readsMissingFileAsDefaults()
+{
+    ProgramFolderFixture folder;
+    const ProfileFile missing(folder.path("none.ini"));
+    QCOMPARE(missing.ReadString("S", "K", "d"), QString("d"));
+    QCOMPARE(missing.ReadInteger("S", "K", 5), 5);
+    QCOMPARE(missing.ReadBool("S", "K", true), true);
+    // A folder in the file's place reads as missing too.
+    QVERIFY(QDir().mkdir(folder.path("dir.ini")));
+    QCOMPARE(ProfileFile(folder.path("dir.ini")).ReadInteger("S", "K", 9), 9);
+
+    WriteTestFile(folder.path("b.ini"), "[S]\r\nZero=0\r\nTwo=2\r\nMinus=-1\r\nWord=yes\r\nHex=$1\r\n");
+    const ProfileFile flags(folder.path("b.ini"));
+    QCOMPARE(flags.ReadBool("S", "Zero", true), false);
+    QCOMPARE(flags.ReadBool("S", "Two", false), true);
+    QCOMPARE(flags.ReadBool("S", "Minus", false), true);
+    QCOMPARE(flags.ReadBool("S", "Word", false), false);
+    QCOMPARE(flags.ReadBool("S", "Word", true), true);
+    QCOMPARE(flags.ReadBool("S", "Hex", false), true);
+}
+
+void TestProfileFile::cutsLongValuesTo2047Characters()
+{
+    ProgramFolderFixture folder;
+    const ProfileFile file(folder.path("long.ini"));
+    const QString value(100000, QChar('x'));
+    file.WriteString("Task", "Title", value);
+    QCOMPARE(file.ReadString("Task", "Title", QString()), value.left(2047));
+    // The file itself keeps the whole value.
+    QCOMPARE(ReadTestFile(file.FileName()).size(), qsizetype(100000 + 16));
+}
+
+void TestProfileFile::writeRules_data()
+{
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QString>("section");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QByteArray>("after");
+    QTest::newRow("new file") << QByteArray() << "Task" << "Title" << "a" << QByteArray("[Task]\r\nTitle=a\r\n");
+    QTest::newRow("replace keeps other lines")
+        << QByteArray("; note\n[Task]\nTitle=old\nCompleted=0\n[X]\ny=1\n") << "task" << "TITLE" << "new"
+        << QByteArray("; note\n[Task]\nTitle=new\r\nCompleted=0\n[X]\ny=1\n");
+    QTest::newRow("replace first duplicate")
+        << QByteArray("[Task]\r\nTitle=1\r\nTitle=2\r\n") << "Task" << "Title" << "3"
+        << QByteArray("[Task]\r\nTitle=3\r\nTitle=2\r\n");
+    QTest::newRow("new key after last line of section")
+        << QByteArray("[Task]\r\nTitle=a\r\n\r\n[X]\r\ny=1\r\n") << "Task" << "Completed" << "1"
+        << QByteArray("[Task]\r\nTitle=a\r\nCompleted=1\r\n\r\n[X]\r\ny=1\r\n");
+    QTest::newRow("new key into first duplicate section")
+        << QByteArray("[Task]\r\na=1\r\n[Task]\r\nb=2\r\n") << "Task" << "c" << "3"
+        << QByteArray("[Task]\r\na=1\r\nc=3\r\n[Task]\r\nb=2\r\n");
+    QTest::newRow("new key into empty section")
+        << QByteArray("[Task]\r\n[X]\r\n") << "Task" << "k" << "v" << QByteArray("[Task]\r\nk=v\r\n[X]\r\n");
+    QTest::newRow("new key after last line without break")
+        << QByteArray("[Task]\r\nTitle=a") << "Task" << "k" << "v" << QByteArray("[Task]\r\nTitle=a\r\nk=v\r\n");
+    QTest::newRow("new section at end")
+        << QByteArray("[A]\r\nx=1\r\n") << "B" << "k" << "v" << QByteArray("[A]\r\nx=1\r\n[B]\r\nk=v\r\n");
+    QTest::newRow("new section after text without break")
+        << QByteArray("junk") << "B" << "k" << "v" << QByteArray("junk\r\n[B]\r\nk=v\r\n");
+    QTest::newRow("line without equals is kept")
+        << QByteArray("[Task]\r\nTitle\r\n") << "Task" << "Title" << "a"
+        << QByteArray("[Task]\r\nTitle\r\nTitle=a\r\n");
+    QTest::newRow("key spelling of the file kept")
+        << QByteArray("[task]\r\n title = old\r\n") << "Task" << "Title" << "new"
+        << QByteArray("[task]\r\ntitle=new\r\n");
+    QTest::newRow("value written as given")
+        << QByteArray() << "Task" << "Title" << "  spaced  " << QByteArray("[Task]\r\nTitle=  spaced  \r\n");
+    QTest::newRow("empty value") << QByteArray("[Task]\r\nTitle=a\r\n") << "Task" << "Title" << ""
+                                 << QByteArray("[Task]\r\nTitle=\r\n");
+    QTest::newRow("binary bytes of other lines kept")
+        << QByteArray("\xff\x00\x01\r\n[Task]\r\n", 11) << "Task" << "k" << "v"
+        << QByteArray("\xff\x00\x01\r\n[Task]\r\nk=v\r\n", 18);
+}
+
+void TestProfileFile::writeRules()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(QString, section);
+    QFETCH(QString, key);
+    QFETCH(QString, value);
+    QFETCH(QByteArray, after);
+    ProgramFolderFixture folder;
+    const QString path = folder.path("p.ini");
+    if (!before.isNull())
+        WriteTestFile(path, before);
+    ProfileFile(path).WriteString(section, key, value);
+    QCOMPARE(ReadTestFile(path), after);
+}
+
+void TestProfileFile::writesNoLineBreakFromAValue()
+{
+    ProgramFolderFixture folder;
+    const ProfileFile file(folder.path("p.ini"));
+    file.WriteString("Task", "Title", "a\r\n[Evil]\nKey=1\rx");
+    QCOMPARE(ReadTestFile(file.FileName()), QByteArray("[Task]\r\nTitle=a  [Evil] Key=1 x\r\n"));
+    QCOMPARE(file.ReadString("Evil", "Key", "none"), QString("none"));
+}
+
+void TestProfileFile::writingTheSameValueLeavesTheFileUntouched()
+{
+    ProgramFolderFixture folder;
+    const QString path = folder.path("p.ini");
+    WriteTestFile(path, "[Task]\nCompleted=1\n");
+    struct stat before {};
+    QCOMPARE(::stat(QFile::encodeName(path).constData(), &before), 0);
+    ProfileFile(path).WriteBool("Task", "Completed", true);
+    struct stat after {};
+    QCOMPARE(::stat(QFile::encodeName(path).constData(), &after), 0);
+    QCOMPARE(after.st_ino, before.st_ino);
+    QCOMPARE(ReadTestFile(path), QByteArray("[Task]\nCompleted=1\n"));
+}
+
+void TestProfileFile::writeKeepsPermissions()
+{
+    ProgramFolderFixture folder;
+    const QString path = folder.path("p.ini");
+    WriteTestFile(path, "[Task]\r\n");
+    QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
+    ProfileFile(path).WriteInteger("Task", "n", 1);
+    const QFile::Permissions unixBits = QFile::ReadUser | QFile::WriteUser | QFile::ExeUser | QFile::ReadGroup
+        | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+    QCOMPARE(QFileInfo(path).permissions() & unixBits, QFile::ReadUser | QFile::WriteUser | QFile::ReadGroup);
+    QCOMPARE(ReadTestFile(path), QByteArray("[Task]\r\nn=1\r\n"));
+}
+
+void TestProfileFile::refusedWritesKeepTheOldFile()
+{
+    if (RanAsUnprivilegedChild())
+        return;
+    ProgramFolderFixture folder;
+    const QString readOnlyFile = folder.path("ro.ini");
+    WriteTestFile(readOnlyFile, "[Task]\r\nTitle=old\r\n");
+    QVERIFY(QFile::setPermissions(readOnlyFile, QFile::ReadOwner));
+    try {
+        ProfileFile(readOnlyFile).WriteString("Task", "Title", "new");
+        QFAIL("a read-only file was written");
+    } catch (const AppError &error) {
+        QCOMPARE(error.message(), "Unable to write to " + readOnlyFile);
+    }
+    QCOMPARE(ReadTestFile(readOnlyFile), QByteArray("[Task]\r\nTitle=old\r\n"));
+
+    // A read-only folder: neither a new file nor a replacement can be made.
+    QVERIFY(QDir().mkdir(folder.path("locked")));
+    const QString inLocked = folder.path("locked/p.ini");
+    WriteTestFile(inLocked, "[Task]\r\nTitle=old\r\n");
+    QVERIFY(QFile::setPermissions(folder.path("locked"), QFile::ReadOwner | QFile::ExeOwner));
+    QVERIFY_THROWS_EXCEPTION(AppError, ProfileFile(inLocked).WriteString("Task", "Title", "new"));
+    QVERIFY_THROWS_EXCEPTION(AppError, ProfileFile(folder.path("locked/new.ini")).WriteString("S", "K", "v"));
+    QCOMPARE(ReadTestFile(inLocked), QByteArray("[Task]\r\nTitle=old\r\n"));
+    QCOMPARE(QDir(folder.path("locked")).entryList(QDir::Files | QDir::Hidden), QStringList{"p.ini"});
+    QVERIFY(QFile::setPermissions(folder.path("locked"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+}
+
+void TestProfileFile::writeIntoAFolderFails()
+{
+    ProgramFolderFixture folder;
+    QVERIFY(QDir().mkdir(folder.path("dir.ini")));
+    try {
+        ProfileFile(folder.path("dir.ini")).WriteString("S", "K", "v");
+        QFAIL("wrote over a folder");
+    } catch (const AppError &error) {
+        QCOMPARE(error.message(), "Unable to write to " + folder.path("dir.ini"));
+    }
+    try {
+        ProfileFile(folder.path("missing/p.ini")).WriteString("S", "K", "v");
+        QFAIL("wrote into a missing folder");
+    } catch (const AppError &error) {
+        QCOMPARE(error.message(), "Unable to write to " + folder.path("missing/p.ini"));
+    }
+}
+
+QTEST_GUILESS_MAIN(TestProfileFile)
+#include "tst_profilefile.moc"

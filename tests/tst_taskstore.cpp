@@ -1,0 +1,310 @@
+#include "TestSupport.h"
+
+#include "store/AppError.h"
+#include "store/Clock.h"
+#include "store/ProfileFile.h"
+#include "store/TaskStore.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTest>
+
+#include <csignal>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+QString tasks(const ProgramFolderFixture &folder, const QString &name = QString())
+{
+    return folder.path("Tasks/" + name);
+}
+
+void makeTasksFolder(const ProgramFolderFixture &folder)
+{
+    QVERIFY(QDir().mkpath(tasks(folder)));
+}
+
+QDateTime at(int ms)
+{
+    return QDateTime(QDate(2024, 3, 15), QTime(9, 30, 12, ms));
+}
+
+} // namespace
+
+class TestTaskStore : public QObject {
+    Q_OBJECT
+
+private slots:
+    void cleanup() { SetClockForTesting({}); }
+    void enumeratesTaskFilesInKeyOrder();
+    void missingFolderHoldsNoTasks();
+    void readTask_data();
+    void readTask();
+    void writeTaskCreatesFolderAndExactFiles();
+    void writeTaskKeepsOtherKeysAndKey();
+    void newKeyFormatAndNoOverwrite();
+    void setCompletedWritesOnlyThatKey();
+    void deleteTaskRemovesBothFilesSilently();
+    void readDetails();
+    void refusedWritesShowErrorAndKeepFiles();
+    void killDuringWritesLeavesOldOrNew();
+};
+
+void TestTaskStore::enumeratesTaskFilesInKeyOrder()
+{
+    ProgramFolderFixture folder;
+    makeTasksFolder(folder);
+    for (const char *name : {"20240315093012045.tsk", "20230101000000000.tsk", "upper.TSK", "b.tsk.des", "note.txt",
+                             "t\xc3\xa2" "che.tsk", ".hidden.tsk"})
+        WriteTestFile(tasks(folder, QString::fromUtf8(name)), "");
+    QVERIFY(QDir().mkdir(tasks(folder, "folder.tsk")));
+    // Not text in the locale's encoding: cannot be named again, so left alone.
+    const int fd = ::open((QFile::encodeName(tasks(folder)) + "bad\xff.tsk").constData(), O_CREAT | O_WRONLY, 0644);
+    QVERIFY(fd >= 0);
+    ::close(fd);
+    QCOMPARE(TaskStore::EnumerateTasks(),
+             (QStringList{".hidden.tsk", "20230101000000000.tsk", "20240315093012045.tsk",
+                          QString::fromUtf8("t\xc3\xa2" "che.tsk"), "upper.TSK"}));
+}
+
+void TestTaskStore::missingFolderHoldsNoTasks()
+{
+    ProgramFolderFixture folder;
+    QVERIFY(TaskStore::EnumerateTasks().isEmpty());
+    makeTasksFolder(folder);
+    QVERIFY(TaskStore::EnumerateTasks().isEmpty());
+}
+
+void TestTaskStore::readTask_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<bool>("completed");
+    QTest::addColumn<QString>("priority");
+    QTest::newRow("complete record") << QByteArray("[Task]\r\nTitle=Call the printer service\r\nCompleted=0\r\n"
+                                                   "Priority=High\r\n")
+                                     << "Call the printer service" << false << "High";
+    QTest::newRow("empty file") << QByteArray("") << "" << false << "Low";
+    QTest::newRow("no priority key") << QByteArray("[Task]\r\nTitle=a\r\n") << "a" << false << "Low";
+    QTest::newRow("empty priority") << QByteArray("[Task]\r\nPriority=\r\n") << "" << false << "";
+    QTest::newRow("completed 2") << QByteArray("[Task]\r\nCompleted=2\r\n") << "" << true << "Low";
+    QTest::newRow("completed -1") << QByteArray("[Task]\r\nCompleted=-1\r\n") << "" << true << "Low";
+    QTest::newRow("completed word") << QByteArray("[Task]\r\nCompleted=yes\r\n") << "" << false << "Low";
+    QTest::newRow("lower-case priority kept") << QByteArray("[task]\nPRIORITY=high\n") << "" << false << "high";
+    QTest::newRow("binary garbage") << QByteArray("\x00\x01\xff\xfe\x80garbage\x00=\x00", 16) << "" << false
+                                    << "Low";
+    QTest::newRow("100000-character title")
+        << ("[Task]\r\nTitle=" + QByteArray(100000, 'y') + "\r\n") << QString(2047, 'y') << false << "Low";
+}
+
+void TestTaskStore::readTask()
+{
+    QFETCH(QByteArray, content);
+    ProgramFolderFixture folder;
+    makeTasksFolder(folder);
+    WriteTestFile(tasks(folder, "k.tsk"), content);
+    const TaskRecord task = TaskStore::ReadTask("k.tsk");
+    QCOMPARE(task.key, QString("k.tsk"));
+    QTEST(task.title, "title");
+    QTEST(task.completed, "completed");
+    QTEST(task.priority, "priority");
+}
+
+void TestTaskStore::writeTaskCreatesFolderAndExactFiles()
+{
+    ProgramFolderFixture folder;
+    TaskRecord task{"20240315093012045.tsk", " Call the printer service ", false, "High", "Ask for Monday\nRoom 4"};
+    TaskStore::WriteTask(task);
+    QCOMPARE(ReadTestFile(tasks(folder, "20240315093012045.tsk")),
+             QByteArray("[Task]\r\nTitle= Call the printer service \r\nCompleted=0\r\nPriority=High\r\n"));
+    QCOMPARE(ReadTestFile(tasks(folder, "20240315093012045.tsk.des")), QByteArray("Ask for Monday\r\nRoom 4"));
+    QCOMPARE(TaskStore::ReadTask(task.key).title, QString("Call the printer service"));
+    QCOMPARE(TaskStore::EnumerateTasks(), QStringList{task.key});
+
+    task.details.clear();
+    task.priority.clear();
+    task.completed = true;
+    TaskStore::WriteTask(task);
+    QCOMPARE(ReadTestFile(tasks(folder, task.key)),
+             QByteArray("[Task]\r\nTitle= Call the printer service \r\nCompleted=1\r\nPriority=\r\n"));
+    QCOMPARE(ReadTestFile(tasks(folder, task.key + ".des")), QByteArray(""));
+}
+
+void TestTaskStore::writeTaskKeepsOtherKeysAndKey()
+{
+    ProgramFolderFixture folder;
+    makeTasksFolder(folder);
+    WriteTestFile(tasks(folder, "old.tsk"), "[Extra]\nx=1\n[Task]\nPriority=Low\nNote=keep\n");
+    TaskStore::WriteTask({"old.tsk", "T", true, "Normal", ""});
+    QCOMPARE(ReadTestFile(tasks(folder, "old.tsk")),
+             QByteArray("[Extra]\nx=1\n[Task]\nPriority=Normal\r\nNote=keep\nTitle=T\r\nCompleted=1\r\n"));
+    QCOMPARE(TaskStore::EnumerateTasks(), QStringList{"old.tsk"});
+}
+
+void TestTaskStore::newKeyFormatAndNoOverwrite()
+{
+    ProgramFolderFixture folder;
+    SetClockForTesting([] { return at(45); });
+    QCOMPARE(TaskStore::NewKey(), QString("20240315093012045.tsk"));
+    SetClockForTesting([] { return QDateTime(QDate(2031, 12, 31), QTime(23, 59, 59, 999)); });
+    QCOMPARE(TaskStore::NewKey(), QString("20311231235959999.tsk"));
+
+    // Two tasks saved in the same millisecond both survive.
+    SetClockForTesting([] { return at(45); });
+    const QString first = TaskStore::NewKey();
+    TaskStore::WriteTask({first, "first", false, "Low", "one"});
+    const QString second = TaskStore::NewKey();
+    QCOMPARE(second, QString("20240315093012046.tsk"));
+    TaskStore::WriteTask({second, "second", false, "Low", "two"});
+    QCOMPARE(TaskStore::ReadTask(first).title, QString("first"));
+    QCOMPARE(TaskStore::ReadTask(second).title, QString("second"));
+}
+
+void TestTaskStore::setCompletedWritesOnlyThatKey()
+{
+    ProgramFolderFixture folder;
+    makeTasksFolder(folder);
+    WriteTestFile(tasks(folder, "a.tsk"), "[Task]\r\nTitle=a\r\nCompleted=0\r\nPriority=High\r\n");
+    TaskStore::SetCompleted("a.tsk", true);
+    QCOMPARE(ReadTestFile(tasks(folder, "a.tsk")),
+             QByteArray("[Task]\r\nTitle=a\r\nCompleted=1\r\nPriority=High\r\n"));
+    // A task whose file has gone gets a file with only this key.
+    TaskStore::SetCompleted("gone.tsk", false);
+    QCOMPARE(ReadTestFile(tasks(folder, "gone.tsk")), QByteArray("[Task]\r\nCompleted=0\r\n"));
+}
+
+void TestTaskStore::deleteTaskRemovesBothFilesSilently()
+{
+    ProgramFolderFixture folder;
+    TaskStore::WriteTask({"a.tsk", "a", false, "Low", "x"});
+    TaskStore::WriteTask({"b.tsk", "b", false, "Low", "x"});
+    QVERIFY(QFile::remove(tasks(folder, "b.tsk.des")));
+    TaskStore::DeleteTask("a.tsk");
+    TaskStore::DeleteTask("b.tsk");
+    TaskStore::DeleteTask("never.tsk");
+    QVERIFY(QDir(tasks(folder)).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
+}
+
+void TestTaskStore::readDetails()
+{
+    ProgramFolderFixture folder;
+    makeTasksFolder(folder);
+    WriteTestFile(tasks(folder, "a.tsk.des"), "one\ntwo\r\nthree\r");
+    QVERIFY(TaskStore::DetailsExist("a.tsk"));
+    QCOMPARE(TaskStore::ReadDetailsLines("a.tsk"), (QList<QByteArray>{"one", "two", "three"}));
+
+    QVERIFY(!TaskStore::DetailsExist("none.tsk"));
+    try {
+        TaskStore::ReadDetails("none.tsk");
+        QFAIL("read a missing file");
+    } catch (const AppError &error) {
+        QCOMPARE(error.message(),
+                 "Cannot open file \"" + tasks(folder, "none.tsk.des") + "\". No such file or directory");
+    }
+
+    QVERIFY(QDir().mkdir(tasks(folder, "dir.tsk.des")));
+    QVERIFY(!TaskStore::DetailsExist("dir.tsk"));
+    QVERIFY_THROWS_EXCEPTION(AppError, TaskStore::ReadDetails("dir.tsk"));
+
+    // Several megabytes read whole; beyond the program's limit a clear error.
+    const QByteArray big = QByteArray("0123456789abcdef\r\n").repeated(400000);
+    WriteTestFile(tasks(folder, "big.tsk.des"), big);
+    QCOMPARE(TaskStore::ReadDetails("big.tsk"), big);
+    QFile huge(tasks(folder, "huge.tsk.des"));
+    QVERIFY(huge.open(QIODevice::WriteOnly));
+    QVERIFY(huge.resize(65 * 1024 * 1024));
+    huge.close();
+    try {
+        TaskStore::ReadDetails("huge.tsk");
+        QFAIL("read a file beyond the limit");
+    } catch (const AppError &error) {
+        QCOMPARE(error.message(), "Cannot open file \"" + huge.fileName() + "\". File too large");
+    }
+}
+
+void TestTaskStore::refusedWritesShowErrorAndKeepFiles()
+{
+    if (RanAsUnprivilegedChild())
+        return;
+    ProgramFolderFixture folder;
+    TaskStore::WriteTask({"a.tsk", "a", false, "Low", "details"});
+    TaskStore::WriteTask({"b.tsk", "b", false, "Low", "more"});
+    const QByteArray oldProfile = ReadTestFile(tasks(folder, "a.tsk"));
+
+    QVERIFY(QFile::setPermissions(tasks(folder, "a.tsk"), QFile::ReadOwner));
+    try {
+        TaskStore::SetCompleted("a.tsk", true);
+        QFAIL("wrote a read-only task file");
+    } catch (const AppError &error) {
+        QCOMPARE(error.message(), "Unable to write to " + tasks(folder, "a.tsk"));
+    }
+    QVERIFY_THROWS_EXCEPTION(AppError, TaskStore::WriteTask({"a.tsk", "new", true, "High", "new"}));
+    QCOMPARE(ReadTestFile(tasks(folder, "a.tsk")), oldProfile);
+    QCOMPARE(ReadTestFile(tasks(folder, "a.tsk.des")), QByteArray("details"));
+    // Writing the value it already holds needs no write, so it is no error.
+    TaskStore::SetCompleted("a.tsk", false);
+
+    // A read-only details file: the profile is written, the details are refused.
+    QVERIFY(QFile::setPermissions(tasks(folder, "b.tsk.des"), QFile::ReadOwner));
+    try {
+        TaskStore::WriteTask({"b.tsk", "b2", false, "Low", "changed"});
+        QFAIL("wrote a read-only details file");
+    } catch (const AppError &error) {
+        QCOMPARE(error.message(),
+                 "Cannot create file \"" + tasks(folder, "b.tsk.des") + "\". Permission denied");
+    }
+    QCOMPARE(ReadTestFile(tasks(folder, "b.tsk.des")), QByteArray("more"));
+
+    // A read-only Tasks folder: no new task, no change, nothing left behind.
+    QVERIFY(QFile::setPermissions(tasks(folder), QFile::ReadOwner | QFile::ExeOwner));
+    QVERIFY_THROWS_EXCEPTION(AppError, TaskStore::WriteTask({"c.tsk", "c", false, "Low", ""}));
+    QVERIFY(!QFile::exists(tasks(folder, "c.tsk")));
+    QCOMPARE(QDir(tasks(folder)).entryList(QDir::Files | QDir::Hidden).size(), 4);
+    QVERIFY(QFile::setPermissions(tasks(folder), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+}
+
+// The child side of killDuringWritesLeavesOldOrNew: rewrites one task forever.
+static int writeForever()
+{
+    for (int i = 0;; ++i) {
+        const QByteArray fill(i % 2 ? 300000 : 100, i % 2 ? 'B' : 'A');
+        TaskStore::WriteTask({"k.tsk", QString::fromLatin1(fill), i % 2 != 0, "Low", QString::fromLatin1(fill)});
+    }
+}
+
+void TestTaskStore::killDuringWritesLeavesOldOrNew()
+{
+    ProgramFolderFixture folder;
+    const auto valid = [](const QByteArray &details) {
+        return details == QByteArray(100, 'A') || details == QByteArray(300000, 'B');
+    };
+    for (int round = 0; round < 8; ++round) {
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("TODOLIST_WRITE_FOREVER", folder.path());
+        child.setProcessEnvironment(env);
+        child.start(QCoreApplication::applicationFilePath(), {});
+        QVERIFY(child.waitForStarted());
+        QTest::qWait(150 + int(QRandomGenerator::global()->bounded(200)));
+        ::kill(pid_t(child.processId()), SIGKILL);
+        QVERIFY(child.waitForFinished());
+        QVERIFY(valid(ReadTestFile(tasks(folder, "k.tsk.des"))));
+        const TaskRecord task = TaskStore::ReadTask("k.tsk");
+        QVERIFY(task.title == QByteArray(100, 'A') || task.title == QString(2047, 'B'));
+    }
+}
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsSet("TODOLIST_WRITE_FOREVER")) {
+        SetProgramFolderForTesting(qEnvironmentVariable("TODOLIST_WRITE_FOREVER"));
+        return writeForever();
+    }
+    QCoreApplication app(argc, argv);
+    TestTaskStore test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_taskstore.moc"
