@@ -101,6 +101,12 @@ bool DetailsExist(const QString &key)
     return IsFile(DetailsPath(key));
 }
 
+bool DetailsMissing(const QString &key)
+{
+    struct stat info {};
+    return ::lstat(QFile::encodeName(DetailsPath(key)).constData(), &info) != 0 && errno == ENOENT;
+}
+
 QByteArray ReadDetails(const QString &key)
 {
     return ReadFileBytes(DetailsPath(key));

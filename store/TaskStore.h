@@ -32,6 +32,8 @@ QStringList EnumerateTasks();
 TaskRecord ReadTask(const QString &key);
 
 bool DetailsExist(const QString &key);
+// True only when there is no details file at all (not when one is unreadable).
+bool DetailsMissing(const QString &key);
 // The details file's bytes; throws "Cannot open file ..." when it cannot be read.
 QByteArray ReadDetails(const QString &key);
 QList<QByteArray> ReadDetailsLines(const QString &key);

@@ -1,0 +1,23 @@
+#include "app/Application.h"
+
+#include "dialogs/ErrorBox.h"
+#include "dialogs/Pictures.h"
+#include "store/AppError.h"
+
+TodoApplication::TodoApplication(int &argc, char **argv) : QApplication(argc, argv)
+{
+    setWindowIcon(ProgramIcon());
+    setQuitOnLastWindowClosed(true);
+}
+
+bool TodoApplication::notify(QObject *receiver, QEvent *event)
+{
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const AppError &error) {
+        ShowErrorBox(error.message());
+    } catch (const std::exception &error) {
+        ShowErrorBox(QString::fromLocal8Bit(error.what()));
+    }
+    return false;
+}

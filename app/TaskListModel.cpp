@@ -1,0 +1,94 @@
+#include "app/TaskListModel.h"
+
+#include "dialogs/Colors.h"
+
+namespace {
+
+// High tasks are drawn on pale yellow; priority matching is exact.
+constexpr quint32 kHighRowColor = 0x0066FFF6;
+
+} // namespace
+
+void TaskListModel::setRows(QList<TaskRow> rows)
+{
+    beginResetModel();
+    rows_ = std::move(rows);
+    endResetModel();
+}
+
+int TaskListModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(rows_.size());
+}
+
+int TaskListModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : ColumnCount;
+}
+
+QVariant TaskListModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= rows_.size())
+        return {};
+    const TaskRow &row = rows_.at(index.row());
+    switch (role) {
+    case Qt::DisplayRole:
+        switch (index.column()) {
+        case PriorityColumn:
+            return row.priority;
+        case TitleColumn:
+            return row.title;
+        case KeyColumn:
+            return row.key;
+        default:
+            return {};
+        }
+    case Qt::CheckStateRole:
+        if (index.column() == CompletedColumn)
+            return row.checked ? Qt::Checked : Qt::Unchecked;
+        return {};
+    case Qt::BackgroundRole:
+        if (row.priority == QLatin1String("High"))
+            return ColorFromBgr(kHighRowColor);
+        return {};
+    default:
+        return {};
+    }
+}
+
+bool TaskListModel::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    if (!index.isValid() || index.column() != CompletedColumn || role != Qt::CheckStateRole)
+        return false;
+    rows_[index.row()].checked = value.toInt() == Qt::Checked;
+    emit dataChanged(index, index, {Qt::CheckStateRole});
+    return true;
+}
+
+Qt::ItemFlags TaskListModel::flags(const QModelIndex &index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    if (index.column() == CompletedColumn)
+        flags |= Qt::ItemIsUserCheckable;
+    return flags;
+}
+
+QVariant TaskListModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+        return {};
+    switch (section) {
+    case CompletedColumn:
+        return QStringLiteral("Completed");
+    case PriorityColumn:
+        return QStringLiteral("Priority");
+    case TitleColumn:
+        return QStringLiteral("Task Description");
+    case KeyColumn:
+        return QStringLiteral("TaskName");
+    default:
+        return {};
+    }
+}

@@ -1,0 +1,30 @@
+#include "dialogs/ErrorBox.h"
+
+#include "dialogs/MessageBox.h"
+#include "store/ProgramFolder.h"
+
+QString ApplicationTitleFor(const QString &executablePath)
+{
+    QString name = executablePath.mid(executablePath.lastIndexOf(QLatin1Char('/')) + 1);
+    const qsizetype dot = name.indexOf(QLatin1Char('.'));
+    if (dot >= 0)
+        name.truncate(dot);
+    return name.left(1) + name.mid(1).toLower();
+}
+
+QString ApplicationTitle()
+{
+    return ApplicationTitleFor(ProgramFile());
+}
+
+QString ErrorBoxText(const QString &message)
+{
+    if (!message.isEmpty() && message.back() > QLatin1Char('.'))
+        return message + QLatin1Char('.');
+    return message;
+}
+
+void ShowErrorBox(const QString &message)
+{
+    MessageBox::Error(ApplicationTitle(), ErrorBoxText(message));
+}

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+
+// The program's name as the error box and the taskbar show it: the
+// executable's file name up to its first ".", lower case after the first
+// character.
+QString ApplicationTitle();
+QString ApplicationTitleFor(const QString &executablePath);
+
+// The message as shown: a full stop is added when it ends in a character that
+// sorts after ".", such as a letter or a digit.
+QString ErrorBoxText(const QString &message);
+
+// The one place errors reach the user: a modal box with the stop icon.
+void ShowErrorBox(const QString &message);

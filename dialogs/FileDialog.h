@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+namespace FileDialog {
+
+// Asks for the name of a file to save to; empty when the user cancels. An
+// existing file is replaced without a question.
+QString GetSaveFileName(QWidget *parent, const QString &title, const QString &filter,
+                        const QString &defaultSuffix);
+
+// Test seam: the next GetSaveFileName answers with this name without showing
+// a dialog; an empty name answers as Cancel does.
+void SetNextFileName(const QString &name);
+
+} // namespace FileDialog

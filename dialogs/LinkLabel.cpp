@@ -1,0 +1,66 @@
+#include "dialogs/LinkLabel.h"
+
+#include "dialogs/Colors.h"
+#include "store/ProgramFolder.h"
+
+#include <QDesktopServices>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QUrl>
+
+LinkLabel::LinkLabel(QWidget *parent) : QWidget(parent)
+{
+    setCursor(Qt::PointingHandCursor);
+    QFont designFont = font();
+    designFont.setUnderline(true);
+    setFont(designFont);
+    setColor(0x00FF0000);
+}
+
+void LinkLabel::setText(const QString &text)
+{
+    text_ = text;
+    setAccessibleName(QString(text).remove(QLatin1Char('&')));
+    adjustSize();
+    update();
+}
+
+void LinkLabel::setColor(quint32 bgr)
+{
+    QPalette colors = palette();
+    colors.setColor(QPalette::WindowText, ColorFromBgr(bgr));
+    setPalette(colors);
+}
+
+QSize LinkLabel::sizeHint() const
+{
+    const QString shown = text_.isEmpty() ? QStringLiteral(" ") : text_;
+    return fontMetrics().size(Qt::TextShowMnemonic, shown);
+}
+
+void LinkLabel::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setPen(palette().color(QPalette::WindowText));
+    painter.drawText(rect(), Qt::AlignLeft | Qt::AlignTop | Qt::TextShowMnemonic, text_);
+}
+
+void LinkLabel::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        emit clicked();
+}
+
+void LinkLabel::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::FontChange)
+        adjustSize();
+    QWidget::changeEvent(event);
+}
+
+void OpenAddress(const QString &address)
+{
+    if (address.trimmed().isEmpty())
+        return;
+    QDesktopServices::openUrl(QUrl::fromUserInput(address, ProgramFolder(), QUrl::AssumeLocalFile));
+}

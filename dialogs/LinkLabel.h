@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+class QFont;
+
+// A clickable text that sizes itself to its text. As in menus, "&" underlines
+// the next character and "&&" shows one "&". Shows the hand cursor.
+class LinkLabel : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit LinkLabel(QWidget *parent = nullptr);
+
+    QString text() const { return text_; }
+    void setText(const QString &text);
+    // Colour in the 0x00BBGGRR encoding.
+    void setColor(quint32 bgr);
+
+    QSize sizeHint() const override;
+
+signals:
+    void clicked();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    QString text_;
+};
+
+// Opens an address (a web address or a file) with the desktop's handler for
+// it. Whatever happens is not reported.
+void OpenAddress(const QString &address);

@@ -1,0 +1,54 @@
+#include "dialogs/ModalDialog.h"
+
+#include "dialogs/Guard.h"
+
+#include <QAbstractButton>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QScreen>
+
+void ModalDialog::done(int result)
+{
+    if (closing_)
+        return;
+    closing_ = true;
+    Guarded([this] { formClose(); });
+    closing_ = false;
+    QDialog::done(result);
+}
+
+void ModalDialog::addResultButton(QAbstractButton *button, int result, std::function<void()> handler)
+{
+    connect(button, &QAbstractButton::clicked, this, [this, result, handler] {
+        modalResult_ = result;
+        if (handler)
+            Guarded(handler);
+        if (modalResult_ != 0)
+            done(modalResult_);
+    });
+}
+
+void ModalDialog::keepEscapeIn(QWidget *control)
+{
+    escapeKept_.append(control);
+    control->installEventFilter(this);
+}
+
+bool ModalDialog::eventFilter(QObject *watched, QEvent *event)
+{
+    if (escapeKept_.contains(watched) && event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape
+        && static_cast<QKeyEvent *>(event)->modifiers() == Qt::NoModifier)
+        return true;
+    return QDialog::eventFilter(watched, event);
+}
+
+void ModalDialog::showEvent(QShowEvent *event)
+{
+    modalResult_ = 0;
+    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        QRect frame = frameGeometry();
+        frame.moveCenter(screen->availableGeometry().center());
+        move(frame.topLeft());
+    }
+    QDialog::showEvent(event);
+}

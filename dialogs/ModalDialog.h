@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QDialog>
+#include <QList>
+
+#include <functional>
+
+class QAbstractButton;
+
+// A modal window with result buttons: a button that carries a result sets it
+// before its handler runs, so the window closes with that result after the
+// handler, also when the handler failed, unless the handler set the result
+// back to none (0). Centred on the screen each time it opens.
+class ModalDialog : public QDialog {
+    Q_OBJECT
+
+public:
+    using QDialog::QDialog;
+
+    // Results besides QDialog::Accepted (OK); 0 is no result.
+    static constexpr int kCancelResult = 2;
+
+    int modalResult() const { return modalResult_; }
+    void setModalResult(int result) { modalResult_ = result; }
+
+    void done(int result) override;
+
+protected:
+    void addResultButton(QAbstractButton *button, int result, std::function<void()> handler = {});
+    // Esc in this control does nothing instead of cancelling the window.
+    void keepEscapeIn(QWidget *control);
+    // Runs whenever the window closes, however it is closed. An error is shown
+    // and the window closes all the same.
+    virtual void formClose() {}
+
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QList<QObject *> escapeKept_;
+    int modalResult_ = 0;
+    bool closing_ = false;
+};

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "store/LinkStyle.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <array>
+
+// A distributor brands a copy of the program by appending a block to the
+// executable: the 40-byte marker, then profile text with an [Options]
+// section. Only the last block counts.
+
+struct BrandingSettings {
+    QString title;
+    std::array<LinkStyle, 3> links;
+};
+
+// The marker. The program's image holds no copy of it (it is assembled at
+// run time), so an unbranded copy holds no block.
+QByteArray BrandingMarker();
+
+// True when the 40 bytes at the position are the marker.
+bool MarkerAt(QByteArrayView data, qsizetype position);
+
+// Position of the last marker, or -1.
+qsizetype FindLastMarker(QByteArrayView data);
+
+// Reads the executable once and writes everything after its last marker to
+// iniPath, replacing it. Returns false, writing nothing, when there is no
+// marker. Throws "Cannot open file ..." / "Cannot create file ...".
+bool ExtractBrandingBlock(const QString &executable, const QString &iniPath);
+
+// The settings of an extracted block, each key with its default.
+BrandingSettings ReadBrandingSettings(const QString &iniPath, const QString &defaultFontName);
+BrandingSettings DefaultBrandingSettings(const QString &defaultFontName);

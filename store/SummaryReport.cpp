@@ -1,0 +1,50 @@
+#include "store/SummaryReport.h"
+
+#include "store/AppError.h"
+#include "store/TaskStore.h"
+#include "store/TextLines.h"
+
+namespace {
+
+// Only the letters a to z change.
+QByteArray upperAsciiLetters(QByteArray text)
+{
+    for (char &c : text) {
+        if (c >= 'a' && c <= 'z')
+            c = char(c - 'a' + 'A');
+    }
+    return text;
+}
+
+void appendLine(QByteArray &report, const QByteArray &line)
+{
+    report += line;
+    report += "\r\n";
+}
+
+} // namespace
+
+QByteArray BuildSummaryReport(QByteArray *partial)
+{
+    QByteArray report;
+    try {
+        for (const QString &key : TaskStore::EnumerateTasks()) {
+            const TaskRecord task = TaskStore::ReadTask(key);
+            appendLine(report, "Task Title: " + task.title.toLocal8Bit());
+            appendLine(report, task.completed ? "Task Status: COMPLETE" : "Task Status: PENDING");
+            appendLine(report, "Task Priority: " + upperAsciiLetters(task.priority.toLocal8Bit()));
+            appendLine(report, "Tasks Details:");
+            if (TaskStore::DetailsExist(key)) {
+                for (const QByteArray &line : TaskStore::ReadDetailsLines(key))
+                    appendLine(report, line);
+            }
+            appendLine(report, QByteArray(44, '*'));
+            appendLine(report, QByteArray());
+        }
+    } catch (const AppError &) {
+        if (partial)
+            *partial = report;
+        throw;
+    }
+    return report;
+}
