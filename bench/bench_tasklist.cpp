@@ -1,0 +1,87 @@
+// Loading and saving the main window's list with 10,000 tasks, beside the
+// floor of reading the same files' bytes once.
+#include "BenchSupport.h"
+
+#include "app/TaskListModel.h"
+#include "app/UFrmMain.h"
+#include "dialogs/MessageBox.h"
+
+#include <QApplication>
+
+namespace {
+
+constexpr int kTasks = 10000;
+
+TaskFolder &folder()
+{
+    static TaskFolder tasks(kTasks);
+    return tasks;
+}
+
+void BM_ReadProfileBytesFloor(benchmark::State &state)
+{
+    folder();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(TaskFolder::ReadBytes(false));
+}
+BENCHMARK(BM_ReadProfileBytesFloor)->Unit(benchmark::kMillisecond);
+
+void BM_EnumerateAndReadTasks(benchmark::State &state)
+{
+    folder();
+    for (auto _ : state) {
+        for (const QString &key : TaskStore::EnumerateTasks())
+            benchmark::DoNotOptimize(TaskStore::ReadTask(key));
+    }
+}
+BENCHMARK(BM_EnumerateAndReadTasks)->Unit(benchmark::kMillisecond);
+
+void BM_LoadTaskList(benchmark::State &state)
+{
+    folder();
+    TFrmMain window;
+    for (auto _ : state)
+        window.LoadTaskList();
+    state.counters["rows"] = double(window.taskList()->rowCount());
+}
+BENCHMARK(BM_LoadTaskList)->Unit(benchmark::kMillisecond);
+
+void BM_SaveCheckStatesUnchanged(benchmark::State &state)
+{
+    folder();
+    TFrmMain window;
+    for (auto _ : state)
+        window.SaveCheckStates();
+}
+BENCHMARK(BM_SaveCheckStatesUnchanged)->Unit(benchmark::kMillisecond);
+
+// Every row's mark flipped: 10,000 crash-safe file replacements.
+void BM_SaveCheckStatesAllChanged(benchmark::State &state)
+{
+    folder();
+    TFrmMain window;
+    TaskListModel *model = window.taskList();
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (int row = 0; row < model->rowCount(); ++row) {
+            const QModelIndex index = model->index(row, TaskListModel::CompletedColumn);
+            model->setData(index, model->rows()[row].checked ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole);
+        }
+        state.ResumeTiming();
+        window.SaveCheckStates();
+    }
+}
+BENCHMARK(BM_SaveCheckStatesAllChanged)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    MessageBox::SetAnswerForTesting(true);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,528 @@
+#include "GuiSupport.h"
+#include "TestSupport.h"
+
+#include "app/Application.h"
+#include "app/DetailsTip.h"
+#include "app/TaskListModel.h"
+#include "app/UFrmMain.h"
+#include "dialogs/ErrorBox.h"
+#include "dialogs/LinkLabel.h"
+#include "dialogs/MessageBox.h"
+#include "store/AppError.h"
+#include "store/TaskStore.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QHeaderView>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QTableView>
+#include <QTest>
+
+namespace {
+
+void addTask(const QString &key, const QString &title, bool completed, const QString &priority,
+             const QString &details = QString())
+{
+    TaskStore::WriteTask({key, title, completed, priority, details});
+}
+
+QTableView *listOf(const TFrmMain &window)
+{
+    return Find<QTableView>(&window, "TodoList");
+}
+
+QAction *action(const TFrmMain &window, const char *name)
+{
+    return Find<QAction>(&window, name);
+}
+
+QStringList titles(const TFrmMain &window)
+{
+    QStringList result;
+    for (const TaskRow &row : window.taskList()->rows())
+        result.append(row.title);
+    return result;
+}
+
+QPoint cellCentre(const TFrmMain &window, int row, int column = TaskListModel::TitleColumn)
+{
+    return listOf(window)->visualRect(window.taskList()->index(row, column)).center();
+}
+
+void moveMouse(const TFrmMain &window, const QPoint &position)
+{
+    QWidget *viewport = listOf(window)->viewport();
+    QMouseEvent move(QEvent::MouseMove, position, viewport->mapToGlobal(position), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(viewport, &move);
+}
+
+void doubleClick(const TFrmMain &window, const QPoint &position)
+{
+    QWidget *viewport = listOf(window)->viewport();
+    QMouseEvent click(QEvent::MouseButtonDblClick, position, viewport->mapToGlobal(position), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &click);
+}
+
+void selectRow(const TFrmMain &window, int row)
+{
+    listOf(window)->selectRow(row);
+}
+
+void setChecked(const TFrmMain &window, int row, bool checked)
+{
+    window.taskList()->setData(window.taskList()->index(row, TaskListModel::CompletedColumn),
+                               checked ? Qt::Checked : Qt::Unchecked, Qt::CheckStateRole);
+}
+
+// A throwing event handler that is not guarded by its own wrapper.
+class Thrower : public QObject {
+public:
+    bool event(QEvent *event) override
+    {
+        if (event->type() == QEvent::User)
+            throw AppError(QStringLiteral("Escaped from a handler"));
+        return QObject::event(event);
+    }
+};
+
+} // namespace
+
+class TestFrmMain : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void listsTasksFromTheFolder();
+    void windowLayout();
+    void highRowsArePaleYellowUnlessSelected();
+    void hideCompletedTasks();
+    void checkStatesAreWrittenBackOnlyWhenChanged();
+    void deleteTask();
+    void deleteKeepsOtherRowsCheckMarks();
+    void columnWidthFollowsTheWindow();
+    void detailsTip();
+    void hotTrackSelectsTheRowUnderThePointer();
+    void quitConfirmation();
+    void failingSaveKeepsTheWindowOpen();
+    void editWithoutSelectionOnlyWritesCheckStates();
+    void editAndNewCommandsOpenTheTaskDialog();
+    void errorsReachTheErrorBox();
+    void applicationTitle_data();
+    void applicationTitle();
+    void errorBoxText_data();
+    void errorBoxText();
+
+private:
+    std::unique_ptr<ProgramFolderFixture> folder_;
+};
+
+void TestFrmMain::init()
+{
+    folder_ = std::make_unique<ProgramFolderFixture>();
+    MessageBox::SetAnswerForTesting(true);
+}
+
+void TestFrmMain::cleanup()
+{
+    QCOMPARE(MessageBox::TakeShownForTesting().size(), 0);
+    MessageBox::SetAnswerForTesting(false);
+    folder_.reset();
+}
+
+void TestFrmMain::listsTasksFromTheFolder()
+{
+    addTask("20240102000000000.tsk", "Second", true, "Normal");
+    addTask("20240101000000000.tsk", "First", false, "High");
+    WriteTestFile(folder_->path("Tasks/20240103000000000.tsk"), "garbage\x00\xff");
+    TFrmMain window;
+    const QList<TaskRow> &rows = window.taskList()->rows();
+    QCOMPARE(rows.size(), 3);
+    QCOMPARE(rows[0].key, QString("20240101000000000.tsk"));
+    QCOMPARE(rows[0].checked, false);
+    QCOMPARE(rows[0].priority, QString("High"));
+    QCOMPARE(rows[0].title, QString("First"));
+    QCOMPARE(rows[1].checked, true);
+    QCOMPARE(rows[1].priority, QString("Normal"));
+    QCOMPARE(rows[2].priority, QString("Low"));
+    QCOMPARE(rows[2].title, QString());
+    // The row caption stays empty: only the check box shows in column 1.
+    const QModelIndex first = window.taskList()->index(0, TaskListModel::CompletedColumn);
+    QVERIFY(window.taskList()->data(first, Qt::DisplayRole).isNull());
+    QCOMPARE(window.taskList()->data(first, Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
+    QVERIFY(window.taskList()->flags(first) & Qt::ItemIsUserCheckable);
+    QVERIFY(listOf(window)->selectionModel()->selectedRows().isEmpty());
+}
+
+void TestFrmMain::windowLayout()
+{
+    TFrmMain window;
+    QTableView *list = listOf(window);
+    QHeaderView *header = list->horizontalHeader();
+    QStringList headers;
+    for (int column = 0; column < TaskListModel::ColumnCount; ++column)
+        headers.append(window.taskList()->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString());
+    QCOMPARE(headers, (QStringList{"Completed", "Priority", "Task Description", "TaskName"}));
+    QCOMPARE(header->sectionSize(TaskListModel::CompletedColumn), 75);
+    QCOMPARE(header->sectionSize(TaskListModel::PriorityColumn), 50);
+    QVERIFY(list->isColumnHidden(TaskListModel::KeyColumn));
+    QVERIFY(!header->sectionsClickable());
+    QVERIFY(!list->isSortingEnabled());
+    QVERIFY(list->showGrid());
+    QCOMPARE(list->selectionMode(), QAbstractItemView::SingleSelection);
+    QCOMPARE(list->selectionBehavior(), QAbstractItemView::SelectRows);
+    QCOMPARE(list->editTriggers(), QAbstractItemView::NoEditTriggers);
+
+    QStringList menuBar;
+    for (QAction *item : window.menuBar()->actions())
+        menuBar.append(item->text());
+    QCOMPARE(menuBar, (QStringList{"Tasks", "View", "Summary", "Schedule"}));
+    QStringList tasks;
+    for (QAction *item : Find<QMenu>(&window, "asks1")->actions())
+        tasks.append(item->text());
+    QCOMPARE(tasks, (QStringList{"New Task", "Edit Task", "Delete Task"}));
+    QStringList popup;
+    for (QAction *item : Find<QMenu>(&window, "PopupMenu1")->actions())
+        popup.append(item->objectName() + '=' + item->text());
+    QCOMPARE(popup, (QStringList{"asks2=New Task", "EditTask2=Edit Task", "DeleteTask2=Delete Task"}));
+    QVERIFY(action(window, "HideCompletedTasks1")->isCheckable());
+    QVERIFY(!action(window, "HideCompletedTasks1")->isChecked());
+    for (QAction *item : window.findChildren<QAction *>())
+        QVERIFY2(item->shortcut().isEmpty(), qPrintable(item->objectName()));
+
+    QCOMPARE(Find<QWidget>(&window, "Panel1")->height(), 57);
+    QVERIFY(Find<LinkLabel>(&window, "Link1"));
+    QVERIFY(Find<LinkLabel>(&window, "Link2"));
+    QCOMPARE(Find<LinkLabel>(&window, "Link1")->cursor().shape(), Qt::PointingHandCursor);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCOMPARE(QApplication::focusWidget(), list);
+}
+
+void TestFrmMain::highRowsArePaleYellowUnlessSelected()
+{
+    addTask("a.tsk", "Upper", false, "High");
+    addTask("b.tsk", "Lower", false, "high");
+    TFrmMain window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTableView *list = listOf(window);
+    const auto pixel = [&](int row) {
+        const QRect cell = list->visualRect(window.taskList()->index(row, TaskListModel::TitleColumn));
+        return list->viewport()->grab().toImage().pixelColor(cell.right() - 4, cell.center().y());
+    };
+    const QColor paleYellow(246, 255, 102);
+    QCOMPARE(pixel(0), paleYellow);
+    QVERIFY(pixel(1) != paleYellow);
+    selectRow(window, 0);
+    QVERIFY(pixel(0) != paleYellow);
+}
+
+void TestFrmMain::hideCompletedTasks()
+{
+    addTask("a.tsk", "Open", false, "Low");
+    addTask("b.tsk", "Done", true, "Low");
+    TFrmMain window;
+    QAction *hide = action(window, "HideCompletedTasks1");
+    hide->trigger();
+    QVERIFY(hide->isChecked());
+    QCOMPARE(titles(window), QStringList{"Open"});
+    // A box checked while hidden stays until the next reload; closing stores it.
+    setChecked(window, 0, true);
+    QCOMPARE(titles(window), QStringList{"Open"});
+    hide->trigger();
+    QVERIFY(!hide->isChecked());
+    QCOMPARE(titles(window), (QStringList{"Open", "Done"}));
+    QCOMPARE(window.taskList()->rows()[0].checked, true);
+    QCOMPARE(TaskStore::ReadTask("a.tsk").completed, true);
+}
+
+void TestFrmMain::checkStatesAreWrittenBackOnlyWhenChanged()
+{
+    addTask("a.tsk", "A", false, "Low");
+    addTask("b.tsk", "B", false, "Low");
+    // Hand-made files keep their bytes unless a value changes.
+    WriteTestFile(folder_->path("Tasks/b.tsk"), "[task]\ncompleted=0\n");
+    TFrmMain window;
+    setChecked(window, 0, true);
+    window.SaveCheckStates();
+    QCOMPARE(ReadTestFile(folder_->path("Tasks/a.tsk")),
+             QByteArray("[Task]\r\nTitle=A\r\nCompleted=1\r\nPriority=Low\r\n"));
+    QCOMPARE(ReadTestFile(folder_->path("Tasks/b.tsk")), QByteArray("[task]\ncompleted=0\n"));
+    // A task whose files went away meanwhile comes back with only its flag.
+    QVERIFY(QFile::remove(folder_->path("Tasks/b.tsk")));
+    window.SaveCheckStates();
+    QCOMPARE(ReadTestFile(folder_->path("Tasks/b.tsk")), QByteArray("[Task]\r\nCompleted=0\r\n"));
+}
+
+void TestFrmMain::deleteTask()
+{
+    addTask("a.tsk", "A", false, "Low", "details");
+    addTask("b.tsk", "B", false, "Low");
+    TFrmMain window;
+    // Nothing selected: nothing happens.
+    action(window, "DeleteTask1")->trigger();
+    QCOMPARE(titles(window), (QStringList{"A", "B"}));
+
+    selectRow(window, 0);
+    action(window, "DeleteTask2")->trigger();
+    QCOMPARE(titles(window), QStringList{"B"});
+    QVERIFY(!QFile::exists(folder_->path("Tasks/a.tsk")));
+    QVERIFY(!QFile::exists(folder_->path("Tasks/a.tsk.des")));
+    QVERIFY(listOf(window)->selectionModel()->selectedRows().isEmpty());
+
+    // The Delete key in the list, whatever the modifiers.
+    selectRow(window, 0);
+    QTest::keyClick(listOf(window), Qt::Key_Delete, Qt::ShiftModifier | Qt::ControlModifier);
+    QVERIFY(titles(window).isEmpty());
+    QVERIFY(TaskStore::EnumerateTasks().isEmpty());
+}
+
+void TestFrmMain::deleteKeepsOtherRowsCheckMarks()
+{
+    addTask("a.tsk", "A", true, "Low");
+    addTask("b.tsk", "B", false, "Low");
+    TFrmMain window;
+    setChecked(window, 0, false);
+    selectRow(window, 1);
+    action(window, "DeleteTask1")->trigger();
+    QCOMPARE(titles(window), QStringList{"A"});
+    QCOMPARE(window.taskList()->rows()[0].checked, false);
+    QCOMPARE(TaskStore::ReadTask("a.tsk").completed, false);
+}
+
+void TestFrmMain::columnWidthFollowsTheWindow()
+{
+    TFrmMain window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTableView *list = listOf(window);
+    for (int width : {700, 400, 160, 100}) {
+        window.resize(width, 300);
+        QTRY_COMPARE(list->width(), width);
+        QCOMPARE(list->columnWidth(TaskListModel::TitleColumn), qMax(width - 145, 60));
+    }
+}
+
+void TestFrmMain::detailsTip()
+{
+    addTask("a.tsk", "A", false, "Low", "Ask for Monday\nRoom 4");
+    addTask("b.tsk", "B", false, "Low", "Other");
+    addTask("c.tsk", "C", false, "Low");
+    QVERIFY(QFile::remove(folder_->path("Tasks/c.tsk.des")));
+    WriteTestFile(folder_->path("Tasks/b.tsk.des"), "Other\rlines\n");
+    TFrmMain window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    DetailsTip *tip = window.detailsTip();
+
+    moveMouse(window, cellCentre(window, 0));
+    QTest::qWait(DetailsTip::kRestMs / 2);
+    QVERIFY(!tip->isShown());
+    QTRY_VERIFY_WITH_TIMEOUT(tip->isShown(), 5000);
+    QCOMPARE(tip->shownText(), QString("Ask for Monday\nRoom 4"));
+
+    // While shown, the tip follows the pointer from row to row at once.
+    moveMouse(window, cellCentre(window, 1));
+    QVERIFY(tip->isShown());
+    QCOMPARE(tip->shownText(), QString("Other\nlines"));
+    // A task without details has no tip.
+    moveMouse(window, cellCentre(window, 2));
+    QVERIFY(!tip->isShown());
+
+    // Shown tips hide by themselves.
+    moveMouse(window, cellCentre(window, 0));
+    QTRY_VERIFY_WITH_TIMEOUT(tip->isShown(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!tip->isShown(), DetailsTip::kShowMs * 3);
+}
+
+void TestFrmMain::hotTrackSelectsTheRowUnderThePointer()
+{
+    addTask("a.tsk", "A", false, "Low");
+    addTask("b.tsk", "B", false, "Low");
+    TFrmMain window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    moveMouse(window, cellCentre(window, 1));
+    QTRY_COMPARE(listOf(window)->selectionModel()->selectedRows().size(), 1);
+    QCOMPARE(listOf(window)->selectionModel()->selectedRows().first().row(), 1);
+    moveMouse(window, cellCentre(window, 0, TaskListModel::PriorityColumn));
+    QTRY_COMPARE(listOf(window)->selectionModel()->selectedRows().first().row(), 0);
+}
+
+void TestFrmMain::quitConfirmation()
+{
+    addTask("a.tsk", "A", false, "Low");
+    TFrmMain window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    setChecked(window, 0, true);
+
+    QVERIFY(!window.close());
+    QVERIFY(window.isVisible());
+    const QList<MessageBox::Record> asked = MessageBox::TakeShownForTesting();
+    QCOMPARE(asked.size(), 1);
+    QCOMPARE(asked[0].icon, QMessageBox::Question);
+    QCOMPARE(asked[0].caption, QString("Confirm"));
+    QCOMPARE(asked[0].text, QString("Are you sure you want to quit?"));
+    QCOMPARE(asked[0].buttons, (QStringList{"&Yes", "&No"}));
+    QCOMPARE(TaskStore::ReadTask("a.tsk").completed, false);
+
+    MessageBox::SetNextAnswer(QMessageBox::Yes);
+    QVERIFY(window.close());
+    QVERIFY(!window.isVisible());
+    QCOMPARE(MessageBox::TakeShownForTesting().size(), 1);
+    QCOMPARE(TaskStore::ReadTask("a.tsk").completed, true);
+}
+
+void TestFrmMain::failingSaveKeepsTheWindowOpen()
+{
+    if (RanAsUnprivilegedChild())
+        return;
+    ProgramFolderFixture folder;
+    addTask("a.tsk", "A", false, "Low");
+    addTask("b.tsk", "B", false, "Low");
+    TFrmMain window;
+    window.show();
+    QVERIFY(QFile::setPermissions(folder.path("Tasks/a.tsk"), QFile::ReadOwner));
+    setChecked(window, 0, true);
+    setChecked(window, 1, true);
+    MessageBox::SetNextAnswer(QMessageBox::Yes);
+    QVERIFY(!window.close());
+    QVERIFY(window.isVisible());
+    const QList<MessageBox::Record> shown = MessageBox::TakeShownForTesting();
+    QCOMPARE(shown.size(), 2);
+    QCOMPARE(shown[1].icon, QMessageBox::Critical);
+    QCOMPARE(shown[1].text, "Unable to write to " + folder.path("Tasks/a.tsk") + '.');
+    // The other task still got its check mark.
+    QCOMPARE(TaskStore::ReadTask("b.tsk").completed, true);
+    QCOMPARE(TaskStore::ReadTask("a.tsk").completed, false);
+}
+
+void TestFrmMain::editWithoutSelectionOnlyWritesCheckStates()
+{
+    addTask("a.tsk", "A", false, "Low");
+    TFrmMain window;
+    window.show();
+    setChecked(window, 0, true);
+    listOf(window)->clearSelection();
+    // Below the last row: no task, and no dialog either (it would block).
+    doubleClick(window, QPoint(20, listOf(window)->viewport()->height() - 5));
+    QCOMPARE(TaskStore::ReadTask("a.tsk").completed, true);
+    setChecked(window, 0, false);
+    action(window, "EditTask1")->trigger();
+    QCOMPARE(TaskStore::ReadTask("a.tsk").completed, false);
+}
+
+void TestFrmMain::editAndNewCommandsOpenTheTaskDialog()
+{
+    addTask("a.tsk", "Old title", false, "Low", "one\ntwo");
+    TFrmMain window;
+    window.show();
+    setChecked(window, 0, true);
+    selectRow(window, 0);
+    QString shownTitle;
+    OnNextModal([&](QWidget *dialog) {
+        shownTitle = Find<QLineEdit>(dialog, "Edit1")->text();
+        QVERIFY(Find<QCheckBox>(dialog, "CheckBox1")->isChecked()); // stored before the dialog opened
+        Find<QLineEdit>(dialog, "Edit1")->setText("New title");
+        Find<QPushButton>(dialog, "BitBtn1")->click();
+    });
+    doubleClick(window, cellCentre(window, 0));
+    QCOMPARE(shownTitle, QString("Old title"));
+    QCOMPARE(titles(window), QStringList{"New title"});
+    QCOMPARE(TaskStore::EnumerateTasks(), QStringList{"a.tsk"});
+
+    OnNextModal([](QWidget *dialog) {
+        Find<QLineEdit>(dialog, "Edit1")->setText("Brand new");
+        Find<QComboBox>(dialog, "ComboBox1")->setCurrentIndex(2);
+        Find<QPushButton>(dialog, "BitBtn1")->click();
+    });
+    action(window, "asks2")->trigger();
+    QCOMPARE(titles(window).size(), 2);
+    QVERIFY(titles(window).contains("Brand new"));
+
+    // Cancel changes nothing, and the list is reloaded all the same.
+    OnNextModal([](QWidget *dialog) { Find<QPushButton>(dialog, "BitBtn2")->click(); });
+    action(window, "NewTask1")->trigger();
+    QCOMPARE(titles(window).size(), 2);
+    QCOMPARE(TaskStore::EnumerateTasks().size(), 2);
+}
+
+void TestFrmMain::errorsReachTheErrorBox()
+{
+    // A guarded command: the task dialog cannot open a details folder.
+    addTask("a.tsk", "A", false, "Low");
+    QVERIFY(QFile::remove(folder_->path("Tasks/a.tsk.des")));
+    QVERIFY(QDir().mkdir(folder_->path("Tasks/a.tsk.des")));
+    TFrmMain window;
+    selectRow(window, 0);
+    action(window, "EditTask1")->trigger(); // would block if a dialog opened
+    QList<MessageBox::Record> shown = MessageBox::TakeShownForTesting();
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown[0].icon, QMessageBox::Critical);
+    QCOMPARE(shown[0].caption, ApplicationTitle());
+    QCOMPARE(shown[0].buttons, QStringList{"OK"});
+    QCOMPARE(shown[0].text, "Cannot open file \"" + folder_->path("Tasks/a.tsk.des") + "\". Is a directory.");
+    // The list still shows what it showed.
+    QCOMPARE(titles(window), QStringList{"A"});
+
+    // The application's last net: an error escaping any event handler.
+    Thrower thrower;
+    QEvent event(QEvent::User);
+    QApplication::sendEvent(&thrower, &event);
+    shown = MessageBox::TakeShownForTesting();
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown[0].text, QString("Escaped from a handler."));
+}
+
+void TestFrmMain::applicationTitle_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("plain") << "/opt/app/todolist" << "todolist";
+    QTest::newRow("extension") << "/opt/app/TodoList.exe" << "Todolist";
+    QTest::newRow("first dot") << "/a.b/My.Todo.List" << "My";
+    QTest::newRow("upper case") << "/x/TODO" << "Todo";
+}
+
+void TestFrmMain::applicationTitle()
+{
+    QFETCH(QString, path);
+    QTEST(ApplicationTitleFor(path), "title");
+}
+
+void TestFrmMain::errorBoxText_data()
+{
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("letter") << "Unable to write to x" << "Unable to write to x.";
+    QTest::newRow("digit") << "error 5" << "error 5.";
+    QTest::newRow("slash sorts after the stop") << "folder/" << "folder/.";
+    QTest::newRow("full stop") << "Done." << "Done.";
+    QTest::newRow("bracket") << "(x)" << "(x)";
+    QTest::newRow("quote") << "file \"a\"" << "file \"a\"";
+    QTest::newRow("empty") << "" << "";
+}
+
+void TestFrmMain::errorBoxText()
+{
+    QFETCH(QString, message);
+    QTEST(ErrorBoxText(message), "shown");
+}
+
+int main(int argc, char **argv)
+{
+    TodoApplication app(argc, argv);
+    TestFrmMain test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_frmmain.moc"
