@@ -123,8 +123,8 @@ QString NewKey()
     for (;;) {
         const QString key = time.toString(QStringLiteral("yyyyMMddhhmmsszzz")) + QStringLiteral(".tsk");
         struct stat info {};
-        if (::lstat(QFile::encodeName(ProfilePath(key)).constData(), &info) != 0 && errno == ENOENT)
-            return key;
+        if (::lstat(QFile::encodeName(ProfilePath(key)).constData(), &info) != 0)
+            return key; // no file by that name (or no folder to hold one)
         time = time.addMSecs(1);
     }
 }
