@@ -3,6 +3,7 @@
 
 #include "app/Application.h"
 #include "app/DetailsTip.h"
+#include "app/PopUpReminder.h"
 #include "app/TaskListModel.h"
 #include "app/UFrmMain.h"
 #include "dialogs/ErrorBox.h"
@@ -16,6 +17,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSystemTrayIcon>
 #include <QHeaderView>
 #include <QMenuBar>
 #include <QMouseEvent>
@@ -115,6 +117,11 @@ private slots:
     void editWithoutSelectionOnlyWritesCheckStates();
     void editAndNewCommandsOpenTheTaskDialog();
     void errorsReachTheErrorBox();
+    void reminderFollowsTheSettings_data();
+    void reminderFollowsTheSettings();
+    void scheduleCommandReloadsTheReminder();
+    void reminderPopsUpEvenUnderADialog();
+    void minimiseWithoutNotificationAreaStaysReachable();
     void applicationTitle_data();
     void applicationTitle();
     void errorBoxText_data();
@@ -481,6 +488,94 @@ void TestFrmMain::errorsReachTheErrorBox()
     shown = MessageBox::TakeShownForTesting();
     QCOMPARE(shown.size(), 1);
     QCOMPARE(shown[0].text, QString("Escaped from a handler."));
+}
+
+void TestFrmMain::reminderFollowsTheSettings_data()
+{
+    QTest::addColumn<QByteArray>("config");
+    QTest::addColumn<bool>("counting");
+    QTest::addColumn<qint64>("minutes");
+    QTest::newRow("no file") << QByteArray() << false << qint64(5);
+    QTest::newRow("interval only") << QByteArray("[PopUp]\r\nInterval=5\r\n") << false << qint64(5);
+    QTest::newRow("every 5 minutes") << QByteArray("[PopUp]\r\nInterval=5\r\nEnable=1\r\n") << true << qint64(5);
+    QTest::newRow("every 15 minutes") << QByteArray("[PopUp]\r\nInterval=15\r\nEnable=1\r\n") << true
+                                      << qint64(15);
+    QTest::newRow("45 by hand") << QByteArray("[PopUp]\r\nInterval=45\r\nEnable=1\r\n") << true << qint64(45);
+    QTest::newRow("zero never fires") << QByteArray("[PopUp]\r\nInterval=0\r\nEnable=1\r\n") << false
+                                      << qint64(0);
+    QTest::newRow("enabled without interval") << QByteArray("[PopUp]\r\nEnable=1\r\n") << true << qint64(5);
+}
+
+void TestFrmMain::reminderFollowsTheSettings()
+{
+    QFETCH(QByteArray, config);
+    QFETCH(qint64, minutes);
+    if (!config.isNull())
+        WriteTestFile(folder_->path("Config.cfg"), config);
+    TFrmMain window;
+    QTEST(window.reminder()->isCounting(), "counting");
+    QCOMPARE(window.reminder()->intervalMs(), minutes * 60000);
+}
+
+void TestFrmMain::scheduleCommandReloadsTheReminder()
+{
+    PopUpReminder::SetMinuteLengthForTesting(20);
+    WriteTestFile(folder_->path("Config.cfg"), "[PopUp]\r\nInterval=15\r\nEnable=1\r\n");
+    TFrmMain window;
+    window.show();
+    QVERIFY(window.reminder()->isCounting());
+    QTest::qWait(100);
+    const qint64 before = window.reminder()->remainingMs();
+
+    // OK on the choice the dialog stored last keeps the countdown.
+    OnNextModal([](QWidget *dialog) { Find<QPushButton>(dialog, "BitBtn1")->click(); });
+    action(window, "Schedule1")->trigger();
+    QVERIFY(window.reminder()->isCounting());
+    QVERIFY(window.reminder()->remainingMs() <= before);
+
+    // "Disable Pop Up" switches it off as soon as the dialog closes.
+    OnNextModal([](QWidget *dialog) {
+        Find<QComboBox>(dialog, "ComboBox1")->setCurrentIndex(0);
+        Find<QPushButton>(dialog, "BitBtn1")->click();
+    });
+    action(window, "Schedule1")->trigger();
+    QVERIFY(!window.reminder()->isCounting());
+    PopUpReminder::SetMinuteLengthForTesting(0);
+}
+
+void TestFrmMain::reminderPopsUpEvenUnderADialog()
+{
+    PopUpReminder::SetMinuteLengthForTesting(20);
+    WriteTestFile(folder_->path("Config.cfg"), "[PopUp]\r\nInterval=3\r\nEnable=1\r\n");
+    TFrmMain window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.showMaximized();
+    window.hide();
+    bool poppedUp = false;
+    OnNextModal([&](QWidget *dialog) {
+        poppedUp = QTest::qWaitFor([&] { return window.isVisible(); }, 5000);
+        Find<QPushButton>(dialog, "BitBtn2")->click();
+    });
+    action(window, "Schedule1")->trigger();
+    QVERIFY(poppedUp);
+    QVERIFY(!window.isMaximized());
+    QVERIFY(!window.isMinimized());
+    PopUpReminder::SetMinuteLengthForTesting(0);
+}
+
+void TestFrmMain::minimiseWithoutNotificationAreaStaysReachable()
+{
+    QVERIFY(!QSystemTrayIcon::isSystemTrayAvailable()); // the offscreen platform has none
+    TFrmMain window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.showMinimized();
+    QTest::qWait(50);
+    QVERIFY(window.isVisible());
+    window.Restore();
+    QVERIFY(window.isVisible());
+    QVERIFY(!window.isMinimized());
 }
 
 void TestFrmMain::applicationTitle_data()

@@ -1,0 +1,194 @@
+#include "GuiSupport.h"
+#include "TestSupport.h"
+
+#include "dialogs/MessageBox.h"
+#include "dialogs/UFrmSchedule.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+QComboBox *choices(const QWidget &dialog)
+{
+    return Find<QComboBox>(&dialog, "ComboBox1");
+}
+
+} // namespace
+
+class TestFrmSchedule : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void layout();
+    void focusAndTabOrder();
+    void showsTheStoredChoice_data();
+    void showsTheStoredChoice();
+    void okStoresTheChoice_data();
+    void okStoresTheChoice();
+    void cancelEscapeAndCloseWriteNothing();
+    void failedWriteStillCloses();
+
+private:
+    std::unique_ptr<ProgramFolderFixture> folder_;
+};
+
+void TestFrmSchedule::init()
+{
+    folder_ = std::make_unique<ProgramFolderFixture>();
+    MessageBox::SetAnswerForTesting(true);
+}
+
+void TestFrmSchedule::cleanup()
+{
+    QCOMPARE(MessageBox::TakeShownForTesting().size(), 0);
+    MessageBox::SetAnswerForTesting(false);
+    folder_.reset();
+}
+
+void TestFrmSchedule::layout()
+{
+    TFrmSchedule dialog;
+    QCOMPARE(dialog.windowTitle(), QString("Schedule Pop Up"));
+    QCOMPARE(dialog.minimumSize(), QSize(354, 103));
+    QCOMPARE(dialog.maximumSize(), QSize(354, 103));
+    QVERIFY(!(dialog.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+    QCOMPARE(Find<QLabel>(&dialog, "Label1")->text(), QString("Select Option:"));
+    QCOMPARE(Find<QLabel>(&dialog, "Label1")->pos(), QPoint(8, 19));
+    QCOMPARE(choices(dialog)->pos(), QPoint(88, 16));
+    QCOMPARE(choices(dialog)->width(), 233);
+    QVERIFY(!choices(dialog)->isEditable());
+    QStringList items;
+    for (int i = 0; i < choices(dialog)->count(); ++i)
+        items.append(choices(dialog)->itemText(i));
+    QCOMPARE(items, (QStringList{"Disable Pop Up", "Pop Up Every 15 Minutes", "Pop Up Every 30 Minutes",
+                                 "Pop Up Every 1 Hour", "Pop Up Every 6 Hours", "Pop Up Every 12 Hours",
+                                 "Pop Up Every 24 Hours"}));
+    QCOMPARE(TFrmSchedule::ChoiceMinutes(), (QList<int>{0, 15, 30, 60, 360, 720, 1440}));
+    QPushButton *ok = Find<QPushButton>(&dialog, "BitBtn1");
+    QPushButton *cancel = Find<QPushButton>(&dialog, "BitBtn2");
+    QCOMPARE(ok->geometry(), QRect(87, 64, 75, 25));
+    QCOMPARE(cancel->geometry(), QRect(183, 64, 75, 25));
+    QCOMPARE(ok->text(), QString("OK"));
+    QCOMPARE(cancel->text(), QString("Cancel"));
+    QVERIFY(ok->isDefault());
+    QVERIFY(!ok->icon().isNull());
+    QVERIFY(!cancel->icon().isNull());
+}
+
+void TestFrmSchedule::focusAndTabOrder()
+{
+    TFrmSchedule dialog;
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    QStringList order;
+    order.append(QApplication::focusWidget()->objectName());
+    for (int i = 0; i < 3; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        order.append(QApplication::focusWidget()->objectName());
+    }
+    QCOMPARE(order, (QStringList{"BitBtn1", "BitBtn2", "ComboBox1", "BitBtn1"}));
+    // Enter on the OK button stores the shown choice at once.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QVERIFY(!dialog.isVisible());
+    QCOMPARE(ReadTestFile(folder_->path("Config.cfg")), QByteArray("[PopUp]\r\nInterval=0\r\nEnable=0\r\n"));
+}
+
+void TestFrmSchedule::showsTheStoredChoice_data()
+{
+    QTest::addColumn<QByteArray>("config");
+    QTest::addColumn<int>("shown");
+    QTest::newRow("no file") << QByteArray() << 0;
+    QTest::newRow("15") << QByteArray("[PopUp]\r\nInterval=15\r\nEnable=1\r\n") << 1;
+    QTest::newRow("15 but off") << QByteArray("[PopUp]\r\nInterval=15\r\nEnable=0\r\n") << 1;
+    QTest::newRow("15 without Enable") << QByteArray("[PopUp]\r\nInterval=15\r\n") << 1;
+    QTest::newRow("360") << QByteArray("[PopUp]\r\nInterval=360\r\n") << 4;
+    QTest::newRow("1440") << QByteArray("[PopUp]\r\nInterval=1440\r\n") << 6;
+    QTest::newRow("hex 60") << QByteArray("[PopUp]\r\nInterval=$3C\r\n") << 3;
+    QTest::newRow("45 is no choice") << QByteArray("[PopUp]\r\nInterval=45\r\nEnable=1\r\n") << 0;
+    QTest::newRow("5 is no choice") << QByteArray("[PopUp]\r\nInterval=5\r\n") << 0;
+    QTest::newRow("garbage") << QByteArray("[PopUp]\r\nInterval=soon\r\n") << 0;
+}
+
+void TestFrmSchedule::showsTheStoredChoice()
+{
+    QFETCH(QByteArray, config);
+    if (!config.isNull())
+        WriteTestFile(folder_->path("Config.cfg"), config);
+    TFrmSchedule dialog;
+    QTEST(choices(dialog)->currentIndex(), "shown");
+}
+
+void TestFrmSchedule::okStoresTheChoice_data()
+{
+    QTest::addColumn<int>("choice");
+    QTest::addColumn<QByteArray>("config");
+    QTest::newRow("disable") << 0 << QByteArray("[PopUp]\r\nInterval=0\r\nEnable=0\r\n");
+    QTest::newRow("15 minutes") << 1 << QByteArray("[PopUp]\r\nInterval=15\r\nEnable=1\r\n");
+    QTest::newRow("6 hours") << 4 << QByteArray("[PopUp]\r\nInterval=360\r\nEnable=1\r\n");
+    QTest::newRow("24 hours") << 6 << QByteArray("[PopUp]\r\nInterval=1440\r\nEnable=1\r\n");
+}
+
+void TestFrmSchedule::okStoresTheChoice()
+{
+    QFETCH(int, choice);
+    {
+        TFrmSchedule dialog;
+        dialog.show();
+        choices(dialog)->setCurrentIndex(choice);
+        Find<QPushButton>(&dialog, "BitBtn1")->click();
+        QVERIFY(!dialog.isVisible());
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    }
+    QTEST(ReadTestFile(folder_->path("Config.cfg")), "config");
+    TFrmSchedule again;
+    QCOMPARE(choices(again)->currentIndex(), choice);
+}
+
+void TestFrmSchedule::cancelEscapeAndCloseWriteNothing()
+{
+    {
+        TFrmSchedule dialog;
+        dialog.show();
+        choices(dialog)->setCurrentIndex(3);
+        Find<QPushButton>(&dialog, "BitBtn2")->click();
+        QVERIFY(!dialog.isVisible());
+    }
+    {
+        TFrmSchedule dialog;
+        dialog.show();
+        choices(dialog)->setCurrentIndex(3);
+        QTest::keyClick(&dialog, Qt::Key_Escape);
+        QVERIFY(!dialog.isVisible());
+    }
+    {
+        TFrmSchedule dialog;
+        dialog.show();
+        choices(dialog)->setCurrentIndex(3);
+        dialog.close();
+        QVERIFY(!dialog.isVisible());
+    }
+    QVERIFY(!QFile::exists(folder_->path("Config.cfg")));
+}
+
+void TestFrmSchedule::failedWriteStillCloses()
+{
+    QVERIFY(QDir().mkdir(folder_->path("Config.cfg")));
+    TFrmSchedule dialog;
+    dialog.show();
+    choices(dialog)->setCurrentIndex(2);
+    Find<QPushButton>(&dialog, "BitBtn1")->click();
+    const QList<MessageBox::Record> shown = MessageBox::TakeShownForTesting();
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown[0].text, "Unable to write to " + folder_->path("Config.cfg") + '.');
+    QVERIFY(!dialog.isVisible());
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+}
+
+QTEST_MAIN(TestFrmSchedule)
+#include "tst_frmschedule.moc"
