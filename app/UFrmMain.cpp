@@ -29,6 +29,7 @@
 #include <QMenu>
 #include <QScreen>
 #include <QSessionManager>
+#include <QStyledItemDelegate>
 #include <QTimer>
 
 #include <optional>
@@ -39,6 +40,19 @@ constexpr int kTitleColumnMargin = 145;
 constexpr int kMinimumTitleWidth = 60;
 // Tips show at most this much of a task's details.
 constexpr qsizetype kMaxTipLength = 1023;
+
+// Rows show selection, not a frame around the one cell that has the focus.
+class RowDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        option->state &= ~QStyle::State_HasFocus;
+    }
+};
 
 void applyLinkStyle(LinkLabel &label, const LinkStyle &style)
 {
@@ -68,6 +82,7 @@ TFrmMain::TFrmMain(QWidget *parent)
     model_ = new TaskListModel(this);
     QTableView *list = ui->TodoList;
     list->setModel(model_);
+    list->setItemDelegate(new RowDelegate(list));
     list->setMouseTracking(true);
     list->horizontalHeader()->setSectionsClickable(false);
     list->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);

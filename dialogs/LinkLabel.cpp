@@ -20,9 +20,21 @@ LinkLabel::LinkLabel(QWidget *parent) : QWidget(parent)
 void LinkLabel::setText(const QString &text)
 {
     text_ = text;
-    setAccessibleName(QString(text).remove(QLatin1Char('&')));
+    setAccessibleName(LinkTextAsShown(text));
     adjustSize();
     update();
+}
+
+QString LinkTextAsShown(const QString &text)
+{
+    QString shown;
+    shown.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text.at(i) == QLatin1Char('&') && i + 1 < text.size())
+            ++i;
+        shown += text.at(i);
+    }
+    return shown;
 }
 
 void LinkLabel::setColor(quint32 bgr)
