@@ -33,9 +33,9 @@ QString GetSaveFileName(QWidget *parent, const QString &title, const QString &fi
     return dialog.selectedFiles().constFirst();
 }
 
-void SetNextFileName(const QString &name)
+void SetNextFileName(std::optional<QString> name)
 {
-    nextFileName() = name;
+    nextFileName() = std::move(name);
 }
 
 } // namespace FileDialog

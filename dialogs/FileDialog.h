@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <optional>
+
 class QWidget;
 
 namespace FileDialog {
@@ -12,7 +14,7 @@ QString GetSaveFileName(QWidget *parent, const QString &title, const QString &fi
                         const QString &defaultSuffix);
 
 // Test seam: the next GetSaveFileName answers with this name without showing
-// a dialog; an empty name answers as Cancel does.
-void SetNextFileName(const QString &name);
+// a dialog; an empty name answers as Cancel does, std::nullopt clears the seam.
+void SetNextFileName(std::optional<QString> name);
 
 } // namespace FileDialog
