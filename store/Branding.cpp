@@ -58,18 +58,8 @@ bool MarkerAt(QByteArrayView data, qsizetype position)
 qsizetype FindLastMarker(QByteArrayView data)
 {
     static const QByteArray marker = BrandingMarker();
-    // Look only at positions holding the marker's first byte, from the end.
-    qsizetype end = data.size() - marker.size() + 1;
-    while (end > 0) {
-        const void *hit = ::memrchr(data.data(), marker.front(), size_t(end));
-        if (!hit)
-            return -1;
-        const qsizetype position = static_cast<const char *>(hit) - data.data();
-        if (MarkerAt(data, position))
-            return position;
-        end = position;
-    }
-    return -1;
+    // A backward search over the bytes read once; the end is tested first.
+    return data.lastIndexOf(marker);
 }
 
 bool ExtractBrandingBlock(const QString &executable, const QString &iniPath)
