@@ -7,7 +7,10 @@
 TodoApplication::TodoApplication(int &argc, char **argv) : QApplication(argc, argv)
 {
     setWindowIcon(ProgramIcon());
-    setQuitOnLastWindowClosed(true);
+    // The program ends when its main window closes, not when the last visible
+    // window does: the main window may be hidden in the tray while a message
+    // box closes.
+    setQuitOnLastWindowClosed(false);
 }
 
 bool TodoApplication::notify(QObject *receiver, QEvent *event)

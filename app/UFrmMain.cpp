@@ -22,6 +22,7 @@
 #include "store/TaskStore.h"
 #include "store/TextLines.h"
 
+#include <QActionGroup>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -95,6 +96,11 @@ TFrmMain::TFrmMain(QWidget *parent)
     list->viewport()->installEventFilter(this);
     new HotTrack(list);
     tip_ = new DetailsTip(list, [this](int row) { return TipForRow(row); });
+
+    // A radio item that can also be switched off again.
+    auto *viewGroup = new QActionGroup(this);
+    viewGroup->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
+    viewGroup->addAction(ui->HideCompletedTasks1);
 
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
@@ -375,6 +381,7 @@ void TFrmMain::closeEvent(QCloseEvent *event)
         return;
     }
     event->accept();
+    emit closed();
 }
 
 void TFrmMain::FormClose()

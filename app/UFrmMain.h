@@ -48,6 +48,10 @@ public:
     DetailsTip *detailsTip() const { return tip_; }
     const LinkLabel &Link3Holder() const { return *link3Holder_; }
 
+signals:
+    // The user confirmed quitting and the window has closed: the program ends.
+    void closed();
+
 protected:
     void closeEvent(QCloseEvent *event) override;
     void changeEvent(QEvent *event) override;

@@ -5,6 +5,7 @@ int main(int argc, char **argv)
 {
     TodoApplication app(argc, argv);
     TFrmMain window;
+    QObject::connect(&window, &TFrmMain::closed, &app, &QApplication::quit, Qt::QueuedConnection);
     window.show();
     return app.exec();
 }

@@ -23,6 +23,7 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QTableView>
+#include <QSignalSpy>
 #include <QTest>
 
 namespace {
@@ -200,6 +201,7 @@ void TestFrmMain::windowLayout()
         popup.append(item->objectName() + '=' + item->text());
     QCOMPARE(popup, (QStringList{"asks2=New Task", "EditTask2=Edit Task", "DeleteTask2=Delete Task"}));
     QVERIFY(action(window, "HideCompletedTasks1")->isCheckable());
+    QVERIFY(action(window, "HideCompletedTasks1")->actionGroup()); // drawn as a radio item
     QVERIFY(!action(window, "HideCompletedTasks1")->isChecked());
     for (QAction *item : window.findChildren<QAction *>())
         QVERIFY2(item->shortcut().isEmpty(), qPrintable(item->objectName()));
@@ -382,9 +384,12 @@ void TestFrmMain::quitConfirmation()
     QCOMPARE(asked[0].buttons, (QStringList{"&Yes", "&No"}));
     QCOMPARE(TaskStore::ReadTask("a.tsk").completed, false);
 
+    QSignalSpy closed(&window, &TFrmMain::closed);
+    QCOMPARE(closed.count(), 0);
     MessageBox::SetNextAnswer(QMessageBox::Yes);
     QVERIFY(window.close());
     QVERIFY(!window.isVisible());
+    QCOMPARE(closed.count(), 1);
     QCOMPARE(MessageBox::TakeShownForTesting().size(), 1);
     QCOMPARE(TaskStore::ReadTask("a.tsk").completed, true);
 }
