@@ -33,8 +33,6 @@
 #include <QStyledItemDelegate>
 #include <QTimer>
 
-#include <optional>
-
 namespace {
 
 constexpr int kTitleColumnMargin = 145;
@@ -172,19 +170,8 @@ void TFrmMain::LoadTaskList()
 
 void TFrmMain::SaveCheckStates()
 {
-    // Every row is written even when one fails, so that one unwritable task
-    // costs no other task its check mark; the first failure is reported.
-    std::optional<AppError> firstError;
-    for (const TaskRow &row : model_->rows()) {
-        try {
-            TaskStore::SetCompleted(row.key, row.checked);
-        } catch (const AppError &error) {
-            if (!firstError)
-                firstError = error;
-        }
-    }
-    if (firstError)
-        throw *firstError;
+    for (const TaskRow &row : model_->rows())
+        TaskStore::SetCompleted(row.key, row.checked);
 }
 
 int TFrmMain::selectedRow() const

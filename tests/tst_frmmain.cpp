@@ -413,9 +413,15 @@ void TestFrmMain::failingSaveKeepsTheWindowOpen()
     QCOMPARE(shown.size(), 2);
     QCOMPARE(shown[1].icon, QMessageBox::Critical);
     QCOMPARE(shown[1].text, "Unable to write to " + folder.path("Tasks/a.tsk") + '.');
-    // The other task still got its check mark.
-    QCOMPARE(TaskStore::ReadTask("b.tsk").completed, true);
+    // Nothing else changed: the failure ended the write-back.
     QCOMPARE(TaskStore::ReadTask("a.tsk").completed, false);
+    QCOMPARE(TaskStore::ReadTask("b.tsk").completed, false);
+    // Putting the mark back as stored lets the window close.
+    setChecked(window, 0, false);
+    MessageBox::SetNextAnswer(QMessageBox::Yes);
+    QVERIFY(window.close());
+    QCOMPARE(MessageBox::TakeShownForTesting().size(), 1);
+    QCOMPARE(TaskStore::ReadTask("b.tsk").completed, true);
 }
 
 void TestFrmMain::editWithoutSelectionOnlyWritesCheckStates()
