@@ -1,11 +1,16 @@
 #pragma once
 
+#include "TestSupport.h"
+
+#include "dialogs/MessageBox.h"
+
 #include <QApplication>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 // Runs the action on the next modal window once it is shown, so that a test
 // can drive a dialog that a command opens and waits for.
@@ -29,3 +34,28 @@ Widget *Find(const QWidget *parent, const char *name)
 {
     return parent->findChild<Widget *>(QString::fromLatin1(name));
 }
+
+// What every window test starts from: a fresh program folder, and message
+// boxes answered and recorded instead of shown. finish() checks that the test
+// looked at every box that was shown.
+class WindowTestSetup {
+public:
+    void start()
+    {
+        folder_ = std::make_unique<ProgramFolderFixture>();
+        MessageBox::SetAnswerForTesting(true);
+    }
+
+    void finish()
+    {
+        const qsizetype unexamined = MessageBox::TakeShownForTesting().size();
+        MessageBox::SetAnswerForTesting(false);
+        folder_.reset();
+        QCOMPARE(unexamined, qsizetype(0));
+    }
+
+    ProgramFolderFixture &folder() { return *folder_; }
+
+private:
+    std::unique_ptr<ProgramFolderFixture> folder_;
+};

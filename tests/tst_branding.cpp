@@ -58,21 +58,18 @@ private slots:
     void linksOpenTheirAddresses();
 
 private:
-    std::unique_ptr<ProgramFolderFixture> folder_;
+    WindowTestSetup setup_;
 };
 
 void TestBranding::init()
 {
-    folder_ = std::make_unique<ProgramFolderFixture>();
-    MessageBox::SetAnswerForTesting(true);
+    setup_.start();
 }
 
 void TestBranding::cleanup()
 {
-    QCOMPARE(MessageBox::TakeShownForTesting().size(), 0);
-    MessageBox::SetAnswerForTesting(false);
     SetProgramFileForTesting(QString());
-    folder_.reset();
+    setup_.finish();
 }
 
 void TestBranding::markerIsTheDistributorsMarker()
@@ -115,8 +112,8 @@ void TestBranding::programImageHoldsNoBlock()
 
 void TestBranding::extractsTheLastBlock()
 {
-    const QString exe = folder_->path("todolist");
-    const QString ini = folder_->path("i.ini");
+    const QString exe = setup_.folder().path("todolist");
+    const QString ini = setup_.folder().path("i.ini");
     WriteTestFile(exe, image({"[Options]\r\nTitle=One\r\nLink2Text=Only here\r\n", "[Options]\r\nTitle=Two\r\n",
                               "[Options]\r\nTitle=Three\r\n"}));
     QVERIFY(ExtractBrandingBlock(exe, ini));
@@ -140,26 +137,26 @@ void TestBranding::extractsTheLastBlock()
 
 void TestBranding::extractionFailures()
 {
-    const QString exe = folder_->path("todolist");
+    const QString exe = setup_.folder().path("todolist");
     try {
-        ExtractBrandingBlock(exe, folder_->path("i.ini"));
+        ExtractBrandingBlock(exe, setup_.folder().path("i.ini"));
         QFAIL("read a missing executable");
     } catch (const AppError &error) {
         QCOMPARE(error.message(), "Cannot open file \"" + exe + "\". No such file or directory");
     }
     WriteTestFile(exe, image({"[Options]\r\n"}));
-    QVERIFY(QDir().mkdir(folder_->path("i.ini")));
+    QVERIFY(QDir().mkdir(setup_.folder().path("i.ini")));
     try {
-        ExtractBrandingBlock(exe, folder_->path("i.ini"));
+        ExtractBrandingBlock(exe, setup_.folder().path("i.ini"));
         QFAIL("wrote over a folder");
     } catch (const AppError &error) {
-        QCOMPARE(error.message(), "Cannot create file \"" + folder_->path("i.ini") + "\". Is a directory");
+        QCOMPARE(error.message(), "Cannot create file \"" + setup_.folder().path("i.ini") + "\". Is a directory");
     }
 }
 
 void TestBranding::readsSettingsWithDefaults()
 {
-    const QString ini = folder_->path("i.ini");
+    const QString ini = setup_.folder().path("i.ini");
     WriteTestFile(ini, "[Options]\r\nTitle=My Tasks\r\nLink1Text=One\r\nLink1Link=https://example.org/\r\n"
                        "Link1FontName=Serif\r\nLink1FontColor=255\r\nLink1FontSize=8\r\nLink1FontBold=1\r\n"
                        "Link1FontUnderline=1\r\nLink1Top=3\r\nLink1Left=$10\r\n"
@@ -189,7 +186,7 @@ void TestBranding::readsSettingsWithDefaults()
 
 void TestBranding::mainWindowTakesTheBranding()
 {
-    const QString exe = folder_->path("todolist");
+    const QString exe = setup_.folder().path("todolist");
     WriteTestFile(exe, image({"[Options]\r\nTitle=Old title\r\n",
                               "[Options]\r\nTitle=Branded Tasks\r\nLink1Text=Visit &us\r\nLink1FontColor=255\r\n"
                               "Link1FontSize=8\r\nLink1FontBold=1\r\nLink1FontUnderline=1\r\nLink1Top=5\r\n"
@@ -199,7 +196,7 @@ void TestBranding::mainWindowTakesTheBranding()
     SetProgramFileForTesting(exe);
     TFrmMain window;
     QCOMPARE(window.windowTitle(), QString("Branded Tasks"));
-    QCOMPARE(ReadTestFile(folder_->path("i.ini")).left(9), QByteArray("[Options]"));
+    QCOMPARE(ReadTestFile(setup_.folder().path("i.ini")).left(9), QByteArray("[Options]"));
     const LinkLabel *one = Find<LinkLabel>(&window, "Link1");
     QCOMPARE(one->text(), QString("Visit &us"));
     QCOMPARE(one->palette().color(QPalette::WindowText), QColor(255, 0, 0));
@@ -227,12 +224,12 @@ void TestBranding::mainWindowTakesTheBranding()
 
 void TestBranding::unbrandedCopyShowsDefaults()
 {
-    const QString exe = folder_->path("todolist");
+    const QString exe = setup_.folder().path("todolist");
     WriteTestFile(exe, image({}));
     SetProgramFileForTesting(exe);
     TFrmMain window;
     QCOMPARE(window.windowTitle(), QString());
-    QVERIFY(!QFile::exists(folder_->path("i.ini")));
+    QVERIFY(!QFile::exists(setup_.folder().path("i.ini")));
     for (const char *name : {"Link1", "Link2"}) {
         const LinkLabel *link = Find<LinkLabel>(&window, name);
         QCOMPARE(link->text(), QString());
@@ -249,12 +246,12 @@ void TestBranding::unbrandedCopyShowsDefaults()
 
 void TestBranding::unreadableExecutableKeepsDesignTexts()
 {
-    SetProgramFileForTesting(folder_->path("missing-program"));
+    SetProgramFileForTesting(setup_.folder().path("missing-program"));
     TFrmMain window;
     const QList<MessageBox::Record> shown = MessageBox::TakeShownForTesting();
     QCOMPARE(shown.size(), 1);
     QCOMPARE(shown[0].icon, QMessageBox::Critical);
-    QCOMPARE(shown[0].text, "Cannot open file \"" + folder_->path("missing-program") + "\". No such file or directory.");
+    QCOMPARE(shown[0].text, "Cannot open file \"" + setup_.folder().path("missing-program") + "\". No such file or directory.");
     QCOMPARE(window.windowTitle(), QString("Will be changed by master app"));
     QCOMPARE(Find<LinkLabel>(&window, "Link1")->text(),
              QString("Link One, Font, Color, Position will be set by master app"));
@@ -295,7 +292,7 @@ void TestBranding::emptyLinkIsOneBlankWide()
 
 void TestBranding::linksOpenTheirAddresses()
 {
-    const QString exe = folder_->path("todolist");
+    const QString exe = setup_.folder().path("todolist");
     WriteTestFile(exe, image({"[Options]\r\nLink1Text=One\r\nLink1Link=todolist-test://one\r\n"
                               "Link2Link=todolist-test://two\r\nLink3Text=Three\r\n"
                               "Link3Link=todolist-test://three\r\n"}));

@@ -129,27 +129,24 @@ private slots:
     void errorBoxText();
 
 private:
-    std::unique_ptr<ProgramFolderFixture> folder_;
+    WindowTestSetup setup_;
 };
 
 void TestFrmMain::init()
 {
-    folder_ = std::make_unique<ProgramFolderFixture>();
-    MessageBox::SetAnswerForTesting(true);
+    setup_.start();
 }
 
 void TestFrmMain::cleanup()
 {
-    QCOMPARE(MessageBox::TakeShownForTesting().size(), 0);
-    MessageBox::SetAnswerForTesting(false);
-    folder_.reset();
+    setup_.finish();
 }
 
 void TestFrmMain::listsTasksFromTheFolder()
 {
     addTask("20240102000000000.tsk", "Second", true, "Normal");
     addTask("20240101000000000.tsk", "First", false, "High");
-    WriteTestFile(folder_->path("Tasks/20240103000000000.tsk"), "garbage\x00\xff");
+    WriteTestFile(setup_.folder().path("Tasks/20240103000000000.tsk"), "garbage\x00\xff");
     TFrmMain window;
     const QList<TaskRow> &rows = window.taskList()->rows();
     QCOMPARE(rows.size(), 3);
@@ -258,17 +255,17 @@ void TestFrmMain::checkStatesAreWrittenBackOnlyWhenChanged()
     addTask("a.tsk", "A", false, "Low");
     addTask("b.tsk", "B", false, "Low");
     // Hand-made files keep their bytes unless a value changes.
-    WriteTestFile(folder_->path("Tasks/b.tsk"), "[task]\ncompleted=0\n");
+    WriteTestFile(setup_.folder().path("Tasks/b.tsk"), "[task]\ncompleted=0\n");
     TFrmMain window;
     setChecked(window, 0, true);
     window.SaveCheckStates();
-    QCOMPARE(ReadTestFile(folder_->path("Tasks/a.tsk")),
+    QCOMPARE(ReadTestFile(setup_.folder().path("Tasks/a.tsk")),
              QByteArray("[Task]\r\nTitle=A\r\nCompleted=1\r\nPriority=Low\r\n"));
-    QCOMPARE(ReadTestFile(folder_->path("Tasks/b.tsk")), QByteArray("[task]\ncompleted=0\n"));
+    QCOMPARE(ReadTestFile(setup_.folder().path("Tasks/b.tsk")), QByteArray("[task]\ncompleted=0\n"));
     // A task whose files went away meanwhile comes back with only its flag.
-    QVERIFY(QFile::remove(folder_->path("Tasks/b.tsk")));
+    QVERIFY(QFile::remove(setup_.folder().path("Tasks/b.tsk")));
     window.SaveCheckStates();
-    QCOMPARE(ReadTestFile(folder_->path("Tasks/b.tsk")), QByteArray("[Task]\r\nCompleted=0\r\n"));
+    QCOMPARE(ReadTestFile(setup_.folder().path("Tasks/b.tsk")), QByteArray("[Task]\r\nCompleted=0\r\n"));
 }
 
 void TestFrmMain::deleteTask()
@@ -283,8 +280,8 @@ void TestFrmMain::deleteTask()
     selectRow(window, 0);
     action(window, "DeleteTask2")->trigger();
     QCOMPARE(titles(window), QStringList{"B"});
-    QVERIFY(!QFile::exists(folder_->path("Tasks/a.tsk")));
-    QVERIFY(!QFile::exists(folder_->path("Tasks/a.tsk.des")));
+    QVERIFY(!QFile::exists(setup_.folder().path("Tasks/a.tsk")));
+    QVERIFY(!QFile::exists(setup_.folder().path("Tasks/a.tsk.des")));
     QVERIFY(listOf(window)->selectionModel()->selectedRows().isEmpty());
 
     // The Delete key in the list, whatever the modifiers.
@@ -325,8 +322,8 @@ void TestFrmMain::detailsTip()
     addTask("a.tsk", "A", false, "Low", "Ask for Monday\nRoom 4");
     addTask("b.tsk", "B", false, "Low", "Other");
     addTask("c.tsk", "C", false, "Low");
-    QVERIFY(QFile::remove(folder_->path("Tasks/c.tsk.des")));
-    WriteTestFile(folder_->path("Tasks/b.tsk.des"), "Other\rlines\n");
+    QVERIFY(QFile::remove(setup_.folder().path("Tasks/c.tsk.des")));
+    WriteTestFile(setup_.folder().path("Tasks/b.tsk.des"), "Other\rlines\n");
     TFrmMain window;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -478,8 +475,8 @@ void TestFrmMain::errorsReachTheErrorBox()
 {
     // A guarded command: the task dialog cannot open a details folder.
     addTask("a.tsk", "A", false, "Low");
-    QVERIFY(QFile::remove(folder_->path("Tasks/a.tsk.des")));
-    QVERIFY(QDir().mkdir(folder_->path("Tasks/a.tsk.des")));
+    QVERIFY(QFile::remove(setup_.folder().path("Tasks/a.tsk.des")));
+    QVERIFY(QDir().mkdir(setup_.folder().path("Tasks/a.tsk.des")));
     TFrmMain window;
     selectRow(window, 0);
     action(window, "EditTask1")->trigger(); // would block if a dialog opened
@@ -488,7 +485,7 @@ void TestFrmMain::errorsReachTheErrorBox()
     QCOMPARE(shown[0].icon, QMessageBox::Critical);
     QCOMPARE(shown[0].caption, ApplicationTitle());
     QCOMPARE(shown[0].buttons, QStringList{"OK"});
-    QCOMPARE(shown[0].text, "Cannot open file \"" + folder_->path("Tasks/a.tsk.des") + "\". Is a directory.");
+    QCOMPARE(shown[0].text, "Cannot open file \"" + setup_.folder().path("Tasks/a.tsk.des") + "\". Is a directory.");
     // The list still shows what it showed.
     QCOMPARE(titles(window), QStringList{"A"});
 
@@ -522,7 +519,7 @@ void TestFrmMain::reminderFollowsTheSettings()
     QFETCH(QByteArray, config);
     QFETCH(qint64, minutes);
     if (!config.isNull())
-        WriteTestFile(folder_->path("Config.cfg"), config);
+        WriteTestFile(setup_.folder().path("Config.cfg"), config);
     TFrmMain window;
     QTEST(window.reminder()->isCounting(), "counting");
     QCOMPARE(window.reminder()->intervalMs(), minutes * 60000);
@@ -531,7 +528,7 @@ void TestFrmMain::reminderFollowsTheSettings()
 void TestFrmMain::scheduleCommandReloadsTheReminder()
 {
     PopUpReminder::SetMinuteLengthForTesting(20);
-    WriteTestFile(folder_->path("Config.cfg"), "[PopUp]\r\nInterval=15\r\nEnable=1\r\n");
+    WriteTestFile(setup_.folder().path("Config.cfg"), "[PopUp]\r\nInterval=15\r\nEnable=1\r\n");
     TFrmMain window;
     window.show();
     QVERIFY(window.reminder()->isCounting());
@@ -557,7 +554,7 @@ void TestFrmMain::scheduleCommandReloadsTheReminder()
 void TestFrmMain::reminderPopsUpEvenUnderADialog()
 {
     PopUpReminder::SetMinuteLengthForTesting(20);
-    WriteTestFile(folder_->path("Config.cfg"), "[PopUp]\r\nInterval=3\r\nEnable=1\r\n");
+    WriteTestFile(setup_.folder().path("Config.cfg"), "[PopUp]\r\nInterval=3\r\nEnable=1\r\n");
     TFrmMain window;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));

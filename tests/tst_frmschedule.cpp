@@ -34,20 +34,17 @@ private slots:
     void failedWriteStillCloses();
 
 private:
-    std::unique_ptr<ProgramFolderFixture> folder_;
+    WindowTestSetup setup_;
 };
 
 void TestFrmSchedule::init()
 {
-    folder_ = std::make_unique<ProgramFolderFixture>();
-    MessageBox::SetAnswerForTesting(true);
+    setup_.start();
 }
 
 void TestFrmSchedule::cleanup()
 {
-    QCOMPARE(MessageBox::TakeShownForTesting().size(), 0);
-    MessageBox::SetAnswerForTesting(false);
-    folder_.reset();
+    setup_.finish();
 }
 
 void TestFrmSchedule::layout()
@@ -96,7 +93,7 @@ void TestFrmSchedule::focusAndTabOrder()
     // Enter on the OK button stores the shown choice at once.
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     QVERIFY(!dialog.isVisible());
-    QCOMPARE(ReadTestFile(folder_->path("Config.cfg")), QByteArray("[PopUp]\r\nInterval=0\r\nEnable=0\r\n"));
+    QCOMPARE(ReadTestFile(setup_.folder().path("Config.cfg")), QByteArray("[PopUp]\r\nInterval=0\r\nEnable=0\r\n"));
 }
 
 void TestFrmSchedule::showsTheStoredChoice_data()
@@ -119,7 +116,7 @@ void TestFrmSchedule::showsTheStoredChoice()
 {
     QFETCH(QByteArray, config);
     if (!config.isNull())
-        WriteTestFile(folder_->path("Config.cfg"), config);
+        WriteTestFile(setup_.folder().path("Config.cfg"), config);
     TFrmSchedule dialog;
     QTEST(choices(dialog)->currentIndex(), "shown");
 }
@@ -145,7 +142,7 @@ void TestFrmSchedule::okStoresTheChoice()
         QVERIFY(!dialog.isVisible());
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
     }
-    QTEST(ReadTestFile(folder_->path("Config.cfg")), "config");
+    QTEST(ReadTestFile(setup_.folder().path("Config.cfg")), "config");
     TFrmSchedule again;
     QCOMPARE(choices(again)->currentIndex(), choice);
 }
@@ -173,19 +170,19 @@ void TestFrmSchedule::cancelEscapeAndCloseWriteNothing()
         dialog.close();
         QVERIFY(!dialog.isVisible());
     }
-    QVERIFY(!QFile::exists(folder_->path("Config.cfg")));
+    QVERIFY(!QFile::exists(setup_.folder().path("Config.cfg")));
 }
 
 void TestFrmSchedule::failedWriteStillCloses()
 {
-    QVERIFY(QDir().mkdir(folder_->path("Config.cfg")));
+    QVERIFY(QDir().mkdir(setup_.folder().path("Config.cfg")));
     TFrmSchedule dialog;
     dialog.show();
     choices(dialog)->setCurrentIndex(2);
     Find<QPushButton>(&dialog, "BitBtn1")->click();
     const QList<MessageBox::Record> shown = MessageBox::TakeShownForTesting();
     QCOMPARE(shown.size(), 1);
-    QCOMPARE(shown[0].text, "Unable to write to " + folder_->path("Config.cfg") + '.');
+    QCOMPARE(shown[0].text, "Unable to write to " + setup_.folder().path("Config.cfg") + '.');
     QVERIFY(!dialog.isVisible());
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
 }

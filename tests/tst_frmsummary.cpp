@@ -60,21 +60,18 @@ private slots:
     void summaryCommandShowsStoredState();
 
 private:
-    std::unique_ptr<ProgramFolderFixture> folder_;
+    WindowTestSetup setup_;
 };
 
 void TestFrmSummary::init()
 {
-    folder_ = std::make_unique<ProgramFolderFixture>();
-    MessageBox::SetAnswerForTesting(true);
+    setup_.start();
 }
 
 void TestFrmSummary::cleanup()
 {
-    QCOMPARE(MessageBox::TakeShownForTesting().size(), 0);
-    MessageBox::SetAnswerForTesting(false);
     FileDialog::SetNextFileName(std::nullopt);
-    folder_.reset();
+    setup_.finish();
 }
 
 void TestFrmSummary::layout()
@@ -107,7 +104,7 @@ void TestFrmSummary::layout()
     wrap->click();
     QCOMPARE(memo->lineWrapMode(), QPlainTextEdit::WidgetWidth);
     QCOMPARE(memo->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
-    QVERIFY(!QFile::exists(folder_->path("Config.cfg"))); // the choice is not stored
+    QVERIFY(!QFile::exists(setup_.folder().path("Config.cfg"))); // the choice is not stored
 }
 
 void TestFrmSummary::buttonsStayAtTheBottomRight()
@@ -210,7 +207,7 @@ void TestFrmSummary::bigDetailsAndGarbage()
 void TestFrmSummary::saveWritesTheShownText()
 {
     TaskStore::WriteTask({"a.tsk", "A", false, "Low", "d"});
-    const QString file = folder_->path("report.txt");
+    const QString file = setup_.folder().path("report.txt");
     WriteTestFile(file, "old content that is longer than the new one");
     TFrmSummary window;
     window.show();
@@ -231,14 +228,14 @@ void TestFrmSummary::cancelWritesNothing()
     FileDialog::SetNextFileName(QString());
     Find<QPushButton>(&window, "BitBtn1")->click();
     QVERIFY(!window.isVisible());
-    QCOMPARE(QDir(folder_->path()).entryList(QDir::Files), QStringList());
+    QCOMPARE(QDir(setup_.folder().path()).entryList(QDir::Files), QStringList());
 }
 
 void TestFrmSummary::unwritableReportFileStillCloses()
 {
     TFrmSummary window;
     window.show();
-    const QString file = folder_->path("no/such/folder/report.txt");
+    const QString file = setup_.folder().path("no/such/folder/report.txt");
     FileDialog::SetNextFileName(file);
     Find<QPushButton>(&window, "BitBtn1")->click();
     const QList<MessageBox::Record> shown = MessageBox::TakeShownForTesting();
@@ -251,7 +248,7 @@ void TestFrmSummary::unwritableReportFileStillCloses()
 void TestFrmSummary::realSaveDialog()
 {
     TaskStore::WriteTask({"a.tsk", "A", false, "Low", ""});
-    const QString file = folder_->path("chosen.txt");
+    const QString file = setup_.folder().path("chosen.txt");
     TFrmSummary window;
     window.show();
     QString title;

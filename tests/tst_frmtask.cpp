@@ -79,22 +79,19 @@ private slots:
     void unwritableSettingsDoNotTrapTheDialog();
 
 private:
-    std::unique_ptr<ProgramFolderFixture> folder_;
+    WindowTestSetup setup_;
 };
 
 void TestFrmTask::init()
 {
-    folder_ = std::make_unique<ProgramFolderFixture>();
-    MessageBox::SetAnswerForTesting(true);
+    setup_.start();
     SetClockForTesting([] { return QDateTime(QDate(2024, 3, 15), QTime(9, 30, 12, 45)); });
 }
 
 void TestFrmTask::cleanup()
 {
-    QCOMPARE(MessageBox::TakeShownForTesting().size(), 0);
-    MessageBox::SetAnswerForTesting(false);
     SetClockForTesting({});
-    folder_.reset();
+    setup_.finish();
 }
 
 void TestFrmTask::layout_data()
@@ -288,7 +285,7 @@ void TestFrmTask::editThenCancelKeepsFilesButStoresWrap()
     QVERIFY(!dialog.isVisible());
     QCOMPARE(ReadTestFile(TaskStore::ProfilePath(kKey)), profile);
     QCOMPARE(ReadTestFile(TaskStore::DetailsPath(kKey)), QByteArray("d"));
-    QCOMPARE(ReadTestFile(folder_->path("Config.cfg")), QByteArray("[WordWrap]\r\nTaskEddit=1\r\n"));
+    QCOMPARE(ReadTestFile(setup_.folder().path("Config.cfg")), QByteArray("[WordWrap]\r\nTaskEddit=1\r\n"));
 
     // The close box stores it too.
     TFrmTask again;
@@ -296,12 +293,12 @@ void TestFrmTask::editThenCancelKeepsFilesButStoresWrap()
     again.show();
     Find<QCheckBox>(&again, "CheckBox2")->setChecked(false);
     again.close();
-    QCOMPARE(ReadTestFile(folder_->path("Config.cfg")), QByteArray("[WordWrap]\r\nTaskEddit=0\r\n"));
+    QCOMPARE(ReadTestFile(setup_.folder().path("Config.cfg")), QByteArray("[WordWrap]\r\nTaskEddit=0\r\n"));
 }
 
 void TestFrmTask::wrapChoiceRestored()
 {
-    WriteTestFile(folder_->path("Config.cfg"), "[WordWrap]\r\nTaskEddit=1\r\n");
+    WriteTestFile(setup_.folder().path("Config.cfg"), "[WordWrap]\r\nTaskEddit=1\r\n");
     TFrmTask dialog;
     QVERIFY(Find<QCheckBox>(&dialog, "CheckBox2")->isChecked());
     QCOMPARE(memo1(dialog)->lineWrapMode(), QPlainTextEdit::WidgetWidth);
@@ -412,13 +409,13 @@ void TestFrmTask::failedWriteStillCloses()
 
 void TestFrmTask::unwritableSettingsDoNotTrapTheDialog()
 {
-    QVERIFY(QDir().mkdir(folder_->path("Config.cfg")));
+    QVERIFY(QDir().mkdir(setup_.folder().path("Config.cfg")));
     TFrmTask dialog;
     dialog.show();
     cancelButton(dialog)->click();
     const QList<MessageBox::Record> shown = MessageBox::TakeShownForTesting();
     QCOMPARE(shown.size(), 1);
-    QCOMPARE(shown[0].text, "Unable to write to " + folder_->path("Config.cfg") + '.');
+    QCOMPARE(shown[0].text, "Unable to write to " + setup_.folder().path("Config.cfg") + '.');
     QVERIFY(!dialog.isVisible());
 }
 
