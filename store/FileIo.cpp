@@ -96,7 +96,8 @@ bool SaveFileAtomically(const QString &path, const QByteArray &bytes, QString *r
         }
     }
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
+    // Unbuffered, so that a failed write (a full disk) is seen before the rename.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         *reason = file.errorString();
         return false;
     }

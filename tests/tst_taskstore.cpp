@@ -50,6 +50,7 @@ private slots:
     void readDetails();
     void refusedWritesShowErrorAndKeepFiles();
     void killDuringWritesLeavesOldOrNew();
+    void fullDiskKeepsOldFiles();
 };
 
 void TestTaskStore::enumeratesTaskFilesInKeyOrder()
@@ -263,6 +264,55 @@ void TestTaskStore::refusedWritesShowErrorAndKeepFiles()
     QVERIFY(!QFile::exists(tasks(folder, "c.tsk")));
     QCOMPARE(QDir(tasks(folder)).entryList(QDir::Files | QDir::Hidden).size(), 4);
     QVERIFY(QFile::setPermissions(tasks(folder), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+}
+
+// Runs on a 256 KiB file system of its own (a child in a private mount
+// namespace), filled up before the writes.
+void TestTaskStore::fullDiskKeepsOldFiles()
+{
+    const QString mounted = qEnvironmentVariable("TODOLIST_FULL_DISK");
+    if (mounted.isEmpty()) {
+        if (!RunningUnprivileged() && QProcess::execute("unshare", {"-m", "true"}) == 0) {
+            QTemporaryDir dir;
+            QProcess child;
+            child.setProcessChannelMode(QProcess::MergedChannels);
+            child.start("unshare", {"-m", "sh", "-c",
+                                    "mount -t tmpfs -o size=256k tmpfs \"$0\" && "
+                                    "TODOLIST_FULL_DISK=\"$0\" exec \"$1\" fullDiskKeepsOldFiles",
+                                    dir.path(), QCoreApplication::applicationFilePath()});
+            QVERIFY(child.waitForFinished(60000));
+            QVERIFY2(child.exitCode() == 0, child.readAll().constData());
+            return;
+        }
+        QSKIP("mounting a small file system needs root and mount namespaces");
+    }
+    SetProgramFolderForTesting(mounted);
+    TaskStore::WriteTask({"a.tsk", "Old", false, "Low", "old details"});
+    {
+        QFile filler(mounted + "/filler");
+        QVERIFY(filler.open(QIODevice::WriteOnly));
+        const QByteArray block(4096, 'f');
+        while (filler.write(block) == block.size() && filler.flush()) {
+        }
+    }
+    const QByteArray profile = ReadTestFile(TaskStore::ProfilePath("a.tsk"));
+    try {
+        TaskStore::WriteTask({"a.tsk", "New", true, "High", QString(20000, 'x')});
+        QFAIL("wrote to a full disk");
+    } catch (const AppError &error) {
+        QVERIFY2(error.message() == "Unable to write to " + TaskStore::ProfilePath("a.tsk")
+                     || error.message().startsWith("Cannot create file \"" + TaskStore::DetailsPath("a.tsk")),
+                 qPrintable(error.message()));
+    }
+    QVERIFY_THROWS_EXCEPTION(AppError, TaskStore::WriteTask({"b.tsk", "B", false, "Low", QString(20000, 'x')}));
+    QCOMPARE(ReadTestFile(TaskStore::DetailsPath("a.tsk")), QByteArray("old details"));
+    const QByteArray after = ReadTestFile(TaskStore::ProfilePath("a.tsk"));
+    QVERIFY2(after == profile || TaskStore::ReadTask("a.tsk").title == "New", (profile.toPercentEncoding() + " -> " + after.toPercentEncoding()).constData());
+    // No half-written temporary files are left behind.
+    QStringList left = QDir(TaskStore::TasksFolder()).entryList(QDir::Files | QDir::Hidden);
+    left.removeAll("b.tsk");
+    QCOMPARE(left, (QStringList{"a.tsk", "a.tsk.des"}));
+    SetProgramFolderForTesting(QString());
 }
 
 // The child side of killDuringWritesLeavesOldOrNew: rewrites one task forever.
