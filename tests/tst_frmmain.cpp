@@ -528,7 +528,8 @@ void TestFrmMain::reminderFollowsTheSettings()
 void TestFrmMain::scheduleCommandReloadsTheReminder()
 {
     PopUpReminder::SetMinuteLengthForTesting(20);
-    WriteTestFile(setup_.folder().path("Config.cfg"), "[PopUp]\r\nInterval=15\r\nEnable=1\r\n");
+    // 24 hours of 20 ms minutes: no tick comes between the readings below.
+    WriteTestFile(setup_.folder().path("Config.cfg"), "[PopUp]\r\nInterval=1440\r\nEnable=1\r\n");
     TFrmMain window;
     window.show();
     QVERIFY(window.reminder()->isCounting());

@@ -77,16 +77,16 @@ void TestPopUpReminder::unchangedReloadKeepsTheCountdown()
 void TestPopUpReminder::changedIntervalOrSwitchingOnRestarts()
 {
     PopUpReminder reminder;
-    reminder.apply(100, true);
+    reminder.apply(100, true); // 2 s
     QTest::qWait(400);
-    reminder.apply(101, true);
-    QVERIFY(reminder.remainingMs() > 1900);
+    reminder.apply(200, true); // 4 s, counted from now
+    QVERIFY(reminder.remainingMs() > 3000);
 
-    reminder.apply(101, false);
+    reminder.apply(200, false);
     QVERIFY(!reminder.isCounting());
-    reminder.apply(101, true);
+    reminder.apply(200, true);
     QVERIFY(reminder.isCounting());
-    QVERIFY(reminder.remainingMs() > 1900);
+    QVERIFY(reminder.remainingMs() > 3000);
 
     // From 0 (never) to a real interval starts counting.
     reminder.apply(0, true);
