@@ -29,14 +29,12 @@ void PopUpReminder::apply(int intervalMinutes, bool enabled)
     const qint64 intervalMs = minutes * minuteLength();
     const bool changed = intervalMs != intervalMs_;
     intervalMs_ = intervalMs;
-    const bool wasEnabled = enabled_;
-    enabled_ = enabled;
-    if (!enabled_ || intervalMs_ == 0) {
+    if (!enabled || intervalMs_ == 0) {
         timer_.stop();
         counting_ = false;
         return;
     }
-    if (changed || !wasEnabled || !counting_)
+    if (changed || !counting_)
         restart();
 }
 

@@ -18,7 +18,6 @@ public:
 
     void apply(int intervalMinutes, bool enabled);
 
-    bool isEnabled() const { return enabled_; }
     bool isCounting() const { return counting_; }
     qint64 intervalMs() const { return intervalMs_; }
     qint64 remainingMs() const;
@@ -38,6 +37,5 @@ private:
     QTimer timer_;
     QDeadlineTimer deadline_;
     qint64 intervalMs_ = 0;
-    bool enabled_ = false;
     bool counting_ = false;
 };

@@ -76,7 +76,8 @@ TFrmMain::TFrmMain(QWidget *parent)
     : QMainWindow(parent), ui(std::make_unique<Ui::FrmMain>()), link3Holder_(std::make_unique<LinkLabel>())
 {
     ui->setupUi(this);
-    setWindowIcon(ProgramIcon());
+    const QIcon programIcon = ProgramIcon();
+    setWindowIcon(programIcon);
 
     model_ = new TaskListModel(this);
     QTableView *list = ui->TodoList;
@@ -118,7 +119,7 @@ TFrmMain::TFrmMain(QWidget *parent)
     connect(ui->Link2, &LinkLabel::clicked, this, Guard(this, &TFrmMain::Link2Click));
     connect(qApp, &QGuiApplication::commitDataRequest, this, &TFrmMain::CommitData);
 
-    tray_ = new TrayIcon(ProgramIcon(), QStringLiteral("Todo List"), this);
+    tray_ = new TrayIcon(programIcon, QStringLiteral("Todo List"), this);
     connect(tray_, &TrayIcon::doubleClicked, this, Guard(this, &TFrmMain::Restore));
     Timer1 = new PopUpReminder(this);
     connect(Timer1, &PopUpReminder::timeout, this, Guard(this, &TFrmMain::Restore));
@@ -154,7 +155,6 @@ void TFrmMain::centreOnScreen()
 
 void TFrmMain::LoadTaskList()
 {
-    model_->setRows({});
     const bool hideCompleted = ui->HideCompletedTasks1->isChecked();
     QList<TaskRow> rows;
     const QStringList keys = TaskStore::EnumerateTasks();
@@ -309,7 +309,7 @@ QString TFrmMain::TipForRow(int row) const
     const std::optional<QByteArray> details = TryReadFileBytes(TaskStore::DetailsPath(key));
     if (!details)
         return {};
-    QString text = EditorTextFromFile(JoinLines(SplitLines(*details)));
+    QString text = EditorTextFromFile(*details);
     if (text.endsWith(QLatin1Char('\n')))
         text.chop(1);
     if (text.size() > kMaxTipLength)

@@ -20,6 +20,10 @@ public:
     // Results besides QDialog::Accepted (OK); 0 is no result.
     static constexpr int kCancelResult = 2;
 
+    // A fixed dialog frame: a close box, no minimise or maximise box.
+    static constexpr Qt::WindowFlags kFixedDialogFlags = Qt::Dialog | Qt::WindowTitleHint
+        | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint;
+
     int modalResult() const { return modalResult_; }
     void setModalResult(int result) { modalResult_ = result; }
 

@@ -7,8 +7,7 @@
 #include "store/Settings.h"
 
 TFrmSchedule::TFrmSchedule(QWidget *parent)
-    : ModalDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
-                              | Qt::MSWindowsFixedSizeDialogHint),
+    : ModalDialog(parent, kFixedDialogFlags),
       ui(std::make_unique<Ui::FrmSchedule>())
 {
     ui->setupUi(this);

@@ -41,14 +41,13 @@ TFrmSummary::~TFrmSummary() = default;
 
 void TFrmSummary::BuildSummary()
 {
-    QByteArray report;
+    QByteArray partial;
     try {
-        report = BuildSummaryReport(&report);
+        ui->Memo1->setPlainText(EditorTextFromFile(BuildSummaryReport(&partial)));
     } catch (...) {
-        ui->Memo1->setPlainText(EditorTextFromFile(report));
+        ui->Memo1->setPlainText(EditorTextFromFile(partial));
         throw;
     }
-    ui->Memo1->setPlainText(EditorTextFromFile(report));
 }
 
 void TFrmSummary::BitBtn1Click()

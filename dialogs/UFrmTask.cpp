@@ -26,8 +26,7 @@ bool isBlankTitle(const QString &title)
 } // namespace
 
 TFrmTask::TFrmTask(QWidget *parent)
-    : ModalDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
-                              | Qt::MSWindowsFixedSizeDialogHint),
+    : ModalDialog(parent, kFixedDialogFlags),
       ui(std::make_unique<Ui::FrmTask>())
 {
     ui->setupUi(this);

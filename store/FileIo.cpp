@@ -121,8 +121,3 @@ bool IsFile(const QString &path)
     return statPath(path, &info) && !S_ISDIR(info.st_mode);
 }
 
-bool IsDirectory(const QString &path)
-{
-    struct stat info {};
-    return statPath(path, &info) && S_ISDIR(info.st_mode);
-}

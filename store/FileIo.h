@@ -27,4 +27,3 @@ bool SaveFileAtomically(const QString &path, const QByteArray &bytes, QString *r
 void WriteFileBytes(const QString &path, const QByteArray &bytes);
 
 bool IsFile(const QString &path);
-bool IsDirectory(const QString &path);
