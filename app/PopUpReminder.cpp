@@ -12,7 +12,7 @@ int &minuteLength()
 
 } // namespace
 
-void PopUpReminder::SetMinuteLengthForTesting(int milliseconds)
+void PopUpReminder::setMinuteLengthForTesting(int milliseconds)
 {
     minuteLength() = milliseconds > 0 ? milliseconds : 60000;
 }

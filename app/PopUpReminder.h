@@ -24,7 +24,7 @@ public:
 
     static constexpr int kMaxMinutes = 71582;
     // Test seam: how long a minute lasts, in milliseconds.
-    static void SetMinuteLengthForTesting(int milliseconds);
+    static void setMinuteLengthForTesting(int milliseconds);
 
 signals:
     void timeout();

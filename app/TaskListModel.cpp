@@ -1,6 +1,6 @@
 #include "app/TaskListModel.h"
 
-#include "dialogs/Colors.h"
+#include "dialogs/BgrColor.h"
 
 namespace {
 
@@ -49,7 +49,7 @@ QVariant TaskListModel::data(const QModelIndex &index, int role) const
         return {};
     case Qt::BackgroundRole:
         if (row.priority == QLatin1String("High"))
-            return ColorFromBgr(kHighRowColor);
+            return colorFromBgr(kHighRowColor);
         return {};
     default:
         return {};

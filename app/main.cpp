@@ -1,11 +1,11 @@
-#include "app/Application.h"
-#include "app/UFrmMain.h"
+#include "app/TodoApplication.h"
+#include "app/MainWindow.h"
 
 int main(int argc, char **argv)
 {
     TodoApplication app(argc, argv);
-    TFrmMain window;
-    QObject::connect(&window, &TFrmMain::closed, &app, &QApplication::quit, Qt::QueuedConnection);
+    MainWindow window;
+    QObject::connect(&window, &MainWindow::closed, &app, &QApplication::quit, Qt::QueuedConnection);
     window.show();
     return app.exec();
 }

@@ -16,10 +16,10 @@ class TaskFolder {
 public:
     explicit TaskFolder(int count)
     {
-        SetProgramFolderForTesting(dir_.path());
+        setProgramFolderForTesting(dir_.path());
         for (int i = 0; i < count; ++i) {
             const QString key = QStringLiteral("2024%1.tsk").arg(i, 13, 10, QLatin1Char('0'));
-            TaskStore::WriteTask({key, QStringLiteral("Task number %1 with a title of usual length").arg(i),
+            TaskStore::writeTask({key, QStringLiteral("Task number %1 with a title of usual length").arg(i),
                                   i % 5 == 0, i % 3 == 0 ? QStringLiteral("High") : QStringLiteral("Normal"),
                                   QStringLiteral("First line of details\nSecond line\nThird line of task %1").arg(i)});
         }
@@ -29,11 +29,11 @@ public:
     static qint64 ReadBytes(bool withDetails)
     {
         qint64 total = 0;
-        const QDir dir(TaskStore::TasksFolder());
+        const QDir dir(TaskStore::tasksFolder());
         for (const QString &name : dir.entryList(QDir::Files, QDir::Unsorted)) {
             if (!withDetails && name.endsWith(QLatin1String(".des")))
                 continue;
-            total += TryReadFileBytes(dir.filePath(name)).value_or(QByteArray()).size();
+            total += tryReadFileBytes(dir.filePath(name)).value_or(QByteArray()).size();
         }
         return total;
     }

@@ -3,7 +3,7 @@
 #include "BenchSupport.h"
 
 #include "app/TaskListModel.h"
-#include "app/UFrmMain.h"
+#include "app/MainWindow.h"
 #include "dialogs/MessageBox.h"
 
 #include <QApplication>
@@ -30,8 +30,8 @@ void BM_EnumerateAndReadTasks(benchmark::State &state)
 {
     folder();
     for (auto _ : state) {
-        for (const QString &key : TaskStore::EnumerateTasks())
-            benchmark::DoNotOptimize(TaskStore::ReadTask(key));
+        for (const QString &key : TaskStore::enumerateTasks())
+            benchmark::DoNotOptimize(TaskStore::readTask(key));
     }
 }
 BENCHMARK(BM_EnumerateAndReadTasks)->Unit(benchmark::kMillisecond);
@@ -39,19 +39,19 @@ BENCHMARK(BM_EnumerateAndReadTasks)->Unit(benchmark::kMillisecond);
 void BM_LoadTaskList(benchmark::State &state)
 {
     folder();
-    TFrmMain window;
+    MainWindow window;
     for (auto _ : state)
-        window.LoadTaskList();
-    state.counters["rows"] = double(window.taskList()->rowCount());
+        window.loadTaskList();
+    state.counters["rows"] = double(window.taskModel()->rowCount());
 }
 BENCHMARK(BM_LoadTaskList)->Unit(benchmark::kMillisecond);
 
 void BM_SaveCheckStatesUnchanged(benchmark::State &state)
 {
     folder();
-    TFrmMain window;
+    MainWindow window;
     for (auto _ : state)
-        window.SaveCheckStates();
+        window.saveCheckStates();
 }
 BENCHMARK(BM_SaveCheckStatesUnchanged)->Unit(benchmark::kMillisecond);
 
@@ -59,8 +59,8 @@ BENCHMARK(BM_SaveCheckStatesUnchanged)->Unit(benchmark::kMillisecond);
 void BM_SaveCheckStatesAllChanged(benchmark::State &state)
 {
     folder();
-    TFrmMain window;
-    TaskListModel *model = window.taskList();
+    MainWindow window;
+    TaskListModel *model = window.taskModel();
     for (auto _ : state) {
         state.PauseTiming();
         for (int row = 0; row < model->rowCount(); ++row) {
@@ -68,7 +68,7 @@ void BM_SaveCheckStatesAllChanged(benchmark::State &state)
             model->setData(index, model->rows()[row].checked ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole);
         }
         state.ResumeTiming();
-        window.SaveCheckStates();
+        window.saveCheckStates();
     }
 }
 BENCHMARK(BM_SaveCheckStatesAllChanged)->Unit(benchmark::kMillisecond)->Iterations(2);
@@ -79,7 +79,7 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    MessageBox::SetAnswerForTesting(true);
+    MessageBox::setAnswerForTesting(true);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -3,7 +3,7 @@
 #include "dialogs/MessageBox.h"
 #include "store/ProgramFolder.h"
 
-QString ApplicationTitleFor(const QString &executablePath)
+QString applicationTitleFor(const QString &executablePath)
 {
     QString name = executablePath.mid(executablePath.lastIndexOf(QLatin1Char('/')) + 1);
     const qsizetype dot = name.indexOf(QLatin1Char('.'));
@@ -12,19 +12,19 @@ QString ApplicationTitleFor(const QString &executablePath)
     return name.left(1) + name.mid(1).toLower();
 }
 
-QString ApplicationTitle()
+QString applicationTitle()
 {
-    return ApplicationTitleFor(ProgramFile());
+    return applicationTitleFor(programFile());
 }
 
-QString ErrorBoxText(const QString &message)
+QString errorBoxText(const QString &message)
 {
     if (!message.isEmpty() && message.back() > QLatin1Char('.'))
         return message + QLatin1Char('.');
     return message;
 }
 
-void ShowErrorBox(const QString &message)
+void showErrorBox(const QString &message)
 {
-    MessageBox::Error(ApplicationTitle(), ErrorBoxText(message));
+    MessageBox::error(applicationTitle(), errorBoxText(message));
 }

@@ -5,12 +5,12 @@
 // The program's name as the error box and the taskbar show it: the
 // executable's file name up to its first ".", lower case after the first
 // character.
-QString ApplicationTitle();
-QString ApplicationTitleFor(const QString &executablePath);
+QString applicationTitle();
+QString applicationTitleFor(const QString &executablePath);
 
 // The message as shown: a full stop is added when it ends in a character that
 // sorts after ".", such as a letter or a digit.
-QString ErrorBoxText(const QString &message);
+QString errorBoxText(const QString &message);
 
 // The one place errors reach the user: a modal box with the stop icon.
-void ShowErrorBox(const QString &message);
+void showErrorBox(const QString &message);

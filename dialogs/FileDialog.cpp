@@ -16,13 +16,13 @@ std::optional<QString> &nextFileName()
 
 } // namespace
 
-QString GetSaveFileName(QWidget *parent, const QString &title, const QString &filter,
+QString getSaveFileName(QWidget *parent, const QString &title, const QString &filter,
                         const QString &defaultSuffix)
 {
     if (nextFileName())
         return *std::exchange(nextFileName(), std::nullopt);
     QFileDialog dialog(parent, title);
-    dialog.setObjectName(QStringLiteral("SaveDialog1"));
+    dialog.setObjectName(QStringLiteral("saveFileDialog"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
@@ -33,7 +33,7 @@ QString GetSaveFileName(QWidget *parent, const QString &title, const QString &fi
     return dialog.selectedFiles().constFirst();
 }
 
-void SetNextFileName(std::optional<QString> name)
+void setNextFileName(std::optional<QString> name)
 {
     nextFileName() = std::move(name);
 }

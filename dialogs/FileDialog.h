@@ -10,11 +10,11 @@ namespace FileDialog {
 
 // Asks for the name of a file to save to; empty when the user cancels. An
 // existing file is replaced without a question.
-QString GetSaveFileName(QWidget *parent, const QString &title, const QString &filter,
+QString getSaveFileName(QWidget *parent, const QString &title, const QString &filter,
                         const QString &defaultSuffix);
 
-// Test seam: the next GetSaveFileName answers with this name without showing
+// Test seam: the next getSaveFileName answers with this name without showing
 // a dialog; an empty name answers as Cancel does, std::nullopt clears the seam.
-void SetNextFileName(std::optional<QString> name);
+void setNextFileName(std::optional<QString> name);
 
 } // namespace FileDialog

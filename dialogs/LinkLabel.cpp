@@ -1,6 +1,6 @@
 #include "dialogs/LinkLabel.h"
 
-#include "dialogs/Colors.h"
+#include "dialogs/BgrColor.h"
 #include "store/ProgramFolder.h"
 
 #include <QDesktopServices>
@@ -20,12 +20,12 @@ LinkLabel::LinkLabel(QWidget *parent) : QWidget(parent)
 void LinkLabel::setText(const QString &text)
 {
     text_ = text;
-    setAccessibleName(LinkTextAsShown(text));
+    setAccessibleName(linkTextAsShown(text));
     adjustSize();
     update();
 }
 
-QString LinkTextAsShown(const QString &text)
+QString linkTextAsShown(const QString &text)
 {
     QString shown;
     shown.reserve(text.size());
@@ -40,7 +40,7 @@ QString LinkTextAsShown(const QString &text)
 void LinkLabel::setColor(quint32 bgr)
 {
     QPalette colors = palette();
-    colors.setColor(QPalette::WindowText, ColorFromBgr(bgr));
+    colors.setColor(QPalette::WindowText, colorFromBgr(bgr));
     setPalette(colors);
 }
 
@@ -70,9 +70,9 @@ void LinkLabel::changeEvent(QEvent *event)
     QWidget::changeEvent(event);
 }
 
-void OpenAddress(const QString &address)
+void openAddress(const QString &address)
 {
     if (address.trimmed().isEmpty())
         return;
-    QDesktopServices::openUrl(QUrl::fromUserInput(address, ProgramFolder(), QUrl::AssumeLocalFile));
+    QDesktopServices::openUrl(QUrl::fromUserInput(address, programFolder(), QUrl::AssumeLocalFile));
 }

@@ -34,8 +34,8 @@ private:
 
 // The text as the label shows it: each "&" that marks an underline dropped,
 // "&&" as one "&".
-QString LinkTextAsShown(const QString &text);
+QString linkTextAsShown(const QString &text);
 
 // Opens an address (a web address or a file) with the desktop's handler for
 // it. Whatever happens is not reported.
-void OpenAddress(const QString &address);
+void openAddress(const QString &address);

@@ -53,36 +53,36 @@ QMessageBox::StandardButton run(QMessageBox::Icon icon, const QString &caption, 
 
 } // namespace
 
-void Information(const QString &text)
+void information(const QString &text)
 {
     run(QMessageBox::Information, QStringLiteral("Information"), text, {{QStringLiteral("OK"), QMessageBox::Ok}},
         0, 0);
 }
 
-bool Confirm(const QString &text)
+bool confirm(const QString &text)
 {
     return run(QMessageBox::Question, QStringLiteral("Confirm"), text,
                {{QStringLiteral("&Yes"), QMessageBox::Yes}, {QStringLiteral("&No"), QMessageBox::No}}, 0, 1)
         == QMessageBox::Yes;
 }
 
-void Error(const QString &caption, const QString &text)
+void error(const QString &caption, const QString &text)
 {
     run(QMessageBox::Critical, caption, text, {{QStringLiteral("OK"), QMessageBox::Ok}}, 0, 0);
 }
 
-void SetAnswerForTesting(bool answerBoxes)
+void setAnswerForTesting(bool answerBoxes)
 {
     seam() = Seam{};
     seam().answering = answerBoxes;
 }
 
-void SetNextAnswer(QMessageBox::StandardButton answer)
+void setNextAnswer(QMessageBox::StandardButton answer)
 {
     seam().answers.append(answer);
 }
 
-QList<Record> TakeShownForTesting()
+QList<Record> takeShownForTesting()
 {
     return std::exchange(seam().shown, {});
 }

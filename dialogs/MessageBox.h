@@ -11,13 +11,13 @@
 namespace MessageBox {
 
 // "Information" box with one "OK" button.
-void Information(const QString &text);
+void information(const QString &text);
 
 // "Confirm" box with "&Yes" (Enter) and "&No" (Esc); true for Yes.
-bool Confirm(const QString &text);
+bool confirm(const QString &text);
 
 // Stop icon, one OK button, the given caption.
-void Error(const QString &caption, const QString &text);
+void error(const QString &caption, const QString &text);
 
 // Test seam. While answering is on, no box is shown: each is recorded and
 // answered with the next queued answer, or else as if Esc were pressed.
@@ -27,8 +27,8 @@ struct Record {
     QString text;
     QStringList buttons;
 };
-void SetAnswerForTesting(bool answerBoxes);
-void SetNextAnswer(QMessageBox::StandardButton answer);
-QList<Record> TakeShownForTesting();
+void setAnswerForTesting(bool answerBoxes);
+void setNextAnswer(QMessageBox::StandardButton answer);
+QList<Record> takeShownForTesting();
 
 } // namespace MessageBox

@@ -1,6 +1,6 @@
 #include "dialogs/ModalDialog.h"
 
-#include "dialogs/Guard.h"
+#include "dialogs/ReportErrors.h"
 
 #include <QAbstractButton>
 #include <QGuiApplication>
@@ -12,7 +12,7 @@ void ModalDialog::done(int result)
     if (closing_)
         return;
     closing_ = true;
-    Guarded([this] { formClose(); });
+    runReportingErrors([this] { aboutToClose(); });
     closing_ = false;
     QDialog::done(result);
 }
@@ -22,7 +22,7 @@ void ModalDialog::addResultButton(QAbstractButton *button, int result, std::func
     connect(button, &QAbstractButton::clicked, this, [this, result, handler] {
         modalResult_ = result;
         if (handler)
-            Guarded(handler);
+            runReportingErrors(handler);
         if (modalResult_ != 0)
             done(modalResult_);
     });

@@ -35,7 +35,7 @@ protected:
     void keepEscapeIn(QWidget *control);
     // Runs whenever the window closes, however it is closed. An error is shown
     // and the window closes all the same.
-    virtual void formClose() {}
+    virtual void aboutToClose() {}
 
     void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;

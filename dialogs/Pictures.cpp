@@ -6,7 +6,7 @@
 #include <QSvgRenderer>
 
 // The resources live in a static library, so they are registered by hand.
-static void LoadResources()
+static void loadResources()
 {
     static const bool loaded = [] {
         Q_INIT_RESOURCE(resources);
@@ -41,7 +41,7 @@ QImage greyed(const QImage &source)
 
 QIcon drawIcon(const QString &resource, std::initializer_list<int> sizes)
 {
-    LoadResources();
+    loadResources();
     QSvgRenderer renderer(resource);
     QIcon icon;
     for (int size : sizes) {
@@ -54,22 +54,22 @@ QIcon drawIcon(const QString &resource, std::initializer_list<int> sizes)
 
 } // namespace
 
-QIcon ProgramIcon()
+QIcon programIcon()
 {
     return drawIcon(QStringLiteral(":/MAINICON.svg"), {16, 22, 24, 32, 48, 64, 128});
 }
 
-QIcon OkPicture()
+QIcon okIcon()
 {
     return drawIcon(QStringLiteral(":/icons/ok.svg"), {16, 32});
 }
 
-QIcon CancelPicture()
+QIcon cancelIcon()
 {
     return drawIcon(QStringLiteral(":/icons/cancel.svg"), {16, 32});
 }
 
-QIcon SavePicture()
+QIcon saveIcon()
 {
     return drawIcon(QStringLiteral(":/icons/save.svg"), {16, 32});
 }

@@ -4,7 +4,7 @@
 
 // The program's pictures, drawn from the SVGs in the resources, each with a
 // greyed form for disabled buttons.
-QIcon ProgramIcon(); // "MAINICON": window and tray icon
-QIcon OkPicture();   // green tick
-QIcon CancelPicture(); // red cross
-QIcon SavePicture();   // floppy disk
+QIcon programIcon(); // "MAINICON": window and tray icon
+QIcon okIcon();   // green tick
+QIcon cancelIcon(); // red cross
+QIcon saveIcon();   // floppy disk

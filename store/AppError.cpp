@@ -7,22 +7,22 @@ AppError::AppError(const QString &message)
 {
 }
 
-AppError UnableToWriteError(const QString &path)
+AppError unableToWriteError(const QString &path)
 {
     return AppError(QStringLiteral("Unable to write to %1").arg(path));
 }
 
-AppError CannotOpenFileError(const QString &path, const QString &systemText)
+AppError cannotOpenFileError(const QString &path, const QString &systemText)
 {
     return AppError(QStringLiteral("Cannot open file \"%1\". %2").arg(path, systemText));
 }
 
-AppError CannotCreateFileError(const QString &path, const QString &systemText)
+AppError cannotCreateFileError(const QString &path, const QString &systemText)
 {
     return AppError(QStringLiteral("Cannot create file \"%1\". %2").arg(path, systemText));
 }
 
-QString SystemErrorText(int errorNumber)
+QString systemErrorText(int errorNumber)
 {
     return QString::fromLocal8Bit(std::strerror(errorNumber));
 }

@@ -16,9 +16,9 @@ private:
 };
 
 // The errors the file layer raises, worded as users of the program know them.
-AppError UnableToWriteError(const QString &path);
-AppError CannotOpenFileError(const QString &path, const QString &systemText);
-AppError CannotCreateFileError(const QString &path, const QString &systemText);
+AppError unableToWriteError(const QString &path);
+AppError cannotOpenFileError(const QString &path, const QString &systemText);
+AppError cannotCreateFileError(const QString &path, const QString &systemText);
 
 // The system's text for an errno value, e.g. "Permission denied".
-QString SystemErrorText(int errorNumber);
+QString systemErrorText(int errorNumber);

@@ -23,23 +23,23 @@ LinkStyle readLink(const ProfileSnapshot &file, int number, const QString &defau
 {
     const QString prefix = QStringLiteral("Link%1").arg(number);
     LinkStyle link;
-    link.text = file.ReadString(kOptions, prefix + QStringLiteral("Text"), QString());
-    link.address = file.ReadString(kOptions, prefix + QStringLiteral("Link"), QString());
-    link.fontName = file.ReadString(kOptions, prefix + QStringLiteral("FontName"), defaultFontName);
-    link.color = quint32(file.ReadInteger(kOptions, prefix + QStringLiteral("FontColor"), 0x00FF0000));
-    link.fontSize = file.ReadInteger(kOptions, prefix + QStringLiteral("FontSize"), 12);
-    link.bold = file.ReadBool(kOptions, prefix + QStringLiteral("FontBold"), false);
-    link.italic = file.ReadBool(kOptions, prefix + QStringLiteral("FontItalic"), false);
-    link.underline = file.ReadBool(kOptions, prefix + QStringLiteral("FontUnderline"), false);
-    link.strikeout = file.ReadBool(kOptions, prefix + QStringLiteral("FontStrick"), false);
-    link.top = file.ReadInteger(kOptions, prefix + QStringLiteral("Top"), 12);
-    link.left = file.ReadInteger(kOptions, prefix + QStringLiteral("Left"), 16);
+    link.text = file.readString(kOptions, prefix + QStringLiteral("Text"), QString());
+    link.address = file.readString(kOptions, prefix + QStringLiteral("Link"), QString());
+    link.fontName = file.readString(kOptions, prefix + QStringLiteral("FontName"), defaultFontName);
+    link.color = quint32(file.readInteger(kOptions, prefix + QStringLiteral("FontColor"), 0x00FF0000));
+    link.fontSize = file.readInteger(kOptions, prefix + QStringLiteral("FontSize"), 12);
+    link.bold = file.readBool(kOptions, prefix + QStringLiteral("FontBold"), false);
+    link.italic = file.readBool(kOptions, prefix + QStringLiteral("FontItalic"), false);
+    link.underline = file.readBool(kOptions, prefix + QStringLiteral("FontUnderline"), false);
+    link.strikeout = file.readBool(kOptions, prefix + QStringLiteral("FontStrick"), false);
+    link.top = file.readInteger(kOptions, prefix + QStringLiteral("Top"), 12);
+    link.left = file.readInteger(kOptions, prefix + QStringLiteral("Left"), 16);
     return link;
 }
 
 } // namespace
 
-QByteArray BrandingMarker()
+QByteArray brandingMarker()
 {
     QByteArray marker(sizeof kMaskedMarker, Qt::Uninitialized);
     for (size_t i = 0; i < sizeof kMaskedMarker; ++i)
@@ -47,42 +47,42 @@ QByteArray BrandingMarker()
     return marker;
 }
 
-bool MarkerAt(QByteArrayView data, qsizetype position)
+bool markerAt(QByteArrayView data, qsizetype position)
 {
-    static const QByteArray marker = BrandingMarker();
+    static const QByteArray marker = brandingMarker();
     if (position < 0 || data.size() - position < marker.size())
         return false;
     return std::memcmp(data.data() + position, marker.constData(), size_t(marker.size())) == 0;
 }
 
-qsizetype FindLastMarker(QByteArrayView data)
+qsizetype findLastMarker(QByteArrayView data)
 {
-    static const QByteArray marker = BrandingMarker();
+    static const QByteArray marker = brandingMarker();
     // A backward search over the bytes read once; the end is tested first.
     return data.lastIndexOf(marker);
 }
 
-bool ExtractBrandingBlock(const QString &executable, const QString &iniPath)
+bool extractBrandingBlock(const QString &executable, const QString &iniPath)
 {
-    const QByteArray image = ReadFileBytes(executable, kMaxExecutableSize);
-    const qsizetype marker = FindLastMarker(image);
+    const QByteArray image = readFileBytes(executable, kMaxExecutableSize);
+    const qsizetype marker = findLastMarker(image);
     if (marker < 0)
         return false;
-    WriteFileBytes(iniPath, image.sliced(marker + BrandingMarker().size()));
+    writeFileBytes(iniPath, image.sliced(marker + brandingMarker().size()));
     return true;
 }
 
-BrandingSettings ReadBrandingSettings(const QString &iniPath, const QString &defaultFontName)
+BrandingSettings readBrandingSettings(const QString &iniPath, const QString &defaultFontName)
 {
-    const ProfileSnapshot file = ProfileSnapshot::Read(iniPath);
+    const ProfileSnapshot file = ProfileSnapshot::read(iniPath);
     BrandingSettings settings;
-    settings.title = file.ReadString(kOptions, QStringLiteral("Title"), QString());
+    settings.title = file.readString(kOptions, QStringLiteral("Title"), QString());
     for (int i = 0; i < 3; ++i)
         settings.links[size_t(i)] = readLink(file, i + 1, defaultFontName);
     return settings;
 }
 
-BrandingSettings DefaultBrandingSettings(const QString &defaultFontName)
+BrandingSettings defaultBrandingSettings(const QString &defaultFontName)
 {
-    return ReadBrandingSettings(QString(), defaultFontName);
+    return readBrandingSettings(QString(), defaultFontName);
 }

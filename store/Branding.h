@@ -18,19 +18,19 @@ struct BrandingSettings {
 
 // The marker. The program's image holds no copy of it (it is assembled at
 // run time), so an unbranded copy holds no block.
-QByteArray BrandingMarker();
+QByteArray brandingMarker();
 
 // True when the 40 bytes at the position are the marker.
-bool MarkerAt(QByteArrayView data, qsizetype position);
+bool markerAt(QByteArrayView data, qsizetype position);
 
 // Position of the last marker, or -1.
-qsizetype FindLastMarker(QByteArrayView data);
+qsizetype findLastMarker(QByteArrayView data);
 
 // Reads the executable once and writes everything after its last marker to
 // iniPath, replacing it. Returns false, writing nothing, when there is no
 // marker. Throws "Cannot open file ..." / "Cannot create file ...".
-bool ExtractBrandingBlock(const QString &executable, const QString &iniPath);
+bool extractBrandingBlock(const QString &executable, const QString &iniPath);
 
 // The settings of an extracted block, each key with its default.
-BrandingSettings ReadBrandingSettings(const QString &iniPath, const QString &defaultFontName);
-BrandingSettings DefaultBrandingSettings(const QString &defaultFontName);
+BrandingSettings readBrandingSettings(const QString &iniPath, const QString &defaultFontName);
+BrandingSettings defaultBrandingSettings(const QString &defaultFontName);

@@ -10,12 +10,12 @@ std::function<QDateTime()> &clockOverride()
 
 } // namespace
 
-QDateTime CurrentLocalTime()
+QDateTime currentLocalTime()
 {
     return clockOverride() ? clockOverride()() : QDateTime::currentDateTime();
 }
 
-void SetClockForTesting(std::function<QDateTime()> clock)
+void setClockForTesting(std::function<QDateTime()> clock)
 {
     clockOverride() = std::move(clock);
 }

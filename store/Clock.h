@@ -5,5 +5,5 @@
 #include <functional>
 
 // The local time the program stamps new tasks with. Tests replace it.
-QDateTime CurrentLocalTime();
-void SetClockForTesting(std::function<QDateTime()> clock);
+QDateTime currentLocalTime();
+void setClockForTesting(std::function<QDateTime()> clock);

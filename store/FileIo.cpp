@@ -19,7 +19,7 @@ bool statPath(const QString &path, struct stat *info)
 
 } // namespace
 
-std::optional<QByteArray> TryReadFileBytes(const QString &path, int *errorNumber, qint64 maxSize)
+std::optional<QByteArray> tryReadFileBytes(const QString &path, int *errorNumber, qint64 maxSize)
 {
     int unused = 0;
     int &error = errorNumber ? *errorNumber : unused;
@@ -73,25 +73,25 @@ std::optional<QByteArray> TryReadFileBytes(const QString &path, int *errorNumber
     return bytes;
 }
 
-QByteArray ReadFileBytes(const QString &path, qint64 maxSize)
+QByteArray readFileBytes(const QString &path, qint64 maxSize)
 {
     int error = 0;
-    if (auto bytes = TryReadFileBytes(path, &error, maxSize))
+    if (auto bytes = tryReadFileBytes(path, &error, maxSize))
         return *std::move(bytes);
-    throw CannotOpenFileError(path, SystemErrorText(error));
+    throw cannotOpenFileError(path, systemErrorText(error));
 }
 
-bool SaveFileAtomically(const QString &path, const QByteArray &bytes, QString *reason)
+bool saveFileAtomically(const QString &path, const QByteArray &bytes, QString *reason)
 {
     const QByteArray nativePath = QFile::encodeName(path);
     struct stat info {};
     if (::stat(nativePath.constData(), &info) == 0) {
         if (S_ISDIR(info.st_mode)) {
-            *reason = SystemErrorText(EISDIR);
+            *reason = systemErrorText(EISDIR);
             return false;
         }
         if (::access(nativePath.constData(), W_OK) != 0) {
-            *reason = SystemErrorText(errno);
+            *reason = systemErrorText(errno);
             return false;
         }
     }
@@ -108,14 +108,14 @@ bool SaveFileAtomically(const QString &path, const QByteArray &bytes, QString *r
     return true;
 }
 
-void WriteFileBytes(const QString &path, const QByteArray &bytes)
+void writeFileBytes(const QString &path, const QByteArray &bytes)
 {
     QString reason;
-    if (!SaveFileAtomically(path, bytes, &reason))
-        throw CannotCreateFileError(path, reason);
+    if (!saveFileAtomically(path, bytes, &reason))
+        throw cannotCreateFileError(path, reason);
 }
 
-bool IsFile(const QString &path)
+bool isFile(const QString &path)
 {
     struct stat info {};
     return statPath(path, &info) && !S_ISDIR(info.st_mode);

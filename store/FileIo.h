@@ -10,20 +10,20 @@
 inline constexpr qint64 kMaxTextFileSize = 64 * 1024 * 1024;
 
 // Reads a whole file, or returns nothing and sets *errorNumber to the errno.
-std::optional<QByteArray> TryReadFileBytes(const QString &path, int *errorNumber = nullptr,
+std::optional<QByteArray> tryReadFileBytes(const QString &path, int *errorNumber = nullptr,
                                            qint64 maxSize = kMaxTextFileSize);
 
 // Reads a whole file; throws "Cannot open file ..." when it cannot.
-QByteArray ReadFileBytes(const QString &path, qint64 maxSize = kMaxTextFileSize);
+QByteArray readFileBytes(const QString &path, qint64 maxSize = kMaxTextFileSize);
 
 // Replaces a file's content so that a crash leaves either the old or the new
 // content: the bytes go to a temporary file beside it, which is then renamed
 // over the old one (keeping the old file's permissions). A file the user may
 // not write is refused even where the folder would allow the rename.
 // Returns false with the system's reason on failure; the old file is intact.
-bool SaveFileAtomically(const QString &path, const QByteArray &bytes, QString *reason);
+bool saveFileAtomically(const QString &path, const QByteArray &bytes, QString *reason);
 
-// SaveFileAtomically that throws "Cannot create file ..." on failure.
-void WriteFileBytes(const QString &path, const QByteArray &bytes);
+// saveFileAtomically that throws "Cannot create file ..." on failure.
+void writeFileBytes(const QString &path, const QByteArray &bytes);
 
-bool IsFile(const QString &path);
+bool isFile(const QString &path);

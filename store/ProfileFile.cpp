@@ -184,7 +184,7 @@ int parseDecimal(QByteArrayView digits, bool negative, int defaultValue)
 
 } // namespace
 
-int ParseProfileInteger(QByteArrayView text, int defaultValue)
+int parseProfileInteger(QByteArrayView text, int defaultValue)
 {
     qsizetype i = 0;
     while (i < text.size() && text[i] == ' ')
@@ -204,12 +204,12 @@ int ParseProfileInteger(QByteArrayView text, int defaultValue)
 
 ProfileSnapshot::ProfileSnapshot(QByteArray content) : content_(std::move(content)) {}
 
-ProfileSnapshot ProfileSnapshot::Read(const QString &path)
+ProfileSnapshot ProfileSnapshot::read(const QString &path)
 {
-    return ProfileSnapshot(TryReadFileBytes(path).value_or(QByteArray()));
+    return ProfileSnapshot(tryReadFileBytes(path).value_or(QByteArray()));
 }
 
-std::optional<QByteArray> ProfileSnapshot::Value(const QString &section, const QString &key) const
+std::optional<QByteArray> ProfileSnapshot::value(const QString &section, const QString &key) const
 {
     if (content_.isEmpty())
         return std::nullopt;
@@ -219,10 +219,10 @@ std::optional<QByteArray> ProfileSnapshot::Value(const QString &section, const Q
     return trimmed(place.rawValue).toByteArray();
 }
 
-QString ProfileSnapshot::ReadString(const QString &section, const QString &key,
+QString ProfileSnapshot::readString(const QString &section, const QString &key,
                                     const QString &defaultValue) const
 {
-    const std::optional<QByteArray> value = Value(section, key);
+    const std::optional<QByteArray> value = this->value(section, key);
     if (!value)
         return defaultValue;
     QString text = QString::fromLocal8Bit(*value);
@@ -235,18 +235,18 @@ QString ProfileSnapshot::ReadString(const QString &section, const QString &key,
     return text;
 }
 
-int ProfileSnapshot::ReadInteger(const QString &section, const QString &key, int defaultValue) const
+int ProfileSnapshot::readInteger(const QString &section, const QString &key, int defaultValue) const
 {
-    const std::optional<QByteArray> value = Value(section, key);
-    return value ? ParseProfileInteger(*value, defaultValue) : defaultValue;
+    const std::optional<QByteArray> value = this->value(section, key);
+    return value ? parseProfileInteger(*value, defaultValue) : defaultValue;
 }
 
-bool ProfileSnapshot::ReadBool(const QString &section, const QString &key, bool defaultValue) const
+bool ProfileSnapshot::readBool(const QString &section, const QString &key, bool defaultValue) const
 {
-    return ReadInteger(section, key, defaultValue ? 1 : 0) != 0;
+    return readInteger(section, key, defaultValue ? 1 : 0) != 0;
 }
 
-std::optional<QByteArray> ProfileWithValue(const QByteArray &content, const QString &section,
+std::optional<QByteArray> profileWithValue(const QByteArray &content, const QString &section,
                                            const QString &key, const QString &value)
 {
     const QByteArray sectionBytes = section.toLocal8Bit();
@@ -278,43 +278,43 @@ std::optional<QByteArray> ProfileWithValue(const QByteArray &content, const QStr
 
 ProfileFile::ProfileFile(QString path) : path_(std::move(path)) {}
 
-QString ProfileFile::ReadString(const QString &section, const QString &key,
+QString ProfileFile::readString(const QString &section, const QString &key,
                                 const QString &defaultValue) const
 {
-    return ProfileSnapshot::Read(path_).ReadString(section, key, defaultValue);
+    return ProfileSnapshot::read(path_).readString(section, key, defaultValue);
 }
 
-int ProfileFile::ReadInteger(const QString &section, const QString &key, int defaultValue) const
+int ProfileFile::readInteger(const QString &section, const QString &key, int defaultValue) const
 {
-    return ProfileSnapshot::Read(path_).ReadInteger(section, key, defaultValue);
+    return ProfileSnapshot::read(path_).readInteger(section, key, defaultValue);
 }
 
-bool ProfileFile::ReadBool(const QString &section, const QString &key, bool defaultValue) const
+bool ProfileFile::readBool(const QString &section, const QString &key, bool defaultValue) const
 {
-    return ProfileSnapshot::Read(path_).ReadBool(section, key, defaultValue);
+    return ProfileSnapshot::read(path_).readBool(section, key, defaultValue);
 }
 
-void ProfileFile::WriteString(const QString &section, const QString &key, const QString &value) const
+void ProfileFile::writeString(const QString &section, const QString &key, const QString &value) const
 {
-    WriteStrings(section, {{key, value}});
+    writeStrings(section, {{key, value}});
 }
 
-void ProfileFile::WriteStrings(const QString &section,
+void ProfileFile::writeStrings(const QString &section,
                                const QList<std::pair<QString, QString>> &values) const
 {
     int error = 0;
     QByteArray content;
     bool exists = true;
-    if (auto existing = TryReadFileBytes(path_, &error))
+    if (auto existing = tryReadFileBytes(path_, &error))
         content = *std::move(existing);
     else if (error == ENOENT || error == ENOTDIR)
         exists = false;
     else
-        throw UnableToWriteError(path_);
+        throw unableToWriteError(path_);
 
     bool changed = false;
     for (const auto &[key, value] : values) {
-        if (auto updated = ProfileWithValue(content, section, key, value)) {
+        if (auto updated = profileWithValue(content, section, key, value)) {
             content = *std::move(updated);
             changed = true;
         }
@@ -322,16 +322,16 @@ void ProfileFile::WriteStrings(const QString &section,
     if (exists && !changed)
         return;
     QString reason;
-    if (!SaveFileAtomically(path_, content, &reason))
-        throw UnableToWriteError(path_);
+    if (!saveFileAtomically(path_, content, &reason))
+        throw unableToWriteError(path_);
 }
 
-void ProfileFile::WriteInteger(const QString &section, const QString &key, int value) const
+void ProfileFile::writeInteger(const QString &section, const QString &key, int value) const
 {
-    WriteString(section, key, QString::number(value));
+    writeString(section, key, QString::number(value));
 }
 
-void ProfileFile::WriteBool(const QString &section, const QString &key, bool value) const
+void ProfileFile::writeBool(const QString &section, const QString &key, bool value) const
 {
-    WriteString(section, key, value ? QStringLiteral("1") : QStringLiteral("0"));
+    writeString(section, key, value ? QStringLiteral("1") : QStringLiteral("0"));
 }

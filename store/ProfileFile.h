@@ -15,7 +15,7 @@
 // leading spaces and sign, then decimal digits, or up to eight hexadecimal
 // digits after "$", "x", "X", "0x" or "0X" (80000000-FFFFFFFF are negative).
 // Anything else, trailing characters included, gives the default.
-int ParseProfileInteger(QByteArrayView text, int defaultValue);
+int parseProfileInteger(QByteArrayView text, int defaultValue);
 
 // The content of a profile file read once, for reading several keys.
 class ProfileSnapshot {
@@ -24,17 +24,17 @@ public:
     explicit ProfileSnapshot(QByteArray content);
 
     // A missing or unreadable file reads as empty: every key gives its default.
-    static ProfileSnapshot Read(const QString &path);
+    static ProfileSnapshot read(const QString &path);
 
     // The value without the blanks around it, or nothing when the section or
     // key is missing.
-    std::optional<QByteArray> Value(const QString &section, const QString &key) const;
+    std::optional<QByteArray> value(const QString &section, const QString &key) const;
 
     // Cut to 2047 characters; the default when missing, empty when empty.
-    QString ReadString(const QString &section, const QString &key, const QString &defaultValue) const;
-    int ReadInteger(const QString &section, const QString &key, int defaultValue) const;
+    QString readString(const QString &section, const QString &key, const QString &defaultValue) const;
+    int readInteger(const QString &section, const QString &key, int defaultValue) const;
     // 0 is false, any other number true; no number gives the default.
-    bool ReadBool(const QString &section, const QString &key, bool defaultValue) const;
+    bool readBool(const QString &section, const QString &key, bool defaultValue) const;
 
 private:
     QByteArray content_;
@@ -45,23 +45,23 @@ class ProfileFile {
 public:
     explicit ProfileFile(QString path);
 
-    const QString &FileName() const { return path_; }
+    const QString &fileName() const { return path_; }
 
-    QString ReadString(const QString &section, const QString &key, const QString &defaultValue) const;
-    int ReadInteger(const QString &section, const QString &key, int defaultValue) const;
-    bool ReadBool(const QString &section, const QString &key, bool defaultValue) const;
+    QString readString(const QString &section, const QString &key, const QString &defaultValue) const;
+    int readInteger(const QString &section, const QString &key, int defaultValue) const;
+    bool readBool(const QString &section, const QString &key, bool defaultValue) const;
 
     // Writes one key, creating the file and the section when missing and
     // leaving every other line as it is. Writing the value the key already
     // holds leaves the file untouched. A line break in the value is written
     // as a blank, so a value can never add lines. Throws "Unable to write to
     // <path>" when the file cannot be written; the old file is then intact.
-    void WriteString(const QString &section, const QString &key, const QString &value) const;
+    void writeString(const QString &section, const QString &key, const QString &value) const;
     // Writes several keys of one section, in order, in a single replacement
     // of the file, so that it never holds only some of them.
-    void WriteStrings(const QString &section, const QList<std::pair<QString, QString>> &values) const;
-    void WriteInteger(const QString &section, const QString &key, int value) const;
-    void WriteBool(const QString &section, const QString &key, bool value) const;
+    void writeStrings(const QString &section, const QList<std::pair<QString, QString>> &values) const;
+    void writeInteger(const QString &section, const QString &key, int value) const;
+    void writeBool(const QString &section, const QString &key, bool value) const;
 
 private:
     QString path_;
@@ -69,5 +69,5 @@ private:
 
 // The text of a profile after writing one key, or nothing when the key
 // already holds that value. Exposed for the benchmarks and tests.
-std::optional<QByteArray> ProfileWithValue(const QByteArray &content, const QString &section,
+std::optional<QByteArray> profileWithValue(const QByteArray &content, const QString &section,
                                            const QString &key, const QString &value);

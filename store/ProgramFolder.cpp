@@ -30,7 +30,7 @@ QString executablePath()
 
 } // namespace
 
-QString ProgramFile()
+QString programFile()
 {
     if (!fileOverride().isEmpty())
         return fileOverride();
@@ -38,7 +38,7 @@ QString ProgramFile()
     return path;
 }
 
-QString ProgramFolder()
+QString programFolder()
 {
     if (!folderOverride().isEmpty())
         return folderOverride();
@@ -49,7 +49,7 @@ QString ProgramFolder()
     return folder;
 }
 
-void SetProgramFolderForTesting(const QString &folder)
+void setProgramFolderForTesting(const QString &folder)
 {
     QString value = folder;
     if (!value.isEmpty() && !value.endsWith(QLatin1Char('/')))
@@ -57,7 +57,7 @@ void SetProgramFolderForTesting(const QString &folder)
     folderOverride() = value;
 }
 
-void SetProgramFileForTesting(const QString &file)
+void setProgramFileForTesting(const QString &file)
 {
     fileOverride() = file;
 }

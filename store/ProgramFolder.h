@@ -4,12 +4,12 @@
 
 // The folder of the running executable, ending in "/". Every file the program
 // keeps lives here; the current directory is never used.
-QString ProgramFolder();
+QString programFolder();
 
 // Full path of the running executable.
-QString ProgramFile();
+QString programFile();
 
 // Test seams: point the program's files somewhere else. An empty string
 // restores the real location.
-void SetProgramFolderForTesting(const QString &folder);
-void SetProgramFileForTesting(const QString &file);
+void setProgramFolderForTesting(const QString &folder);
+void setProgramFileForTesting(const QString &file);

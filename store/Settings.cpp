@@ -17,14 +17,14 @@ const QString kTaskEddit = QStringLiteral("TaskEddit");
 
 ProfileFile config()
 {
-    return ProfileFile(ConfigPath());
+    return ProfileFile(configPath());
 }
 
 } // namespace
 
-QString ConfigPath()
+QString configPath()
 {
-    const QString folder = ProgramFolder();
+    const QString folder = programFolder();
     const QString name = QStringLiteral("Config.cfg");
     if (QFileInfo::exists(folder + name))
         return folder + name;
@@ -33,37 +33,37 @@ QString ConfigPath()
     return folder + (others.isEmpty() ? name : others.first());
 }
 
-int ReadPopUpInterval(int defaultMinutes)
+int readPopUpInterval(int defaultMinutes)
 {
-    return config().ReadInteger(kPopUp, kInterval, defaultMinutes);
+    return config().readInteger(kPopUp, kInterval, defaultMinutes);
 }
 
-bool ReadPopUpEnabled()
+bool readPopUpEnabled()
 {
-    return config().ReadBool(kPopUp, kEnable, false);
+    return config().readBool(kPopUp, kEnable, false);
 }
 
-PopUpSchedule ReadPopUpSchedule(int defaultMinutes)
+PopUpSchedule readPopUpSchedule(int defaultMinutes)
 {
-    const ProfileSnapshot file = ProfileSnapshot::Read(ConfigPath());
-    return {file.ReadInteger(kPopUp, kInterval, defaultMinutes), file.ReadBool(kPopUp, kEnable, false)};
+    const ProfileSnapshot file = ProfileSnapshot::read(configPath());
+    return {file.readInteger(kPopUp, kInterval, defaultMinutes), file.readBool(kPopUp, kEnable, false)};
 }
 
-void WritePopUpSchedule(int minutes, bool enabled)
+void writePopUpSchedule(int minutes, bool enabled)
 {
     const ProfileFile file = config();
-    file.WriteInteger(kPopUp, kInterval, minutes);
-    file.WriteBool(kPopUp, kEnable, enabled);
+    file.writeInteger(kPopUp, kInterval, minutes);
+    file.writeBool(kPopUp, kEnable, enabled);
 }
 
-bool ReadWordWrap()
+bool readWordWrap()
 {
-    return config().ReadBool(kWordWrap, kTaskEddit, false);
+    return config().readBool(kWordWrap, kTaskEddit, false);
 }
 
-void WriteWordWrap(bool wrap)
+void writeWordWrap(bool wrap)
 {
-    config().WriteBool(kWordWrap, kTaskEddit, wrap);
+    config().writeBool(kWordWrap, kTaskEddit, wrap);
 }
 
 } // namespace Settings

@@ -7,7 +7,7 @@
 namespace Settings {
 
 // Config.cfg, or a file whose name differs from it only in letter case.
-QString ConfigPath();
+QString configPath();
 
 struct PopUpSchedule {
     int intervalMinutes = 0;
@@ -16,13 +16,13 @@ struct PopUpSchedule {
 
 // Interval readers differ in their default: the reminder timer assumes 5
 // minutes, the schedule dialog 0.
-int ReadPopUpInterval(int defaultMinutes);
-bool ReadPopUpEnabled();
-PopUpSchedule ReadPopUpSchedule(int defaultMinutes);
+int readPopUpInterval(int defaultMinutes);
+bool readPopUpEnabled();
+PopUpSchedule readPopUpSchedule(int defaultMinutes);
 // Writes Interval, then Enable.
-void WritePopUpSchedule(int minutes, bool enabled);
+void writePopUpSchedule(int minutes, bool enabled);
 
-bool ReadWordWrap();
-void WriteWordWrap(bool wrap);
+bool readWordWrap();
+void writeWordWrap(bool wrap);
 
 } // namespace Settings

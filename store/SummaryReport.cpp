@@ -24,18 +24,18 @@ void appendLine(QByteArray &report, const QByteArray &line)
 
 } // namespace
 
-QByteArray BuildSummaryReport(QByteArray *partial)
+QByteArray buildSummaryReport(QByteArray *partial)
 {
     QByteArray report;
     try {
-        for (const QString &key : TaskStore::EnumerateTasks()) {
-            const TaskRecord task = TaskStore::ReadTask(key);
+        for (const QString &key : TaskStore::enumerateTasks()) {
+            const TaskRecord task = TaskStore::readTask(key);
             appendLine(report, "Task Title: " + task.title.toLocal8Bit());
             appendLine(report, task.completed ? "Task Status: COMPLETE" : "Task Status: PENDING");
             appendLine(report, "Task Priority: " + upperAsciiLetters(task.priority.toLocal8Bit()));
             appendLine(report, "Tasks Details:");
-            if (TaskStore::DetailsExist(key)) {
-                for (const QByteArray &line : TaskStore::ReadDetailsLines(key))
+            if (TaskStore::detailsExist(key)) {
+                for (const QByteArray &line : TaskStore::readDetailsLines(key))
                     appendLine(report, line);
             }
             appendLine(report, QByteArray(44, '*'));

@@ -6,4 +6,4 @@
 // priority, the details file's lines, a line of 44 asterisks and an empty
 // line per task; every line ends in CR LF. If a details file cannot be read,
 // the report so far is kept in *partial and the error is thrown.
-QByteArray BuildSummaryReport(QByteArray *partial = nullptr);
+QByteArray buildSummaryReport(QByteArray *partial = nullptr);

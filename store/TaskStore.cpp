@@ -43,24 +43,24 @@ bool isDirectoryEntry(const QByteArray &folder, const dirent *entry)
 
 } // namespace
 
-QString TasksFolder()
+QString tasksFolder()
 {
-    return ProgramFolder() + QStringLiteral("Tasks");
+    return programFolder() + QStringLiteral("Tasks");
 }
 
-QString ProfilePath(const QString &key)
+QString profilePath(const QString &key)
 {
-    return ProgramFolder() + QStringLiteral("Tasks/") + key;
+    return programFolder() + QStringLiteral("Tasks/") + key;
 }
 
-QString DetailsPath(const QString &key)
+QString detailsPath(const QString &key)
 {
-    return ProgramFolder() + QStringLiteral("Tasks/") + key + QStringLiteral(".des");
+    return programFolder() + QStringLiteral("Tasks/") + key + QStringLiteral(".des");
 }
 
-QStringList EnumerateTasks()
+QStringList enumerateTasks()
 {
-    const QByteArray folder = QFile::encodeName(TasksFolder());
+    const QByteArray folder = QFile::encodeName(tasksFolder());
     DIR *dir = ::opendir(folder.constData());
     if (!dir)
         return {};
@@ -85,70 +85,70 @@ QStringList EnumerateTasks()
     return keys;
 }
 
-TaskRecord ReadTask(const QString &key)
+TaskRecord readTask(const QString &key)
 {
-    const ProfileSnapshot profile = ProfileSnapshot::Read(ProfilePath(key));
+    const ProfileSnapshot profile = ProfileSnapshot::read(profilePath(key));
     TaskRecord task;
     task.key = key;
-    task.title = profile.ReadString(kSection, kTitle, QString());
-    task.completed = profile.ReadBool(kSection, kCompleted, false);
-    task.priority = profile.ReadString(kSection, kPriority, QStringLiteral("Low"));
+    task.title = profile.readString(kSection, kTitle, QString());
+    task.completed = profile.readBool(kSection, kCompleted, false);
+    task.priority = profile.readString(kSection, kPriority, QStringLiteral("Low"));
     return task;
 }
 
-bool DetailsExist(const QString &key)
+bool detailsExist(const QString &key)
 {
-    return IsFile(DetailsPath(key));
+    return isFile(detailsPath(key));
 }
 
-bool DetailsMissing(const QString &key)
+bool detailsMissing(const QString &key)
 {
     struct stat info {};
-    return ::lstat(QFile::encodeName(DetailsPath(key)).constData(), &info) != 0 && errno == ENOENT;
+    return ::lstat(QFile::encodeName(detailsPath(key)).constData(), &info) != 0 && errno == ENOENT;
 }
 
-QByteArray ReadDetails(const QString &key)
+QByteArray readDetails(const QString &key)
 {
-    return ReadFileBytes(DetailsPath(key));
+    return readFileBytes(detailsPath(key));
 }
 
-QList<QByteArray> ReadDetailsLines(const QString &key)
+QList<QByteArray> readDetailsLines(const QString &key)
 {
-    return SplitLines(ReadDetails(key));
+    return splitLines(readDetails(key));
 }
 
-QString NewKey()
+QString newKey()
 {
-    QDateTime time = CurrentLocalTime();
+    QDateTime time = currentLocalTime();
     for (;;) {
         const QString key = time.toString(QStringLiteral("yyyyMMddhhmmsszzz")) + QStringLiteral(".tsk");
         struct stat info {};
-        if (::lstat(QFile::encodeName(ProfilePath(key)).constData(), &info) != 0)
+        if (::lstat(QFile::encodeName(profilePath(key)).constData(), &info) != 0)
             return key; // no file by that name (or no folder to hold one)
         time = time.addMSecs(1);
     }
 }
 
-void WriteTask(const TaskRecord &task)
+void writeTask(const TaskRecord &task)
 {
-    QDir().mkpath(TasksFolder());
+    QDir().mkpath(tasksFolder());
 
-    ProfileFile(ProfilePath(task.key))
-        .WriteStrings(kSection, {{kTitle, task.title},
+    ProfileFile(profilePath(task.key))
+        .writeStrings(kSection, {{kTitle, task.title},
                                  {kCompleted, task.completed ? QStringLiteral("1") : QStringLiteral("0")},
                                  {kPriority, task.priority}});
-    WriteFileBytes(DetailsPath(task.key), FileBytesFromEditor(task.details));
+    writeFileBytes(detailsPath(task.key), fileBytesFromEditor(task.details));
 }
 
-void SetCompleted(const QString &key, bool completed)
+void setCompleted(const QString &key, bool completed)
 {
-    ProfileFile(ProfilePath(key)).WriteBool(kSection, kCompleted, completed);
+    ProfileFile(profilePath(key)).writeBool(kSection, kCompleted, completed);
 }
 
-void DeleteTask(const QString &key)
+void deleteTask(const QString &key)
 {
-    QFile::remove(DetailsPath(key));
-    QFile::remove(ProfilePath(key));
+    QFile::remove(detailsPath(key));
+    QFile::remove(profilePath(key));
 }
 
 } // namespace TaskStore

@@ -18,38 +18,38 @@ struct TaskRecord {
 
 namespace TaskStore {
 
-QString TasksFolder();                  // ends without a separator
-QString ProfilePath(const QString &key);
-QString DetailsPath(const QString &key);
+QString tasksFolder();                  // ends without a separator
+QString profilePath(const QString &key);
+QString detailsPath(const QString &key);
 
 // Keys of every "*.tsk" file (any letter case) in the Tasks folder, in key
 // order, which is the order the tasks were created in. Folders are skipped.
 // A missing folder holds no tasks.
-QStringList EnumerateTasks();
+QStringList enumerateTasks();
 
 // Title, completed flag and priority, with their defaults (empty, false,
 // "Low") for whatever the profile file lacks or when it cannot be read.
-TaskRecord ReadTask(const QString &key);
+TaskRecord readTask(const QString &key);
 
-bool DetailsExist(const QString &key);
+bool detailsExist(const QString &key);
 // True only when there is no details file at all (not when one is unreadable).
-bool DetailsMissing(const QString &key);
+bool detailsMissing(const QString &key);
 // The details file's bytes; throws "Cannot open file ..." when it cannot be read.
-QByteArray ReadDetails(const QString &key);
-QList<QByteArray> ReadDetailsLines(const QString &key);
+QByteArray readDetails(const QString &key);
+QList<QByteArray> readDetailsLines(const QString &key);
 
 // "yyyymmddhhnnsszzz.tsk" of the current local time, moved on by a
 // millisecond at a time until no task has that key.
-QString NewKey();
+QString newKey();
 
 // Creates the Tasks folder if needed, writes Title, Completed and Priority,
 // then replaces the details file with the record's details (CR LF breaks).
-void WriteTask(const TaskRecord &task);
+void writeTask(const TaskRecord &task);
 
 // Writes only the Completed key.
-void SetCompleted(const QString &key, bool completed);
+void setCompleted(const QString &key, bool completed);
 
 // Deletes the details file, then the profile file; failures pass silently.
-void DeleteTask(const QString &key);
+void deleteTask(const QString &key);
 
 } // namespace TaskStore

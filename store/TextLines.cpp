@@ -1,6 +1,6 @@
 #include "store/TextLines.h"
 
-QList<QByteArray> SplitLines(const QByteArray &text)
+QList<QByteArray> splitLines(const QByteArray &text)
 {
     QList<QByteArray> lines;
     const char *data = text.constData();
@@ -20,7 +20,7 @@ QList<QByteArray> SplitLines(const QByteArray &text)
     return lines;
 }
 
-QByteArray JoinLines(const QList<QByteArray> &lines)
+QByteArray joinLines(const QList<QByteArray> &lines)
 {
     qsizetype total = 0;
     for (const QByteArray &line : lines)
@@ -34,7 +34,7 @@ QByteArray JoinLines(const QList<QByteArray> &lines)
     return text;
 }
 
-QString EditorTextFromFile(const QByteArray &bytes)
+QString editorTextFromFile(const QByteArray &bytes)
 {
     QByteArray normal = bytes;
     normal.replace("\r\n", "\n");
@@ -42,7 +42,7 @@ QString EditorTextFromFile(const QByteArray &bytes)
     return QString::fromLocal8Bit(normal);
 }
 
-QByteArray FileBytesFromEditor(const QString &editorText)
+QByteArray fileBytesFromEditor(const QString &editorText)
 {
     QByteArray bytes = editorText.toLocal8Bit();
     bytes.replace("\n", "\r\n");

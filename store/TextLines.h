@@ -7,12 +7,12 @@
 // Text files hold raw bytes in the locale's 8-bit encoding, with no byte-order
 // mark. A line ends at CR LF, a lone LF or a lone CR; a break at the very end
 // adds no empty last line.
-QList<QByteArray> SplitLines(const QByteArray &text);
+QList<QByteArray> splitLines(const QByteArray &text);
 
 // Puts CR LF after every line, the last one included.
-QByteArray JoinLines(const QList<QByteArray> &lines);
+QByteArray joinLines(const QList<QByteArray> &lines);
 
 // Text editors keep lines apart with "\n"; files use CR LF. Loading turns
 // every kind of break into the editor's break, saving writes CR LF for each.
-QString EditorTextFromFile(const QByteArray &bytes);
-QByteArray FileBytesFromEditor(const QString &editorText);
+QString editorTextFromFile(const QByteArray &bytes);
+QByteArray fileBytesFromEditor(const QString &editorText);

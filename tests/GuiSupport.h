@@ -14,7 +14,7 @@
 
 // Runs the action on the next modal window once it is shown, so that a test
 // can drive a dialog that a command opens and waits for.
-inline void OnNextModal(std::function<void(QWidget *)> action)
+inline void onNextModal(std::function<void(QWidget *)> action)
 {
     auto *timer = new QTimer(qApp);
     timer->setInterval(5);
@@ -30,7 +30,7 @@ inline void OnNextModal(std::function<void(QWidget *)> action)
 }
 
 template <typename Widget>
-Widget *Find(const QWidget *parent, const char *name)
+Widget *find(const QWidget *parent, const char *name)
 {
     return parent->findChild<Widget *>(QString::fromLatin1(name));
 }
@@ -43,13 +43,13 @@ public:
     void start()
     {
         folder_ = std::make_unique<ProgramFolderFixture>();
-        MessageBox::SetAnswerForTesting(true);
+        MessageBox::setAnswerForTesting(true);
     }
 
     void finish()
     {
-        const qsizetype unexamined = MessageBox::TakeShownForTesting().size();
-        MessageBox::SetAnswerForTesting(false);
+        const qsizetype unexamined = MessageBox::takeShownForTesting().size();
+        MessageBox::setAnswerForTesting(false);
         folder_.reset();
         QCOMPARE(unexamined, qsizetype(0));
     }

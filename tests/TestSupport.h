@@ -15,8 +15,8 @@
 // A temporary folder that the program takes for the folder of its executable.
 class ProgramFolderFixture {
 public:
-    ProgramFolderFixture() { SetProgramFolderForTesting(dir_.path()); }
-    ~ProgramFolderFixture() { SetProgramFolderForTesting(QString()); }
+    ProgramFolderFixture() { setProgramFolderForTesting(dir_.path()); }
+    ~ProgramFolderFixture() { setProgramFolderForTesting(QString()); }
     ProgramFolderFixture(const ProgramFolderFixture &) = delete;
     ProgramFolderFixture &operator=(const ProgramFolderFixture &) = delete;
 
@@ -27,14 +27,14 @@ private:
     QTemporaryDir dir_;
 };
 
-inline void WriteTestFile(const QString &path, const QByteArray &bytes)
+inline void writeTestFile(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);
     QVERIFY2(file.open(QIODevice::WriteOnly | QIODevice::Truncate), qPrintable(path));
     QCOMPARE(file.write(bytes), bytes.size());
 }
 
-inline QByteArray ReadTestFile(const QString &path)
+inline QByteArray readTestFile(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -45,16 +45,16 @@ inline QByteArray ReadTestFile(const QString &path)
 // File modes mean nothing to root, so tests of refused writes run their body
 // again in a child process that has dropped to the user "nobody". Use as the
 // first line of such a test function:
-//     if (RanAsUnprivilegedChild()) return;
+//     if (ranAsUnprivilegedChild()) return;
 // The function then goes on only where the system enforces file modes.
-inline bool RunningUnprivileged()
+inline bool runningUnprivileged()
 {
     return ::geteuid() != 0;
 }
 
-inline bool RanAsUnprivilegedChild()
+inline bool ranAsUnprivilegedChild()
 {
-    if (RunningUnprivileged())
+    if (runningUnprivileged())
         return false;
     QString function = QString::fromLatin1(QTest::currentTestFunction());
     if (const char *tag = QTest::currentDataTag())

@@ -10,8 +10,8 @@ class TestPopUpReminder : public QObject {
     Q_OBJECT
 
 private slots:
-    void init() { PopUpReminder::SetMinuteLengthForTesting(20); }
-    void cleanupTestCase() { PopUpReminder::SetMinuteLengthForTesting(0); }
+    void init() { PopUpReminder::setMinuteLengthForTesting(20); }
+    void cleanupTestCase() { PopUpReminder::setMinuteLengthForTesting(0); }
     void offUntilEnabled();
     void firesEveryInterval();
     void zeroOrNegativeNeverFires_data();
@@ -110,7 +110,7 @@ void TestPopUpReminder::switchingOffStopsAtOnce()
 
 void TestPopUpReminder::longIntervalsAreHeldNotWrapped()
 {
-    PopUpReminder::SetMinuteLengthForTesting(60000);
+    PopUpReminder::setMinuteLengthForTesting(60000);
     PopUpReminder reminder;
     reminder.apply(71582, true);
     QCOMPARE(reminder.intervalMs(), qint64(71582) * 60000);

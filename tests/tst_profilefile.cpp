@@ -72,7 +72,7 @@ void TestProfileFile::integerGrammar()
 {
     QFETCH(QByteArray, text);
     QFETCH(int, expected);
-    QCOMPARE(ParseProfileInteger(text, -77), expected);
+    QCOMPARE(parseProfileInteger(text, -77), expected);
 }
 
 void TestProfileFile::readRules_data()
@@ -127,29 +127,29 @@ void TestProfileFile::readRules()
     QFETCH(QString, key);
     QFETCH(QString, expected);
     ProgramFolderFixture folder;
-    WriteTestFile(folder.path("p.ini"), content);
-    QCOMPARE(ProfileFile(folder.path("p.ini")).ReadString(section, key, QStringLiteral("<default>")), expected);
+    writeTestFile(folder.path("p.ini"), content);
+    QCOMPARE(ProfileFile(folder.path("p.ini")).readString(section, key, QStringLiteral("<default>")), expected);
 }
 
 void TestProfileFile::readsMissingFileAsDefaults()
 {
     ProgramFolderFixture folder;
     const ProfileFile missing(folder.path("none.ini"));
-    QCOMPARE(missing.ReadString("S", "K", "d"), QString("d"));
-    QCOMPARE(missing.ReadInteger("S", "K", 5), 5);
-    QCOMPARE(missing.ReadBool("S", "K", true), true);
+    QCOMPARE(missing.readString("S", "K", "d"), QString("d"));
+    QCOMPARE(missing.readInteger("S", "K", 5), 5);
+    QCOMPARE(missing.readBool("S", "K", true), true);
     // A folder in the file's place reads as missing too.
     QVERIFY(QDir().mkdir(folder.path("dir.ini")));
-    QCOMPARE(ProfileFile(folder.path("dir.ini")).ReadInteger("S", "K", 9), 9);
+    QCOMPARE(ProfileFile(folder.path("dir.ini")).readInteger("S", "K", 9), 9);
 
-    WriteTestFile(folder.path("b.ini"), "[S]\r\nZero=0\r\nTwo=2\r\nMinus=-1\r\nWord=yes\r\nHex=$1\r\n");
+    writeTestFile(folder.path("b.ini"), "[S]\r\nZero=0\r\nTwo=2\r\nMinus=-1\r\nWord=yes\r\nHex=$1\r\n");
     const ProfileFile flags(folder.path("b.ini"));
-    QCOMPARE(flags.ReadBool("S", "Zero", true), false);
-    QCOMPARE(flags.ReadBool("S", "Two", false), true);
-    QCOMPARE(flags.ReadBool("S", "Minus", false), true);
-    QCOMPARE(flags.ReadBool("S", "Word", false), false);
-    QCOMPARE(flags.ReadBool("S", "Word", true), true);
-    QCOMPARE(flags.ReadBool("S", "Hex", false), true);
+    QCOMPARE(flags.readBool("S", "Zero", true), false);
+    QCOMPARE(flags.readBool("S", "Two", false), true);
+    QCOMPARE(flags.readBool("S", "Minus", false), true);
+    QCOMPARE(flags.readBool("S", "Word", false), false);
+    QCOMPARE(flags.readBool("S", "Word", true), true);
+    QCOMPARE(flags.readBool("S", "Hex", false), true);
 }
 
 void TestProfileFile::cutsLongValuesTo2047Characters()
@@ -157,10 +157,10 @@ void TestProfileFile::cutsLongValuesTo2047Characters()
     ProgramFolderFixture folder;
     const ProfileFile file(folder.path("long.ini"));
     const QString value(100000, QChar('x'));
-    file.WriteString("Task", "Title", value);
-    QCOMPARE(file.ReadString("Task", "Title", QString()), value.left(2047));
+    file.writeString("Task", "Title", value);
+    QCOMPARE(file.readString("Task", "Title", QString()), value.left(2047));
     // The file itself keeps the whole value.
-    QCOMPARE(ReadTestFile(file.FileName()).size(), qsizetype(100000 + 16));
+    QCOMPARE(readTestFile(file.fileName()).size(), qsizetype(100000 + 16));
 }
 
 void TestProfileFile::writeRules_data()
@@ -216,71 +216,71 @@ void TestProfileFile::writeRules()
     ProgramFolderFixture folder;
     const QString path = folder.path("p.ini");
     if (!before.isNull())
-        WriteTestFile(path, before);
-    ProfileFile(path).WriteString(section, key, value);
-    QCOMPARE(ReadTestFile(path), after);
+        writeTestFile(path, before);
+    ProfileFile(path).writeString(section, key, value);
+    QCOMPARE(readTestFile(path), after);
 }
 
 void TestProfileFile::writesNoLineBreakFromAValue()
 {
     ProgramFolderFixture folder;
     const ProfileFile file(folder.path("p.ini"));
-    file.WriteString("Task", "Title", "a\r\n[Evil]\nKey=1\rx");
-    QCOMPARE(ReadTestFile(file.FileName()), QByteArray("[Task]\r\nTitle=a  [Evil] Key=1 x\r\n"));
-    QCOMPARE(file.ReadString("Evil", "Key", "none"), QString("none"));
+    file.writeString("Task", "Title", "a\r\n[Evil]\nKey=1\rx");
+    QCOMPARE(readTestFile(file.fileName()), QByteArray("[Task]\r\nTitle=a  [Evil] Key=1 x\r\n"));
+    QCOMPARE(file.readString("Evil", "Key", "none"), QString("none"));
 }
 
 void TestProfileFile::writingTheSameValueLeavesTheFileUntouched()
 {
     ProgramFolderFixture folder;
     const QString path = folder.path("p.ini");
-    WriteTestFile(path, "[Task]\nCompleted=1\n");
+    writeTestFile(path, "[Task]\nCompleted=1\n");
     struct stat before {};
     QCOMPARE(::stat(QFile::encodeName(path).constData(), &before), 0);
-    ProfileFile(path).WriteBool("Task", "Completed", true);
+    ProfileFile(path).writeBool("Task", "Completed", true);
     struct stat after {};
     QCOMPARE(::stat(QFile::encodeName(path).constData(), &after), 0);
     QCOMPARE(after.st_ino, before.st_ino);
-    QCOMPARE(ReadTestFile(path), QByteArray("[Task]\nCompleted=1\n"));
+    QCOMPARE(readTestFile(path), QByteArray("[Task]\nCompleted=1\n"));
 }
 
 void TestProfileFile::writeKeepsPermissions()
 {
     ProgramFolderFixture folder;
     const QString path = folder.path("p.ini");
-    WriteTestFile(path, "[Task]\r\n");
+    writeTestFile(path, "[Task]\r\n");
     QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
-    ProfileFile(path).WriteInteger("Task", "n", 1);
+    ProfileFile(path).writeInteger("Task", "n", 1);
     const QFile::Permissions unixBits = QFile::ReadUser | QFile::WriteUser | QFile::ExeUser | QFile::ReadGroup
         | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
     QCOMPARE(QFileInfo(path).permissions() & unixBits, QFile::ReadUser | QFile::WriteUser | QFile::ReadGroup);
-    QCOMPARE(ReadTestFile(path), QByteArray("[Task]\r\nn=1\r\n"));
+    QCOMPARE(readTestFile(path), QByteArray("[Task]\r\nn=1\r\n"));
 }
 
 void TestProfileFile::refusedWritesKeepTheOldFile()
 {
-    if (RanAsUnprivilegedChild())
+    if (ranAsUnprivilegedChild())
         return;
     ProgramFolderFixture folder;
     const QString readOnlyFile = folder.path("ro.ini");
-    WriteTestFile(readOnlyFile, "[Task]\r\nTitle=old\r\n");
+    writeTestFile(readOnlyFile, "[Task]\r\nTitle=old\r\n");
     QVERIFY(QFile::setPermissions(readOnlyFile, QFile::ReadOwner));
     try {
-        ProfileFile(readOnlyFile).WriteString("Task", "Title", "new");
+        ProfileFile(readOnlyFile).writeString("Task", "Title", "new");
         QFAIL("a read-only file was written");
     } catch (const AppError &error) {
         QCOMPARE(error.message(), "Unable to write to " + readOnlyFile);
     }
-    QCOMPARE(ReadTestFile(readOnlyFile), QByteArray("[Task]\r\nTitle=old\r\n"));
+    QCOMPARE(readTestFile(readOnlyFile), QByteArray("[Task]\r\nTitle=old\r\n"));
 
     // A read-only folder: neither a new file nor a replacement can be made.
     QVERIFY(QDir().mkdir(folder.path("locked")));
     const QString inLocked = folder.path("locked/p.ini");
-    WriteTestFile(inLocked, "[Task]\r\nTitle=old\r\n");
+    writeTestFile(inLocked, "[Task]\r\nTitle=old\r\n");
     QVERIFY(QFile::setPermissions(folder.path("locked"), QFile::ReadOwner | QFile::ExeOwner));
-    QVERIFY_THROWS_EXCEPTION(AppError, ProfileFile(inLocked).WriteString("Task", "Title", "new"));
-    QVERIFY_THROWS_EXCEPTION(AppError, ProfileFile(folder.path("locked/new.ini")).WriteString("S", "K", "v"));
-    QCOMPARE(ReadTestFile(inLocked), QByteArray("[Task]\r\nTitle=old\r\n"));
+    QVERIFY_THROWS_EXCEPTION(AppError, ProfileFile(inLocked).writeString("Task", "Title", "new"));
+    QVERIFY_THROWS_EXCEPTION(AppError, ProfileFile(folder.path("locked/new.ini")).writeString("S", "K", "v"));
+    QCOMPARE(readTestFile(inLocked), QByteArray("[Task]\r\nTitle=old\r\n"));
     QCOMPARE(QDir(folder.path("locked")).entryList(QDir::Files | QDir::Hidden), QStringList{"p.ini"});
     QVERIFY(QFile::setPermissions(folder.path("locked"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
 }
@@ -290,13 +290,13 @@ void TestProfileFile::writeIntoAFolderFails()
     ProgramFolderFixture folder;
     QVERIFY(QDir().mkdir(folder.path("dir.ini")));
     try {
-        ProfileFile(folder.path("dir.ini")).WriteString("S", "K", "v");
+        ProfileFile(folder.path("dir.ini")).writeString("S", "K", "v");
         QFAIL("wrote over a folder");
     } catch (const AppError &error) {
         QCOMPARE(error.message(), "Unable to write to " + folder.path("dir.ini"));
     }
     try {
-        ProfileFile(folder.path("missing/p.ini")).WriteString("S", "K", "v");
+        ProfileFile(folder.path("missing/p.ini")).writeString("S", "K", "v");
         QFAIL("wrote into a missing folder");
     } catch (const AppError &error) {
         QCOMPARE(error.message(), "Unable to write to " + folder.path("missing/p.ini"));

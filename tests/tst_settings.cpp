@@ -40,12 +40,12 @@ void TestSettings::reads()
     QFETCH(QByteArray, content);
     ProgramFolderFixture folder;
     if (!content.isNull())
-        WriteTestFile(folder.path("Config.cfg"), content);
-    QTEST(Settings::ReadPopUpInterval(5), "timerInterval");
-    QTEST(Settings::ReadPopUpInterval(0), "dialogInterval");
-    QTEST(Settings::ReadPopUpEnabled(), "enabled");
-    QTEST(Settings::ReadWordWrap(), "wordWrap");
-    const Settings::PopUpSchedule schedule = Settings::ReadPopUpSchedule(5);
+        writeTestFile(folder.path("Config.cfg"), content);
+    QTEST(Settings::readPopUpInterval(5), "timerInterval");
+    QTEST(Settings::readPopUpInterval(0), "dialogInterval");
+    QTEST(Settings::readPopUpEnabled(), "enabled");
+    QTEST(Settings::readWordWrap(), "wordWrap");
+    const Settings::PopUpSchedule schedule = Settings::readPopUpSchedule(5);
     QTEST(schedule.intervalMinutes, "timerInterval");
     QTEST(schedule.enabled, "enabled");
 }
@@ -53,28 +53,28 @@ void TestSettings::reads()
 void TestSettings::writesTheDocumentedFile()
 {
     ProgramFolderFixture folder;
-    Settings::WritePopUpSchedule(30, true);
-    Settings::WriteWordWrap(true);
-    QCOMPARE(ReadTestFile(folder.path("Config.cfg")),
+    Settings::writePopUpSchedule(30, true);
+    Settings::writeWordWrap(true);
+    QCOMPARE(readTestFile(folder.path("Config.cfg")),
              QByteArray("[PopUp]\r\nInterval=30\r\nEnable=1\r\n[WordWrap]\r\nTaskEddit=1\r\n"));
-    Settings::WritePopUpSchedule(0, false);
-    Settings::WriteWordWrap(false);
-    QCOMPARE(ReadTestFile(folder.path("Config.cfg")),
+    Settings::writePopUpSchedule(0, false);
+    Settings::writeWordWrap(false);
+    QCOMPARE(readTestFile(folder.path("Config.cfg")),
              QByteArray("[PopUp]\r\nInterval=0\r\nEnable=0\r\n[WordWrap]\r\nTaskEddit=0\r\n"));
 }
 
 void TestSettings::nameMatchesWithoutRegardToCase()
 {
     ProgramFolderFixture folder;
-    WriteTestFile(folder.path("CONFIG.CFG"), "[WordWrap]\r\nTaskEddit=1\r\n");
-    QVERIFY(Settings::ReadWordWrap());
-    Settings::WritePopUpSchedule(15, true);
-    QCOMPARE(ReadTestFile(folder.path("CONFIG.CFG")),
+    writeTestFile(folder.path("CONFIG.CFG"), "[WordWrap]\r\nTaskEddit=1\r\n");
+    QVERIFY(Settings::readWordWrap());
+    Settings::writePopUpSchedule(15, true);
+    QCOMPARE(readTestFile(folder.path("CONFIG.CFG")),
              QByteArray("[WordWrap]\r\nTaskEddit=1\r\n[PopUp]\r\nInterval=15\r\nEnable=1\r\n"));
     QVERIFY(!QFile::exists(folder.path("Config.cfg")));
     // The exact name wins when both are there.
-    WriteTestFile(folder.path("Config.cfg"), "[WordWrap]\r\nTaskEddit=0\r\n");
-    QVERIFY(!Settings::ReadWordWrap());
+    writeTestFile(folder.path("Config.cfg"), "[WordWrap]\r\nTaskEddit=0\r\n");
+    QVERIFY(!Settings::readWordWrap());
 }
 
 QTEST_GUILESS_MAIN(TestSettings)

@@ -37,7 +37,7 @@ class TestTaskStore : public QObject {
     Q_OBJECT
 
 private slots:
-    void cleanup() { SetClockForTesting({}); }
+    void cleanup() { setClockForTesting({}); }
     void enumeratesTaskFilesInKeyOrder();
     void missingFolderHoldsNoTasks();
     void readTask_data();
@@ -59,13 +59,13 @@ void TestTaskStore::enumeratesTaskFilesInKeyOrder()
     makeTasksFolder(folder);
     for (const char *name : {"20240315093012045.tsk", "20230101000000000.tsk", "upper.TSK", "b.tsk.des", "note.txt",
                              "t\xc3\xa2" "che.tsk", ".hidden.tsk"})
-        WriteTestFile(tasks(folder, QString::fromUtf8(name)), "");
+        writeTestFile(tasks(folder, QString::fromUtf8(name)), "");
     QVERIFY(QDir().mkdir(tasks(folder, "folder.tsk")));
     // Not text in the locale's encoding: cannot be named again, so left alone.
     const int fd = ::open((QFile::encodeName(tasks(folder)) + "bad\xff.tsk").constData(), O_CREAT | O_WRONLY, 0644);
     QVERIFY(fd >= 0);
     ::close(fd);
-    QCOMPARE(TaskStore::EnumerateTasks(),
+    QCOMPARE(TaskStore::enumerateTasks(),
              (QStringList{".hidden.tsk", "20230101000000000.tsk", "20240315093012045.tsk",
                           QString::fromUtf8("t\xc3\xa2" "che.tsk"), "upper.TSK"}));
 }
@@ -73,9 +73,9 @@ void TestTaskStore::enumeratesTaskFilesInKeyOrder()
 void TestTaskStore::missingFolderHoldsNoTasks()
 {
     ProgramFolderFixture folder;
-    QVERIFY(TaskStore::EnumerateTasks().isEmpty());
+    QVERIFY(TaskStore::enumerateTasks().isEmpty());
     makeTasksFolder(folder);
-    QVERIFY(TaskStore::EnumerateTasks().isEmpty());
+    QVERIFY(TaskStore::enumerateTasks().isEmpty());
 }
 
 void TestTaskStore::readTask_data()
@@ -105,8 +105,8 @@ void TestTaskStore::readTask()
     QFETCH(QByteArray, content);
     ProgramFolderFixture folder;
     makeTasksFolder(folder);
-    WriteTestFile(tasks(folder, "k.tsk"), content);
-    const TaskRecord task = TaskStore::ReadTask("k.tsk");
+    writeTestFile(tasks(folder, "k.tsk"), content);
+    const TaskRecord task = TaskStore::readTask("k.tsk");
     QCOMPARE(task.key, QString("k.tsk"));
     QTEST(task.title, "title");
     QTEST(task.completed, "completed");
@@ -117,74 +117,74 @@ void TestTaskStore::writeTaskCreatesFolderAndExactFiles()
 {
     ProgramFolderFixture folder;
     TaskRecord task{"20240315093012045.tsk", " Call the printer service ", false, "High", "Ask for Monday\nRoom 4"};
-    TaskStore::WriteTask(task);
-    QCOMPARE(ReadTestFile(tasks(folder, "20240315093012045.tsk")),
+    TaskStore::writeTask(task);
+    QCOMPARE(readTestFile(tasks(folder, "20240315093012045.tsk")),
              QByteArray("[Task]\r\nTitle= Call the printer service \r\nCompleted=0\r\nPriority=High\r\n"));
-    QCOMPARE(ReadTestFile(tasks(folder, "20240315093012045.tsk.des")), QByteArray("Ask for Monday\r\nRoom 4"));
-    QCOMPARE(TaskStore::ReadTask(task.key).title, QString("Call the printer service"));
-    QCOMPARE(TaskStore::EnumerateTasks(), QStringList{task.key});
+    QCOMPARE(readTestFile(tasks(folder, "20240315093012045.tsk.des")), QByteArray("Ask for Monday\r\nRoom 4"));
+    QCOMPARE(TaskStore::readTask(task.key).title, QString("Call the printer service"));
+    QCOMPARE(TaskStore::enumerateTasks(), QStringList{task.key});
 
     task.details.clear();
     task.priority.clear();
     task.completed = true;
-    TaskStore::WriteTask(task);
-    QCOMPARE(ReadTestFile(tasks(folder, task.key)),
+    TaskStore::writeTask(task);
+    QCOMPARE(readTestFile(tasks(folder, task.key)),
              QByteArray("[Task]\r\nTitle= Call the printer service \r\nCompleted=1\r\nPriority=\r\n"));
-    QCOMPARE(ReadTestFile(tasks(folder, task.key + ".des")), QByteArray(""));
+    QCOMPARE(readTestFile(tasks(folder, task.key + ".des")), QByteArray(""));
 }
 
 void TestTaskStore::writeTaskKeepsOtherKeysAndKey()
 {
     ProgramFolderFixture folder;
     makeTasksFolder(folder);
-    WriteTestFile(tasks(folder, "old.tsk"), "[Extra]\nx=1\n[Task]\nPriority=Low\nNote=keep\n");
-    TaskStore::WriteTask({"old.tsk", "T", true, "Normal", ""});
-    QCOMPARE(ReadTestFile(tasks(folder, "old.tsk")),
+    writeTestFile(tasks(folder, "old.tsk"), "[Extra]\nx=1\n[Task]\nPriority=Low\nNote=keep\n");
+    TaskStore::writeTask({"old.tsk", "T", true, "Normal", ""});
+    QCOMPARE(readTestFile(tasks(folder, "old.tsk")),
              QByteArray("[Extra]\nx=1\n[Task]\nPriority=Normal\r\nNote=keep\nTitle=T\r\nCompleted=1\r\n"));
-    QCOMPARE(TaskStore::EnumerateTasks(), QStringList{"old.tsk"});
+    QCOMPARE(TaskStore::enumerateTasks(), QStringList{"old.tsk"});
 }
 
 void TestTaskStore::newKeyFormatAndNoOverwrite()
 {
     ProgramFolderFixture folder;
-    SetClockForTesting([] { return at(45); });
-    QCOMPARE(TaskStore::NewKey(), QString("20240315093012045.tsk"));
-    SetClockForTesting([] { return QDateTime(QDate(2031, 12, 31), QTime(23, 59, 59, 999)); });
-    QCOMPARE(TaskStore::NewKey(), QString("20311231235959999.tsk"));
+    setClockForTesting([] { return at(45); });
+    QCOMPARE(TaskStore::newKey(), QString("20240315093012045.tsk"));
+    setClockForTesting([] { return QDateTime(QDate(2031, 12, 31), QTime(23, 59, 59, 999)); });
+    QCOMPARE(TaskStore::newKey(), QString("20311231235959999.tsk"));
 
     // Two tasks saved in the same millisecond both survive.
-    SetClockForTesting([] { return at(45); });
-    const QString first = TaskStore::NewKey();
-    TaskStore::WriteTask({first, "first", false, "Low", "one"});
-    const QString second = TaskStore::NewKey();
+    setClockForTesting([] { return at(45); });
+    const QString first = TaskStore::newKey();
+    TaskStore::writeTask({first, "first", false, "Low", "one"});
+    const QString second = TaskStore::newKey();
     QCOMPARE(second, QString("20240315093012046.tsk"));
-    TaskStore::WriteTask({second, "second", false, "Low", "two"});
-    QCOMPARE(TaskStore::ReadTask(first).title, QString("first"));
-    QCOMPARE(TaskStore::ReadTask(second).title, QString("second"));
+    TaskStore::writeTask({second, "second", false, "Low", "two"});
+    QCOMPARE(TaskStore::readTask(first).title, QString("first"));
+    QCOMPARE(TaskStore::readTask(second).title, QString("second"));
 }
 
 void TestTaskStore::setCompletedWritesOnlyThatKey()
 {
     ProgramFolderFixture folder;
     makeTasksFolder(folder);
-    WriteTestFile(tasks(folder, "a.tsk"), "[Task]\r\nTitle=a\r\nCompleted=0\r\nPriority=High\r\n");
-    TaskStore::SetCompleted("a.tsk", true);
-    QCOMPARE(ReadTestFile(tasks(folder, "a.tsk")),
+    writeTestFile(tasks(folder, "a.tsk"), "[Task]\r\nTitle=a\r\nCompleted=0\r\nPriority=High\r\n");
+    TaskStore::setCompleted("a.tsk", true);
+    QCOMPARE(readTestFile(tasks(folder, "a.tsk")),
              QByteArray("[Task]\r\nTitle=a\r\nCompleted=1\r\nPriority=High\r\n"));
     // A task whose file has gone gets a file with only this key.
-    TaskStore::SetCompleted("gone.tsk", false);
-    QCOMPARE(ReadTestFile(tasks(folder, "gone.tsk")), QByteArray("[Task]\r\nCompleted=0\r\n"));
+    TaskStore::setCompleted("gone.tsk", false);
+    QCOMPARE(readTestFile(tasks(folder, "gone.tsk")), QByteArray("[Task]\r\nCompleted=0\r\n"));
 }
 
 void TestTaskStore::deleteTaskRemovesBothFilesSilently()
 {
     ProgramFolderFixture folder;
-    TaskStore::WriteTask({"a.tsk", "a", false, "Low", "x"});
-    TaskStore::WriteTask({"b.tsk", "b", false, "Low", "x"});
+    TaskStore::writeTask({"a.tsk", "a", false, "Low", "x"});
+    TaskStore::writeTask({"b.tsk", "b", false, "Low", "x"});
     QVERIFY(QFile::remove(tasks(folder, "b.tsk.des")));
-    TaskStore::DeleteTask("a.tsk");
-    TaskStore::DeleteTask("b.tsk");
-    TaskStore::DeleteTask("never.tsk");
+    TaskStore::deleteTask("a.tsk");
+    TaskStore::deleteTask("b.tsk");
+    TaskStore::deleteTask("never.tsk");
     QVERIFY(QDir(tasks(folder)).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
 }
 
@@ -192,13 +192,13 @@ void TestTaskStore::readDetails()
 {
     ProgramFolderFixture folder;
     makeTasksFolder(folder);
-    WriteTestFile(tasks(folder, "a.tsk.des"), "one\ntwo\r\nthree\r");
-    QVERIFY(TaskStore::DetailsExist("a.tsk"));
-    QCOMPARE(TaskStore::ReadDetailsLines("a.tsk"), (QList<QByteArray>{"one", "two", "three"}));
+    writeTestFile(tasks(folder, "a.tsk.des"), "one\ntwo\r\nthree\r");
+    QVERIFY(TaskStore::detailsExist("a.tsk"));
+    QCOMPARE(TaskStore::readDetailsLines("a.tsk"), (QList<QByteArray>{"one", "two", "three"}));
 
-    QVERIFY(!TaskStore::DetailsExist("none.tsk"));
+    QVERIFY(!TaskStore::detailsExist("none.tsk"));
     try {
-        TaskStore::ReadDetails("none.tsk");
+        TaskStore::readDetails("none.tsk");
         QFAIL("read a missing file");
     } catch (const AppError &error) {
         QCOMPARE(error.message(),
@@ -206,19 +206,19 @@ void TestTaskStore::readDetails()
     }
 
     QVERIFY(QDir().mkdir(tasks(folder, "dir.tsk.des")));
-    QVERIFY(!TaskStore::DetailsExist("dir.tsk"));
-    QVERIFY_THROWS_EXCEPTION(AppError, TaskStore::ReadDetails("dir.tsk"));
+    QVERIFY(!TaskStore::detailsExist("dir.tsk"));
+    QVERIFY_THROWS_EXCEPTION(AppError, TaskStore::readDetails("dir.tsk"));
 
     // Several megabytes read whole; beyond the program's limit a clear error.
     const QByteArray big = QByteArray("0123456789abcdef\r\n").repeated(400000);
-    WriteTestFile(tasks(folder, "big.tsk.des"), big);
-    QCOMPARE(TaskStore::ReadDetails("big.tsk"), big);
+    writeTestFile(tasks(folder, "big.tsk.des"), big);
+    QCOMPARE(TaskStore::readDetails("big.tsk"), big);
     QFile huge(tasks(folder, "huge.tsk.des"));
     QVERIFY(huge.open(QIODevice::WriteOnly));
     QVERIFY(huge.resize(65 * 1024 * 1024));
     huge.close();
     try {
-        TaskStore::ReadDetails("huge.tsk");
+        TaskStore::readDetails("huge.tsk");
         QFAIL("read a file beyond the limit");
     } catch (const AppError &error) {
         QCOMPARE(error.message(), "Cannot open file \"" + huge.fileName() + "\". File too large");
@@ -227,40 +227,40 @@ void TestTaskStore::readDetails()
 
 void TestTaskStore::refusedWritesShowErrorAndKeepFiles()
 {
-    if (RanAsUnprivilegedChild())
+    if (ranAsUnprivilegedChild())
         return;
     ProgramFolderFixture folder;
-    TaskStore::WriteTask({"a.tsk", "a", false, "Low", "details"});
-    TaskStore::WriteTask({"b.tsk", "b", false, "Low", "more"});
-    const QByteArray oldProfile = ReadTestFile(tasks(folder, "a.tsk"));
+    TaskStore::writeTask({"a.tsk", "a", false, "Low", "details"});
+    TaskStore::writeTask({"b.tsk", "b", false, "Low", "more"});
+    const QByteArray oldProfile = readTestFile(tasks(folder, "a.tsk"));
 
     QVERIFY(QFile::setPermissions(tasks(folder, "a.tsk"), QFile::ReadOwner));
     try {
-        TaskStore::SetCompleted("a.tsk", true);
+        TaskStore::setCompleted("a.tsk", true);
         QFAIL("wrote a read-only task file");
     } catch (const AppError &error) {
         QCOMPARE(error.message(), "Unable to write to " + tasks(folder, "a.tsk"));
     }
-    QVERIFY_THROWS_EXCEPTION(AppError, TaskStore::WriteTask({"a.tsk", "new", true, "High", "new"}));
-    QCOMPARE(ReadTestFile(tasks(folder, "a.tsk")), oldProfile);
-    QCOMPARE(ReadTestFile(tasks(folder, "a.tsk.des")), QByteArray("details"));
+    QVERIFY_THROWS_EXCEPTION(AppError, TaskStore::writeTask({"a.tsk", "new", true, "High", "new"}));
+    QCOMPARE(readTestFile(tasks(folder, "a.tsk")), oldProfile);
+    QCOMPARE(readTestFile(tasks(folder, "a.tsk.des")), QByteArray("details"));
     // Writing the value it already holds needs no write, so it is no error.
-    TaskStore::SetCompleted("a.tsk", false);
+    TaskStore::setCompleted("a.tsk", false);
 
     // A read-only details file: the profile is written, the details are refused.
     QVERIFY(QFile::setPermissions(tasks(folder, "b.tsk.des"), QFile::ReadOwner));
     try {
-        TaskStore::WriteTask({"b.tsk", "b2", false, "Low", "changed"});
+        TaskStore::writeTask({"b.tsk", "b2", false, "Low", "changed"});
         QFAIL("wrote a read-only details file");
     } catch (const AppError &error) {
         QCOMPARE(error.message(),
                  "Cannot create file \"" + tasks(folder, "b.tsk.des") + "\". Permission denied");
     }
-    QCOMPARE(ReadTestFile(tasks(folder, "b.tsk.des")), QByteArray("more"));
+    QCOMPARE(readTestFile(tasks(folder, "b.tsk.des")), QByteArray("more"));
 
     // A read-only Tasks folder: no new task, no change, nothing left behind.
     QVERIFY(QFile::setPermissions(tasks(folder), QFile::ReadOwner | QFile::ExeOwner));
-    QVERIFY_THROWS_EXCEPTION(AppError, TaskStore::WriteTask({"c.tsk", "c", false, "Low", ""}));
+    QVERIFY_THROWS_EXCEPTION(AppError, TaskStore::writeTask({"c.tsk", "c", false, "Low", ""}));
     QVERIFY(!QFile::exists(tasks(folder, "c.tsk")));
     QCOMPARE(QDir(tasks(folder)).entryList(QDir::Files | QDir::Hidden).size(), 4);
     QVERIFY(QFile::setPermissions(tasks(folder), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
@@ -272,7 +272,7 @@ void TestTaskStore::fullDiskKeepsOldFiles()
 {
     const QString mounted = qEnvironmentVariable("TODOLIST_FULL_DISK");
     if (mounted.isEmpty()) {
-        if (!RunningUnprivileged() && QProcess::execute("unshare", {"-m", "true"}) == 0) {
+        if (!runningUnprivileged() && QProcess::execute("unshare", {"-m", "true"}) == 0) {
             QTemporaryDir dir;
             QProcess child;
             child.setProcessChannelMode(QProcess::MergedChannels);
@@ -286,8 +286,8 @@ void TestTaskStore::fullDiskKeepsOldFiles()
         }
         QSKIP("mounting a small file system needs root and mount namespaces");
     }
-    SetProgramFolderForTesting(mounted);
-    TaskStore::WriteTask({"a.tsk", "Old", false, "Low", "old details"});
+    setProgramFolderForTesting(mounted);
+    TaskStore::writeTask({"a.tsk", "Old", false, "Low", "old details"});
     {
         QFile filler(mounted + "/filler");
         QVERIFY(filler.open(QIODevice::WriteOnly));
@@ -295,24 +295,24 @@ void TestTaskStore::fullDiskKeepsOldFiles()
         while (filler.write(block) == block.size() && filler.flush()) {
         }
     }
-    const QByteArray profile = ReadTestFile(TaskStore::ProfilePath("a.tsk"));
+    const QByteArray profile = readTestFile(TaskStore::profilePath("a.tsk"));
     try {
-        TaskStore::WriteTask({"a.tsk", "New", true, "High", QString(20000, 'x')});
+        TaskStore::writeTask({"a.tsk", "New", true, "High", QString(20000, 'x')});
         QFAIL("wrote to a full disk");
     } catch (const AppError &error) {
-        QVERIFY2(error.message() == "Unable to write to " + TaskStore::ProfilePath("a.tsk")
-                     || error.message().startsWith("Cannot create file \"" + TaskStore::DetailsPath("a.tsk")),
+        QVERIFY2(error.message() == "Unable to write to " + TaskStore::profilePath("a.tsk")
+                     || error.message().startsWith("Cannot create file \"" + TaskStore::detailsPath("a.tsk")),
                  qPrintable(error.message()));
     }
-    QVERIFY_THROWS_EXCEPTION(AppError, TaskStore::WriteTask({"b.tsk", "B", false, "Low", QString(20000, 'x')}));
-    QCOMPARE(ReadTestFile(TaskStore::DetailsPath("a.tsk")), QByteArray("old details"));
-    const QByteArray after = ReadTestFile(TaskStore::ProfilePath("a.tsk"));
-    QVERIFY2(after == profile || TaskStore::ReadTask("a.tsk").title == "New", (profile.toPercentEncoding() + " -> " + after.toPercentEncoding()).constData());
+    QVERIFY_THROWS_EXCEPTION(AppError, TaskStore::writeTask({"b.tsk", "B", false, "Low", QString(20000, 'x')}));
+    QCOMPARE(readTestFile(TaskStore::detailsPath("a.tsk")), QByteArray("old details"));
+    const QByteArray after = readTestFile(TaskStore::profilePath("a.tsk"));
+    QVERIFY2(after == profile || TaskStore::readTask("a.tsk").title == "New", (profile.toPercentEncoding() + " -> " + after.toPercentEncoding()).constData());
     // No half-written temporary files are left behind.
-    QStringList left = QDir(TaskStore::TasksFolder()).entryList(QDir::Files | QDir::Hidden);
+    QStringList left = QDir(TaskStore::tasksFolder()).entryList(QDir::Files | QDir::Hidden);
     left.removeAll("b.tsk");
     QCOMPARE(left, (QStringList{"a.tsk", "a.tsk.des"}));
-    SetProgramFolderForTesting(QString());
+    setProgramFolderForTesting(QString());
 }
 
 // The child side of killDuringWritesLeavesOldOrNew: rewrites one task forever.
@@ -320,7 +320,7 @@ static int writeForever()
 {
     for (int i = 0;; ++i) {
         const QByteArray fill(i % 2 ? 300000 : 100, i % 2 ? 'B' : 'A');
-        TaskStore::WriteTask({"k.tsk", QString::fromLatin1(fill), i % 2 != 0, "Low", QString::fromLatin1(fill)});
+        TaskStore::writeTask({"k.tsk", QString::fromLatin1(fill), i % 2 != 0, "Low", QString::fromLatin1(fill)});
     }
 }
 
@@ -340,8 +340,8 @@ void TestTaskStore::killDuringWritesLeavesOldOrNew()
         QTest::qWait(150 + int(QRandomGenerator::global()->bounded(200)));
         ::kill(pid_t(child.processId()), SIGKILL);
         QVERIFY(child.waitForFinished());
-        QVERIFY(valid(ReadTestFile(tasks(folder, "k.tsk.des"))));
-        const TaskRecord task = TaskStore::ReadTask("k.tsk");
+        QVERIFY(valid(readTestFile(tasks(folder, "k.tsk.des"))));
+        const TaskRecord task = TaskStore::readTask("k.tsk");
         QVERIFY(task.title == QByteArray(100, 'A') || task.title == QString(2047, 'B'));
     }
 }
@@ -349,7 +349,7 @@ void TestTaskStore::killDuringWritesLeavesOldOrNew()
 int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsSet("TODOLIST_WRITE_FOREVER")) {
-        SetProgramFolderForTesting(qEnvironmentVariable("TODOLIST_WRITE_FOREVER"));
+        setProgramFolderForTesting(qEnvironmentVariable("TODOLIST_WRITE_FOREVER"));
         return writeForever();
     }
     QCoreApplication app(argc, argv);

@@ -31,13 +31,13 @@ void TestTextLines::splitLines()
 {
     QFETCH(QByteArray, text);
     QFETCH(QList<QByteArray>, lines);
-    QCOMPARE(SplitLines(text), lines);
+    QCOMPARE(::splitLines(text), lines);
 }
 
 void TestTextLines::joinPutsCrLfAfterEveryLine()
 {
-    QCOMPARE(JoinLines({"a", "", "b"}), QByteArray("a\r\n\r\nb\r\n"));
-    QCOMPARE(JoinLines({}), QByteArray());
+    QCOMPARE(joinLines({"a", "", "b"}), QByteArray("a\r\n\r\nb\r\n"));
+    QCOMPARE(joinLines({}), QByteArray());
 }
 
 void TestTextLines::editorText_data()
@@ -56,8 +56,8 @@ void TestTextLines::editorText()
     QFETCH(QByteArray, file);
     QFETCH(QString, editor);
     QFETCH(QByteArray, saved);
-    QCOMPARE(EditorTextFromFile(file), editor);
-    QCOMPARE(FileBytesFromEditor(editor), saved);
+    QCOMPARE(editorTextFromFile(file), editor);
+    QCOMPARE(fileBytesFromEditor(editor), saved);
 }
 
 QTEST_GUILESS_MAIN(TestTextLines)

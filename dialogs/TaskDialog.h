@@ -7,41 +7,41 @@
 #include <memory>
 
 namespace Ui {
-class FrmTask;
+class TaskDialog;
 }
 class LinkLabel;
 
 // The task properties dialog: edits one task's title, completed flag,
 // priority and details, and writes them to the task's files on OK.
-class TFrmTask : public ModalDialog {
+class TaskDialog : public ModalDialog {
     Q_OBJECT
 
 public:
-    explicit TFrmTask(QWidget *parent = nullptr);
-    ~TFrmTask() override;
+    explicit TaskDialog(QWidget *parent = nullptr);
+    ~TaskDialog() override;
 
     // Fills the controls from a stored task; throws when its details cannot
     // be read (a missing details file reads as empty details).
-    void LoadTask(const QString &key);
+    void loadTask(const QString &key);
 
     // The key of the task being edited; empty for a new task until its first save.
-    const QString &TaskFileName() const { return taskFileName_; }
+    const QString &taskKey() const { return taskKey_; }
 
-    LinkLabel *Link3() const;
-    void SetLink3Url(const QString &address) { link3Url_ = address; }
+    LinkLabel *link3Label() const;
+    void setLink3Url(const QString &address) { link3Url_ = address; }
 
 protected:
     void showEvent(QShowEvent *event) override;
-    void formClose() override;
+    void aboutToClose() override;
 
 private:
-    void LoadWordWrap();
-    void SaveWordWrap();
-    void CheckBox2Click();
-    void SaveTask();
-    void Link3Click();
+    void loadWordWrap();
+    void saveWordWrap();
+    void applyWordWrap();
+    void saveTask();
+    void openLink3();
 
-    std::unique_ptr<Ui::FrmTask> ui;
-    QString taskFileName_;
+    std::unique_ptr<Ui::TaskDialog> ui_;
+    QString taskKey_;
     QString link3Url_;
 };

@@ -3,7 +3,7 @@
 
 #include "dialogs/LinkLabel.h"
 #include "dialogs/MessageBox.h"
-#include "dialogs/UFrmTask.h"
+#include "dialogs/TaskDialog.h"
 #include "store/AppError.h"
 #include "store/Clock.h"
 #include "store/TaskStore.h"
@@ -22,27 +22,27 @@ namespace {
 
 QLineEdit *edit1(const QWidget &dialog)
 {
-    return Find<QLineEdit>(&dialog, "Edit1");
+    return find<QLineEdit>(&dialog, "titleEdit");
 }
 
 QPlainTextEdit *memo1(const QWidget &dialog)
 {
-    return Find<QPlainTextEdit>(&dialog, "Memo1");
+    return find<QPlainTextEdit>(&dialog, "detailsEdit");
 }
 
 QComboBox *priorityBox(const QWidget &dialog)
 {
-    return Find<QComboBox>(&dialog, "ComboBox1");
+    return find<QComboBox>(&dialog, "priorityCombo");
 }
 
 QPushButton *okButton(const QWidget &dialog)
 {
-    return Find<QPushButton>(&dialog, "BitBtn1");
+    return find<QPushButton>(&dialog, "okButton");
 }
 
 QPushButton *cancelButton(const QWidget &dialog)
 {
-    return Find<QPushButton>(&dialog, "BitBtn2");
+    return find<QPushButton>(&dialog, "cancelButton");
 }
 
 void showAndActivate(QWidget &dialog)
@@ -56,7 +56,7 @@ const QString kKey = QStringLiteral("20240315093012045.tsk");
 
 } // namespace
 
-class TestFrmTask : public QObject {
+class TestTaskDialog : public QObject {
     Q_OBJECT
 
 private slots:
@@ -82,45 +82,45 @@ private:
     WindowTestSetup setup_;
 };
 
-void TestFrmTask::init()
+void TestTaskDialog::init()
 {
     setup_.start();
-    SetClockForTesting([] { return QDateTime(QDate(2024, 3, 15), QTime(9, 30, 12, 45)); });
+    setClockForTesting([] { return QDateTime(QDate(2024, 3, 15), QTime(9, 30, 12, 45)); });
 }
 
-void TestFrmTask::cleanup()
+void TestTaskDialog::cleanup()
 {
-    SetClockForTesting({});
+    setClockForTesting({});
     setup_.finish();
 }
 
-void TestFrmTask::layout_data()
+void TestTaskDialog::layout_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QRect>("geometry"); // an empty size means: only the position is fixed
     QTest::addColumn<QString>("text");
-    QTest::newRow("Label1") << "Label1" << QRect(16, 13, 0, 0) << "Task Title:";
-    QTest::newRow("Edit1") << "Edit1" << QRect(84, 8, 529, 21) << "";
-    QTest::newRow("Label3") << "Label3" << QRect(16, 37, 0, 0) << "Task Status";
-    QTest::newRow("CheckBox1") << "CheckBox1" << QRect(84, 36, 0, 0) << "Completed";
-    QTest::newRow("Label4") << "Label4" << QRect(16, 67, 0, 0) << "Task Priority";
-    QTest::newRow("ComboBox1") << "ComboBox1" << QRect(84, 64, 145, 21) << "Low";
-    QTest::newRow("Label2") << "Label2" << QRect(16, 98, 0, 0) << "Task Details";
-    QTest::newRow("CheckBox2") << "CheckBox2" << QRect(544, 96, 0, 0) << "WordWrap";
-    QTest::newRow("Memo1") << "Memo1" << QRect(0, 122, 647, 257) << "";
-    QTest::newRow("Panel1") << "Panel1" << QRect(0, 379, 647, 57) << "";
-    QTest::newRow("Link3") << "Link3" << QRect(16, 28, 0, 0)
+    QTest::newRow("titleLabel") << "titleLabel" << QRect(16, 13, 0, 0) << "Task Title:";
+    QTest::newRow("titleEdit") << "titleEdit" << QRect(84, 8, 529, 21) << "";
+    QTest::newRow("statusLabel") << "statusLabel" << QRect(16, 37, 0, 0) << "Task Status";
+    QTest::newRow("completedCheck") << "completedCheck" << QRect(84, 36, 0, 0) << "Completed";
+    QTest::newRow("priorityLabel") << "priorityLabel" << QRect(16, 67, 0, 0) << "Task Priority";
+    QTest::newRow("priorityCombo") << "priorityCombo" << QRect(84, 64, 145, 21) << "Low";
+    QTest::newRow("detailsLabel") << "detailsLabel" << QRect(16, 98, 0, 0) << "Task Details";
+    QTest::newRow("wordWrapCheck") << "wordWrapCheck" << QRect(544, 96, 0, 0) << "WordWrap";
+    QTest::newRow("detailsEdit") << "detailsEdit" << QRect(0, 122, 647, 257) << "";
+    QTest::newRow("buttonPanel") << "buttonPanel" << QRect(0, 379, 647, 57) << "";
+    QTest::newRow("link3Label") << "link3Label" << QRect(16, 28, 0, 0)
                            << "Link One, Font, Color, Position will be set by master app";
-    QTest::newRow("BitBtn1") << "BitBtn1" << QRect(463, 22, 75, 25) << "OK";
-    QTest::newRow("BitBtn2") << "BitBtn2" << QRect(551, 22, 75, 25) << "Cancel";
+    QTest::newRow("okButton") << "okButton" << QRect(463, 22, 75, 25) << "OK";
+    QTest::newRow("cancelButton") << "cancelButton" << QRect(551, 22, 75, 25) << "Cancel";
 }
 
-void TestFrmTask::layout()
+void TestTaskDialog::layout()
 {
     QFETCH(QString, name);
     QFETCH(QRect, geometry);
     QFETCH(QString, text);
-    TFrmTask dialog;
+    TaskDialog dialog;
     QCOMPARE(dialog.windowTitle(), QString("Task Properties"));
     QCOMPARE(dialog.minimumSize(), QSize(647, 436));
     QCOMPARE(dialog.maximumSize(), QSize(647, 436));
@@ -144,9 +144,9 @@ void TestFrmTask::layout()
     QCOMPARE(shown, text);
 }
 
-void TestFrmTask::buttonsAndLink()
+void TestTaskDialog::buttonsAndLink()
 {
-    TFrmTask dialog;
+    TaskDialog dialog;
     QComboBox *box = priorityBox(dialog);
     QVERIFY(!box->isEditable());
     QCOMPARE(box->count(), 3);
@@ -167,7 +167,7 @@ void TestFrmTask::buttonsAndLink()
             }
         }
     }
-    const LinkLabel *link = dialog.Link3();
+    const LinkLabel *link = dialog.link3Label();
     QCOMPARE(link->cursor().shape(), Qt::PointingHandCursor);
     QVERIFY(link->font().underline());
     QCOMPARE(link->palette().color(QPalette::WindowText), QColor(0, 0, 255));
@@ -176,11 +176,11 @@ void TestFrmTask::buttonsAndLink()
     QCOMPARE(memo1(dialog)->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
 }
 
-void TestFrmTask::tabOrderAndInitialFocus()
+void TestTaskDialog::tabOrderAndInitialFocus()
 {
-    TaskStore::WriteTask({kKey, "Existing title", false, "Low", ""});
-    TFrmTask dialog;
-    dialog.LoadTask(kKey);
+    TaskStore::writeTask({kKey, "Existing title", false, "Low", ""});
+    TaskDialog dialog;
+    dialog.loadTask(kKey);
     showAndActivate(dialog);
     QCOMPARE(QApplication::focusWidget(), edit1(dialog));
     QCOMPARE(edit1(dialog)->selectedText(), QString("Existing title"));
@@ -190,17 +190,17 @@ void TestFrmTask::tabOrderAndInitialFocus()
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     }
     QCOMPARE(order,
-             (QStringList{"Edit1", "CheckBox1", "Memo1", "ComboBox1", "BitBtn1", "BitBtn2", "CheckBox2"}));
+             (QStringList{"titleEdit", "completedCheck", "detailsEdit", "priorityCombo", "okButton", "cancelButton", "wordWrapCheck"}));
     QCOMPARE(QApplication::focusWidget(), edit1(dialog));
 }
 
-void TestFrmTask::emptyTitleIsRefusedThenSaved()
+void TestTaskDialog::emptyTitleIsRefusedThenSaved()
 {
-    TFrmTask dialog;
+    TaskDialog dialog;
     showAndActivate(dialog);
     edit1(dialog)->setText(" \t ");
     okButton(dialog)->click();
-    const QList<MessageBox::Record> shown = MessageBox::TakeShownForTesting();
+    const QList<MessageBox::Record> shown = MessageBox::takeShownForTesting();
     QCOMPARE(shown.size(), 1);
     QCOMPARE(shown[0].icon, QMessageBox::Information);
     QCOMPARE(shown[0].caption, QString("Information"));
@@ -208,8 +208,8 @@ void TestFrmTask::emptyTitleIsRefusedThenSaved()
     QCOMPARE(shown[0].buttons, QStringList{"OK"});
     QVERIFY(dialog.isVisible());
     QCOMPARE(QApplication::focusWidget(), edit1(dialog));
-    QVERIFY(!QFile::exists(TaskStore::TasksFolder()));
-    QVERIFY(dialog.TaskFileName().isEmpty());
+    QVERIFY(!QFile::exists(TaskStore::tasksFolder()));
+    QVERIFY(dialog.taskKey().isEmpty());
 
     edit1(dialog)->setText("  Call the printer service ");
     priorityBox(dialog)->setCurrentIndex(2);
@@ -217,14 +217,14 @@ void TestFrmTask::emptyTitleIsRefusedThenSaved()
     okButton(dialog)->click();
     QVERIFY(!dialog.isVisible());
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
-    QCOMPARE(dialog.TaskFileName(), kKey);
-    QCOMPARE(TaskStore::EnumerateTasks(), QStringList{kKey});
-    QCOMPARE(ReadTestFile(TaskStore::ProfilePath(kKey)),
+    QCOMPARE(dialog.taskKey(), kKey);
+    QCOMPARE(TaskStore::enumerateTasks(), QStringList{kKey});
+    QCOMPARE(readTestFile(TaskStore::profilePath(kKey)),
              QByteArray("[Task]\r\nTitle=  Call the printer service \r\nCompleted=0\r\nPriority=High\r\n"));
-    QCOMPARE(ReadTestFile(TaskStore::DetailsPath(kKey)), QByteArray("Ask for Monday\r\nRoom 4"));
+    QCOMPARE(readTestFile(TaskStore::detailsPath(kKey)), QByteArray("Ask for Monday\r\nRoom 4"));
 }
 
-void TestFrmTask::loadTask_data()
+void TestTaskDialog::loadTask_data()
 {
     QTest::addColumn<QByteArray>("profile");
     QTest::addColumn<QString>("title");
@@ -250,17 +250,17 @@ void TestFrmTask::loadTask_data()
                                         + "\r\nCompleted=0\r\nPriority=Low\r\n");
 }
 
-void TestFrmTask::loadTask()
+void TestTaskDialog::loadTask()
 {
     QFETCH(QByteArray, profile);
     QFETCH(QByteArray, savedProfile);
-    QVERIFY(QDir().mkpath(TaskStore::TasksFolder()));
-    WriteTestFile(TaskStore::ProfilePath(kKey), profile);
-    WriteTestFile(TaskStore::DetailsPath(kKey), "");
-    TFrmTask dialog;
-    dialog.LoadTask(kKey);
+    QVERIFY(QDir().mkpath(TaskStore::tasksFolder()));
+    writeTestFile(TaskStore::profilePath(kKey), profile);
+    writeTestFile(TaskStore::detailsPath(kKey), "");
+    TaskDialog dialog;
+    dialog.loadTask(kKey);
     QTEST(edit1(dialog)->text(), "title");
-    QTEST(Find<QCheckBox>(&dialog, "CheckBox1")->isChecked(), "completed");
+    QTEST(find<QCheckBox>(&dialog, "completedCheck")->isChecked(), "completed");
     QTEST(priorityBox(dialog)->currentIndex(), "priorityIndex");
     if (priorityBox(dialog)->currentIndex() < 0)
         QCOMPARE(priorityBox(dialog)->currentText(), QString());
@@ -268,91 +268,91 @@ void TestFrmTask::loadTask()
         return; // nothing to save without a title
     dialog.show();
     okButton(dialog)->click();
-    QCOMPARE(ReadTestFile(TaskStore::ProfilePath(kKey)), savedProfile);
-    QCOMPARE(TaskStore::EnumerateTasks(), QStringList{kKey});
+    QCOMPARE(readTestFile(TaskStore::profilePath(kKey)), savedProfile);
+    QCOMPARE(TaskStore::enumerateTasks(), QStringList{kKey});
 }
 
-void TestFrmTask::editThenCancelKeepsFilesButStoresWrap()
+void TestTaskDialog::editThenCancelKeepsFilesButStoresWrap()
 {
-    TaskStore::WriteTask({kKey, "T", false, "Low", "d"});
-    const QByteArray profile = ReadTestFile(TaskStore::ProfilePath(kKey));
-    TFrmTask dialog;
-    dialog.LoadTask(kKey);
+    TaskStore::writeTask({kKey, "T", false, "Low", "d"});
+    const QByteArray profile = readTestFile(TaskStore::profilePath(kKey));
+    TaskDialog dialog;
+    dialog.loadTask(kKey);
     dialog.show();
     edit1(dialog)->setText("Changed");
-    Find<QCheckBox>(&dialog, "CheckBox2")->setChecked(true);
+    find<QCheckBox>(&dialog, "wordWrapCheck")->setChecked(true);
     cancelButton(dialog)->click();
     QVERIFY(!dialog.isVisible());
-    QCOMPARE(ReadTestFile(TaskStore::ProfilePath(kKey)), profile);
-    QCOMPARE(ReadTestFile(TaskStore::DetailsPath(kKey)), QByteArray("d"));
-    QCOMPARE(ReadTestFile(setup_.folder().path("Config.cfg")), QByteArray("[WordWrap]\r\nTaskEddit=1\r\n"));
+    QCOMPARE(readTestFile(TaskStore::profilePath(kKey)), profile);
+    QCOMPARE(readTestFile(TaskStore::detailsPath(kKey)), QByteArray("d"));
+    QCOMPARE(readTestFile(setup_.folder().path("Config.cfg")), QByteArray("[WordWrap]\r\nTaskEddit=1\r\n"));
 
     // The close box stores it too.
-    TFrmTask again;
-    QVERIFY(Find<QCheckBox>(&again, "CheckBox2")->isChecked());
+    TaskDialog again;
+    QVERIFY(find<QCheckBox>(&again, "wordWrapCheck")->isChecked());
     again.show();
-    Find<QCheckBox>(&again, "CheckBox2")->setChecked(false);
+    find<QCheckBox>(&again, "wordWrapCheck")->setChecked(false);
     again.close();
-    QCOMPARE(ReadTestFile(setup_.folder().path("Config.cfg")), QByteArray("[WordWrap]\r\nTaskEddit=0\r\n"));
+    QCOMPARE(readTestFile(setup_.folder().path("Config.cfg")), QByteArray("[WordWrap]\r\nTaskEddit=0\r\n"));
 }
 
-void TestFrmTask::wrapChoiceRestored()
+void TestTaskDialog::wrapChoiceRestored()
 {
-    WriteTestFile(setup_.folder().path("Config.cfg"), "[WordWrap]\r\nTaskEddit=1\r\n");
-    TFrmTask dialog;
-    QVERIFY(Find<QCheckBox>(&dialog, "CheckBox2")->isChecked());
+    writeTestFile(setup_.folder().path("Config.cfg"), "[WordWrap]\r\nTaskEddit=1\r\n");
+    TaskDialog dialog;
+    QVERIFY(find<QCheckBox>(&dialog, "wordWrapCheck")->isChecked());
     QCOMPARE(memo1(dialog)->lineWrapMode(), QPlainTextEdit::WidgetWidth);
     QCOMPARE(memo1(dialog)->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
     QCOMPARE(memo1(dialog)->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
-    Find<QCheckBox>(&dialog, "CheckBox2")->click();
+    find<QCheckBox>(&dialog, "wordWrapCheck")->click();
     QCOMPARE(memo1(dialog)->lineWrapMode(), QPlainTextEdit::NoWrap);
     QCOMPARE(memo1(dialog)->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
 }
 
-void TestFrmTask::detailsRoundTrip()
+void TestTaskDialog::detailsRoundTrip()
 {
-    QVERIFY(QDir().mkpath(TaskStore::TasksFolder()));
-    WriteTestFile(TaskStore::ProfilePath(kKey), "[Task]\r\nTitle=T\r\n");
-    WriteTestFile(TaskStore::DetailsPath(kKey), "a\r\nb\nc\r\xc3\xa9\r\n");
-    TFrmTask dialog;
-    dialog.LoadTask(kKey);
+    QVERIFY(QDir().mkpath(TaskStore::tasksFolder()));
+    writeTestFile(TaskStore::profilePath(kKey), "[Task]\r\nTitle=T\r\n");
+    writeTestFile(TaskStore::detailsPath(kKey), "a\r\nb\nc\r\xc3\xa9\r\n");
+    TaskDialog dialog;
+    dialog.loadTask(kKey);
     QCOMPARE(memo1(dialog)->toPlainText(), QString::fromUtf8("a\nb\nc\n\xc3\xa9\n"));
     dialog.show();
     okButton(dialog)->click();
-    QCOMPARE(ReadTestFile(TaskStore::DetailsPath(kKey)), QByteArray("a\r\nb\r\nc\r\n\xc3\xa9\r\n"));
+    QCOMPARE(readTestFile(TaskStore::detailsPath(kKey)), QByteArray("a\r\nb\r\nc\r\n\xc3\xa9\r\n"));
 }
 
-void TestFrmTask::missingDetailsOpenEmpty()
+void TestTaskDialog::missingDetailsOpenEmpty()
 {
-    QVERIFY(QDir().mkpath(TaskStore::TasksFolder()));
-    WriteTestFile(TaskStore::ProfilePath(kKey), "[Task]\r\nTitle=Orphan\r\n");
-    TFrmTask dialog;
-    dialog.LoadTask(kKey);
+    QVERIFY(QDir().mkpath(TaskStore::tasksFolder()));
+    writeTestFile(TaskStore::profilePath(kKey), "[Task]\r\nTitle=Orphan\r\n");
+    TaskDialog dialog;
+    dialog.loadTask(kKey);
     QCOMPARE(edit1(dialog)->text(), QString("Orphan"));
     QVERIFY(memo1(dialog)->toPlainText().isEmpty());
     dialog.show();
     okButton(dialog)->click();
-    QCOMPARE(ReadTestFile(TaskStore::DetailsPath(kKey)), QByteArray(""));
+    QCOMPARE(readTestFile(TaskStore::detailsPath(kKey)), QByteArray(""));
 }
 
-void TestFrmTask::unreadableDetailsFail()
+void TestTaskDialog::unreadableDetailsFail()
 {
-    QVERIFY(QDir().mkpath(TaskStore::DetailsPath(kKey)));
-    TFrmTask dialog;
+    QVERIFY(QDir().mkpath(TaskStore::detailsPath(kKey)));
+    TaskDialog dialog;
     try {
-        dialog.LoadTask(kKey);
+        dialog.loadTask(kKey);
         QFAIL("a folder was read as details");
     } catch (const AppError &error) {
-        QCOMPARE(error.message(), "Cannot open file \"" + TaskStore::DetailsPath(kKey) + "\". Is a directory");
+        QCOMPARE(error.message(), "Cannot open file \"" + TaskStore::detailsPath(kKey) + "\". Is a directory");
     }
 }
 
-void TestFrmTask::enterAndEscape()
+void TestTaskDialog::enterAndEscape()
 {
-    TaskStore::WriteTask({kKey, "T", false, "Low", ""});
+    TaskStore::writeTask({kKey, "T", false, "Low", ""});
     {
-        TFrmTask dialog;
-        dialog.LoadTask(kKey);
+        TaskDialog dialog;
+        dialog.loadTask(kKey);
         showAndActivate(dialog);
         // In the details box Enter starts a new line and Esc does nothing.
         memo1(dialog)->setFocus();
@@ -365,20 +365,20 @@ void TestFrmTask::enterAndEscape()
         QTest::keyClick(edit1(dialog), Qt::Key_Return);
         QVERIFY(!dialog.isVisible());
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
-        QCOMPARE(ReadTestFile(TaskStore::DetailsPath(kKey)), QByteArray("x\r\n"));
+        QCOMPARE(readTestFile(TaskStore::detailsPath(kKey)), QByteArray("x\r\n"));
     }
     {
-        TFrmTask dialog;
-        dialog.LoadTask(kKey);
+        TaskDialog dialog;
+        dialog.loadTask(kKey);
         showAndActivate(dialog);
         edit1(dialog)->setText("Not saved");
-        QTest::keyClick(Find<QCheckBox>(&dialog, "CheckBox1"), Qt::Key_Escape);
+        QTest::keyClick(find<QCheckBox>(&dialog, "completedCheck"), Qt::Key_Escape);
         QVERIFY(!dialog.isVisible());
-        QCOMPARE(TaskStore::ReadTask(kKey).title, QString("T"));
+        QCOMPARE(TaskStore::readTask(kKey).title, QString("T"));
     }
     {
-        TFrmTask dialog;
-        dialog.LoadTask(kKey);
+        TaskDialog dialog;
+        dialog.loadTask(kKey);
         showAndActivate(dialog);
         edit1(dialog)->setText("Not saved either");
         // Enter while the Cancel button has the focus presses Cancel.
@@ -386,38 +386,38 @@ void TestFrmTask::enterAndEscape()
         QTest::keyClick(cancelButton(dialog), Qt::Key_Return);
         QVERIFY(!dialog.isVisible());
         QCOMPARE(dialog.result(), int(ModalDialog::kCancelResult));
-        QCOMPARE(TaskStore::ReadTask(kKey).title, QString("T"));
+        QCOMPARE(TaskStore::readTask(kKey).title, QString("T"));
     }
 }
 
-void TestFrmTask::failedWriteStillCloses()
+void TestTaskDialog::failedWriteStillCloses()
 {
     // A file where the Tasks folder should be: nothing can be stored.
-    WriteTestFile(TaskStore::TasksFolder(), "in the way");
-    TFrmTask dialog;
+    writeTestFile(TaskStore::tasksFolder(), "in the way");
+    TaskDialog dialog;
     dialog.show();
     edit1(dialog)->setText("T");
     okButton(dialog)->click();
-    const QList<MessageBox::Record> shown = MessageBox::TakeShownForTesting();
+    const QList<MessageBox::Record> shown = MessageBox::takeShownForTesting();
     QCOMPARE(shown.size(), 1);
     QCOMPARE(shown[0].icon, QMessageBox::Critical);
-    QCOMPARE(shown[0].text, "Unable to write to " + TaskStore::ProfilePath(kKey) + '.');
+    QCOMPARE(shown[0].text, "Unable to write to " + TaskStore::profilePath(kKey) + '.');
     QVERIFY(!dialog.isVisible());
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
-    QCOMPARE(ReadTestFile(TaskStore::TasksFolder()), QByteArray("in the way"));
+    QCOMPARE(readTestFile(TaskStore::tasksFolder()), QByteArray("in the way"));
 }
 
-void TestFrmTask::unwritableSettingsDoNotTrapTheDialog()
+void TestTaskDialog::unwritableSettingsDoNotTrapTheDialog()
 {
     QVERIFY(QDir().mkdir(setup_.folder().path("Config.cfg")));
-    TFrmTask dialog;
+    TaskDialog dialog;
     dialog.show();
     cancelButton(dialog)->click();
-    const QList<MessageBox::Record> shown = MessageBox::TakeShownForTesting();
+    const QList<MessageBox::Record> shown = MessageBox::takeShownForTesting();
     QCOMPARE(shown.size(), 1);
     QCOMPARE(shown[0].text, "Unable to write to " + setup_.folder().path("Config.cfg") + '.');
     QVERIFY(!dialog.isVisible());
 }
 
-QTEST_MAIN(TestFrmTask)
-#include "tst_frmtask.moc"
+QTEST_MAIN(TestTaskDialog)
+#include "tst_taskdialog.moc"

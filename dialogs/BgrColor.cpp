@@ -1,9 +1,9 @@
-#include "dialogs/Colors.h"
+#include "dialogs/BgrColor.h"
 
 #include <QApplication>
 #include <QPalette>
 
-QColor ColorFromBgr(quint32 bgr)
+QColor colorFromBgr(quint32 bgr)
 {
     if ((bgr >> 24) == 0xFF) {
         const QPalette palette = QApplication::palette();

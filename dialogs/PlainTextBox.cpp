@@ -1,16 +1,16 @@
-#include "dialogs/TextBox.h"
+#include "dialogs/PlainTextBox.h"
 
 #include <QPlainTextEdit>
 #include <QTextDocument>
 
-void ApplyWrapMode(QPlainTextEdit *box, bool wrap)
+void setPlainTextWrap(QPlainTextEdit *box, bool wrap)
 {
     box->setLineWrapMode(wrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
     box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     box->setHorizontalScrollBarPolicy(wrap ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAlwaysOn);
 }
 
-QString TextBoxText(const QPlainTextEdit *box)
+QString plainTextAsShown(const QPlainTextEdit *box)
 {
     // The raw text keeps characters such as no-break spaces that
     // toPlainText() would change; only the paragraph and line separators

@@ -2,7 +2,7 @@
 #include "TestSupport.h"
 
 #include "dialogs/MessageBox.h"
-#include "dialogs/UFrmSchedule.h"
+#include "dialogs/ScheduleDialog.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -13,12 +13,12 @@ namespace {
 
 QComboBox *choices(const QWidget &dialog)
 {
-    return Find<QComboBox>(&dialog, "ComboBox1");
+    return find<QComboBox>(&dialog, "intervalCombo");
 }
 
 } // namespace
 
-class TestFrmSchedule : public QObject {
+class TestScheduleDialog : public QObject {
     Q_OBJECT
 
 private slots:
@@ -37,25 +37,25 @@ private:
     WindowTestSetup setup_;
 };
 
-void TestFrmSchedule::init()
+void TestScheduleDialog::init()
 {
     setup_.start();
 }
 
-void TestFrmSchedule::cleanup()
+void TestScheduleDialog::cleanup()
 {
     setup_.finish();
 }
 
-void TestFrmSchedule::layout()
+void TestScheduleDialog::layout()
 {
-    TFrmSchedule dialog;
+    ScheduleDialog dialog;
     QCOMPARE(dialog.windowTitle(), QString("Schedule Pop Up"));
     QCOMPARE(dialog.minimumSize(), QSize(354, 103));
     QCOMPARE(dialog.maximumSize(), QSize(354, 103));
     QVERIFY(!(dialog.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
-    QCOMPARE(Find<QLabel>(&dialog, "Label1")->text(), QString("Select Option:"));
-    QCOMPARE(Find<QLabel>(&dialog, "Label1")->pos(), QPoint(8, 19));
+    QCOMPARE(find<QLabel>(&dialog, "intervalLabel")->text(), QString("Select Option:"));
+    QCOMPARE(find<QLabel>(&dialog, "intervalLabel")->pos(), QPoint(8, 19));
     QCOMPARE(choices(dialog)->pos(), QPoint(88, 16));
     QCOMPARE(choices(dialog)->width(), 233);
     QVERIFY(!choices(dialog)->isEditable());
@@ -65,9 +65,9 @@ void TestFrmSchedule::layout()
     QCOMPARE(items, (QStringList{"Disable Pop Up", "Pop Up Every 15 Minutes", "Pop Up Every 30 Minutes",
                                  "Pop Up Every 1 Hour", "Pop Up Every 6 Hours", "Pop Up Every 12 Hours",
                                  "Pop Up Every 24 Hours"}));
-    QCOMPARE(TFrmSchedule::ChoiceMinutes(), (QList<int>{0, 15, 30, 60, 360, 720, 1440}));
-    QPushButton *ok = Find<QPushButton>(&dialog, "BitBtn1");
-    QPushButton *cancel = Find<QPushButton>(&dialog, "BitBtn2");
+    QCOMPARE(ScheduleDialog::choiceMinutes(), (QList<int>{0, 15, 30, 60, 360, 720, 1440}));
+    QPushButton *ok = find<QPushButton>(&dialog, "okButton");
+    QPushButton *cancel = find<QPushButton>(&dialog, "cancelButton");
     QCOMPARE(ok->geometry(), QRect(87, 64, 75, 25));
     QCOMPARE(cancel->geometry(), QRect(183, 64, 75, 25));
     QCOMPARE(ok->text(), QString("OK"));
@@ -77,9 +77,9 @@ void TestFrmSchedule::layout()
     QVERIFY(!cancel->icon().isNull());
 }
 
-void TestFrmSchedule::focusAndTabOrder()
+void TestScheduleDialog::focusAndTabOrder()
 {
-    TFrmSchedule dialog;
+    ScheduleDialog dialog;
     dialog.show();
     QApplication::setActiveWindow(&dialog);
     QVERIFY(QTest::qWaitForWindowActive(&dialog));
@@ -89,14 +89,14 @@ void TestFrmSchedule::focusAndTabOrder()
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         order.append(QApplication::focusWidget()->objectName());
     }
-    QCOMPARE(order, (QStringList{"BitBtn1", "BitBtn2", "ComboBox1", "BitBtn1"}));
+    QCOMPARE(order, (QStringList{"okButton", "cancelButton", "intervalCombo", "okButton"}));
     // Enter on the OK button stores the shown choice at once.
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     QVERIFY(!dialog.isVisible());
-    QCOMPARE(ReadTestFile(setup_.folder().path("Config.cfg")), QByteArray("[PopUp]\r\nInterval=0\r\nEnable=0\r\n"));
+    QCOMPARE(readTestFile(setup_.folder().path("Config.cfg")), QByteArray("[PopUp]\r\nInterval=0\r\nEnable=0\r\n"));
 }
 
-void TestFrmSchedule::showsTheStoredChoice_data()
+void TestScheduleDialog::showsTheStoredChoice_data()
 {
     QTest::addColumn<QByteArray>("config");
     QTest::addColumn<int>("shown");
@@ -112,16 +112,16 @@ void TestFrmSchedule::showsTheStoredChoice_data()
     QTest::newRow("garbage") << QByteArray("[PopUp]\r\nInterval=soon\r\n") << 0;
 }
 
-void TestFrmSchedule::showsTheStoredChoice()
+void TestScheduleDialog::showsTheStoredChoice()
 {
     QFETCH(QByteArray, config);
     if (!config.isNull())
-        WriteTestFile(setup_.folder().path("Config.cfg"), config);
-    TFrmSchedule dialog;
+        writeTestFile(setup_.folder().path("Config.cfg"), config);
+    ScheduleDialog dialog;
     QTEST(choices(dialog)->currentIndex(), "shown");
 }
 
-void TestFrmSchedule::okStoresTheChoice_data()
+void TestScheduleDialog::okStoresTheChoice_data()
 {
     QTest::addColumn<int>("choice");
     QTest::addColumn<QByteArray>("config");
@@ -131,40 +131,40 @@ void TestFrmSchedule::okStoresTheChoice_data()
     QTest::newRow("24 hours") << 6 << QByteArray("[PopUp]\r\nInterval=1440\r\nEnable=1\r\n");
 }
 
-void TestFrmSchedule::okStoresTheChoice()
+void TestScheduleDialog::okStoresTheChoice()
 {
     QFETCH(int, choice);
     {
-        TFrmSchedule dialog;
+        ScheduleDialog dialog;
         dialog.show();
         choices(dialog)->setCurrentIndex(choice);
-        Find<QPushButton>(&dialog, "BitBtn1")->click();
+        find<QPushButton>(&dialog, "okButton")->click();
         QVERIFY(!dialog.isVisible());
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
     }
-    QTEST(ReadTestFile(setup_.folder().path("Config.cfg")), "config");
-    TFrmSchedule again;
+    QTEST(readTestFile(setup_.folder().path("Config.cfg")), "config");
+    ScheduleDialog again;
     QCOMPARE(choices(again)->currentIndex(), choice);
 }
 
-void TestFrmSchedule::cancelEscapeAndCloseWriteNothing()
+void TestScheduleDialog::cancelEscapeAndCloseWriteNothing()
 {
     {
-        TFrmSchedule dialog;
+        ScheduleDialog dialog;
         dialog.show();
         choices(dialog)->setCurrentIndex(3);
-        Find<QPushButton>(&dialog, "BitBtn2")->click();
+        find<QPushButton>(&dialog, "cancelButton")->click();
         QVERIFY(!dialog.isVisible());
     }
     {
-        TFrmSchedule dialog;
+        ScheduleDialog dialog;
         dialog.show();
         choices(dialog)->setCurrentIndex(3);
         QTest::keyClick(&dialog, Qt::Key_Escape);
         QVERIFY(!dialog.isVisible());
     }
     {
-        TFrmSchedule dialog;
+        ScheduleDialog dialog;
         dialog.show();
         choices(dialog)->setCurrentIndex(3);
         dialog.close();
@@ -173,19 +173,19 @@ void TestFrmSchedule::cancelEscapeAndCloseWriteNothing()
     QVERIFY(!QFile::exists(setup_.folder().path("Config.cfg")));
 }
 
-void TestFrmSchedule::failedWriteStillCloses()
+void TestScheduleDialog::failedWriteStillCloses()
 {
     QVERIFY(QDir().mkdir(setup_.folder().path("Config.cfg")));
-    TFrmSchedule dialog;
+    ScheduleDialog dialog;
     dialog.show();
     choices(dialog)->setCurrentIndex(2);
-    Find<QPushButton>(&dialog, "BitBtn1")->click();
-    const QList<MessageBox::Record> shown = MessageBox::TakeShownForTesting();
+    find<QPushButton>(&dialog, "okButton")->click();
+    const QList<MessageBox::Record> shown = MessageBox::takeShownForTesting();
     QCOMPARE(shown.size(), 1);
     QCOMPARE(shown[0].text, "Unable to write to " + setup_.folder().path("Config.cfg") + '.');
     QVERIFY(!dialog.isVisible());
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
 }
 
-QTEST_MAIN(TestFrmSchedule)
-#include "tst_frmschedule.moc"
+QTEST_MAIN(TestScheduleDialog)
+#include "tst_scheduledialog.moc"

@@ -6,7 +6,7 @@ class QPlainTextEdit;
 
 // Multi-line text boxes: wrapped at the box's width with only a vertical
 // scroll bar, or unwrapped with both scroll bars. The text is not changed.
-void ApplyWrapMode(QPlainTextEdit *box, bool wrap);
+void setPlainTextWrap(QPlainTextEdit *box, bool wrap);
 
 // The box's text with "\n" between lines, exactly as the user sees it.
-QString TextBoxText(const QPlainTextEdit *box);
+QString plainTextAsShown(const QPlainTextEdit *box);

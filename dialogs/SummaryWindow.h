@@ -5,26 +5,26 @@
 #include <memory>
 
 namespace Ui {
-class FrmSummary;
+class SummaryWindow;
 }
 
 // The summary window: a text report of every stored task that the user can
 // read, edit and save as a text file.
-class TFrmSummary : public ModalDialog {
+class SummaryWindow : public ModalDialog {
     Q_OBJECT
 
 public:
-    explicit TFrmSummary(QWidget *parent = nullptr);
-    ~TFrmSummary() override;
+    explicit SummaryWindow(QWidget *parent = nullptr);
+    ~SummaryWindow() override;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void BuildSummary();
-    void BitBtn1Click();
-    void CheckBox2Click();
+    void buildSummary();
+    void saveReport();
+    void applyWordWrap();
     void keepButtonsAtTheRight();
 
-    std::unique_ptr<Ui::FrmSummary> ui;
+    std::unique_ptr<Ui::SummaryWindow> ui_;
 };

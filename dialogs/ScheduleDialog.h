@@ -5,26 +5,26 @@
 #include <memory>
 
 namespace Ui {
-class FrmSchedule;
+class ScheduleDialog;
 }
 
 // The schedule dialog: picks how often the main window pops up as a reminder.
-class TFrmSchedule : public ModalDialog {
+class ScheduleDialog : public ModalDialog {
     Q_OBJECT
 
 public:
-    explicit TFrmSchedule(QWidget *parent = nullptr);
-    ~TFrmSchedule() override;
+    explicit ScheduleDialog(QWidget *parent = nullptr);
+    ~ScheduleDialog() override;
 
     // Minutes of each choice, in the order the list shows them.
-    static const QList<int> &ChoiceMinutes();
+    static const QList<int> &choiceMinutes();
 
 protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    void FormCreate();
-    void BitBtn1Click();
+    void showStoredInterval();
+    void saveSchedule();
 
-    std::unique_ptr<Ui::FrmSchedule> ui;
+    std::unique_ptr<Ui::ScheduleDialog> ui_;
 };

@@ -2,11 +2,11 @@
 #include "TestSupport.h"
 
 #include "app/TaskListModel.h"
-#include "app/UFrmMain.h"
+#include "app/MainWindow.h"
 #include "dialogs/FileDialog.h"
 #include "dialogs/MessageBox.h"
-#include "dialogs/TextBox.h"
-#include "dialogs/UFrmSummary.h"
+#include "dialogs/PlainTextBox.h"
+#include "dialogs/SummaryWindow.h"
 #include "store/SummaryReport.h"
 #include "store/TaskStore.h"
 #include "store/TextLines.h"
@@ -24,24 +24,24 @@ const QByteArray kStars = QByteArray(44, '*');
 
 QPlainTextEdit *memo1(const QWidget &window)
 {
-    return Find<QPlainTextEdit>(&window, "Memo1");
+    return find<QPlainTextEdit>(&window, "reportEdit");
 }
 
 // The report as the window holds it, in file bytes.
-QByteArray shownReport(const TFrmSummary &window)
+QByteArray shownReport(const SummaryWindow &window)
 {
-    return FileBytesFromEditor(TextBoxText(memo1(window)));
+    return fileBytesFromEditor(plainTextAsShown(memo1(window)));
 }
 
 void writeProfile(const QString &key, const QByteArray &profile)
 {
-    QVERIFY(QDir().mkpath(TaskStore::TasksFolder()));
-    WriteTestFile(TaskStore::ProfilePath(key), profile);
+    QVERIFY(QDir().mkpath(TaskStore::tasksFolder()));
+    writeTestFile(TaskStore::profilePath(key), profile);
 }
 
 } // namespace
 
-class TestFrmSummary : public QObject {
+class TestSummaryWindow : public QObject {
     Q_OBJECT
 
 private slots:
@@ -63,20 +63,20 @@ private:
     WindowTestSetup setup_;
 };
 
-void TestFrmSummary::init()
+void TestSummaryWindow::init()
 {
     setup_.start();
 }
 
-void TestFrmSummary::cleanup()
+void TestSummaryWindow::cleanup()
 {
-    FileDialog::SetNextFileName(std::nullopt);
+    FileDialog::setNextFileName(std::nullopt);
     setup_.finish();
 }
 
-void TestFrmSummary::layout()
+void TestSummaryWindow::layout()
 {
-    TFrmSummary window;
+    SummaryWindow window;
     QCOMPARE(window.windowTitle(), QString("Todo List Summary"));
     QVERIFY(window.windowFlags() & Qt::WindowMinimizeButtonHint);
     QVERIFY(window.windowFlags() & Qt::WindowMaximizeButtonHint);
@@ -87,13 +87,13 @@ void TestFrmSummary::layout()
     QVERIFY(!memo->isReadOnly());
     QCOMPARE(memo->lineWrapMode(), QPlainTextEdit::NoWrap);
     QCOMPARE(memo->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
-    QCOMPARE(Find<QWidget>(&window, "Panel1")->height(), 41);
-    QCheckBox *wrap = Find<QCheckBox>(&window, "CheckBox2");
+    QCOMPARE(find<QWidget>(&window, "buttonPanel")->height(), 41);
+    QCheckBox *wrap = find<QCheckBox>(&window, "wordWrapCheck");
     QCOMPARE(wrap->pos(), QPoint(134, 12));
     QCOMPARE(wrap->text(), QString("WordWrap"));
     QVERIFY(!wrap->isChecked());
-    QPushButton *save = Find<QPushButton>(&window, "BitBtn1");
-    QPushButton *close = Find<QPushButton>(&window, "BitBtn2");
+    QPushButton *save = find<QPushButton>(&window, "saveButton");
+    QPushButton *close = find<QPushButton>(&window, "closeButton");
     QCOMPARE(save->text(), QString("Save"));
     QCOMPARE(close->text(), QString("Close"));
     QCOMPARE(save->size(), QSize(75, 25));
@@ -107,24 +107,24 @@ void TestFrmSummary::layout()
     QVERIFY(!QFile::exists(setup_.folder().path("Config.cfg"))); // the choice is not stored
 }
 
-void TestFrmSummary::buttonsStayAtTheBottomRight()
+void TestSummaryWindow::buttonsStayAtTheBottomRight()
 {
-    TFrmSummary window;
+    SummaryWindow window;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    QWidget *panel = Find<QWidget>(&window, "Panel1");
+    QWidget *panel = find<QWidget>(&window, "buttonPanel");
     for (int width : {480, 800}) {
         window.resize(width, 500);
         QTRY_COMPARE(panel->width(), width);
-        QCOMPARE(Find<QPushButton>(&window, "BitBtn1")->geometry(), QRect(width - 169, 8, 75, 25));
-        QCOMPARE(Find<QPushButton>(&window, "BitBtn2")->geometry(), QRect(width - 83, 8, 75, 25));
+        QCOMPARE(find<QPushButton>(&window, "saveButton")->geometry(), QRect(width - 169, 8, 75, 25));
+        QCOMPARE(find<QPushButton>(&window, "closeButton")->geometry(), QRect(width - 83, 8, 75, 25));
         QCOMPARE(panel->geometry().bottom(), window.height() - 1);
     }
 }
 
-void TestFrmSummary::focusEnterAndEscape()
+void TestSummaryWindow::focusEnterAndEscape()
 {
-    TFrmSummary window;
+    SummaryWindow window;
     window.show();
     QApplication::setActiveWindow(&window);
     QVERIFY(QTest::qWaitForWindowActive(&window));
@@ -138,12 +138,12 @@ void TestFrmSummary::focusEnterAndEscape()
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         order.append(QApplication::focusWidget()->objectName());
     }
-    QCOMPARE(order, (QStringList{"Memo1", "BitBtn1", "BitBtn2", "CheckBox2"}));
+    QCOMPARE(order, (QStringList{"reportEdit", "saveButton", "closeButton", "wordWrapCheck"}));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     QVERIFY(!window.isVisible());
 }
 
-void TestFrmSummary::report_data()
+void TestSummaryWindow::report_data()
 {
     QTest::addColumn<QByteArray>("profile");
     QTest::addColumn<QByteArray>("details"); // null: no details file
@@ -169,93 +169,93 @@ void TestFrmSummary::report_data()
                                          "Tasks Details:\r\n\r\n\r\n" + kStars + "\r\n\r\n");
 }
 
-void TestFrmSummary::report()
+void TestSummaryWindow::report()
 {
     QFETCH(QByteArray, profile);
     QFETCH(QByteArray, details);
     QFETCH(QByteArray, expected);
     writeProfile("20240315093012045.tsk", profile);
     if (!details.isNull())
-        WriteTestFile(TaskStore::DetailsPath("20240315093012045.tsk"), details);
-    QCOMPARE(BuildSummaryReport(), expected);
-    TFrmSummary window;
+        writeTestFile(TaskStore::detailsPath("20240315093012045.tsk"), details);
+    QCOMPARE(buildSummaryReport(), expected);
+    SummaryWindow window;
     QCOMPARE(shownReport(window), expected);
 
     // Two tasks: in key order, one block each.
     writeProfile("20240316000000000.tsk", "[Task]\r\nTitle=Second\r\n");
-    QVERIFY(BuildSummaryReport().startsWith(expected));
-    QVERIFY(BuildSummaryReport().endsWith("Task Title: Second\r\nTask Status: PENDING\r\nTask Priority: LOW\r\n"
+    QVERIFY(buildSummaryReport().startsWith(expected));
+    QVERIFY(buildSummaryReport().endsWith("Task Title: Second\r\nTask Status: PENDING\r\nTask Priority: LOW\r\n"
                                           "Tasks Details:\r\n" + kStars + "\r\n\r\n"));
 }
 
-void TestFrmSummary::bigDetailsAndGarbage()
+void TestSummaryWindow::bigDetailsAndGarbage()
 {
-    QCOMPARE(BuildSummaryReport(), QByteArray()); // no Tasks folder
+    QCOMPARE(buildSummaryReport(), QByteArray()); // no Tasks folder
     writeProfile("a.tsk", "[Task]\r\nTitle=Big\r\n");
     const QByteArray big = QByteArray("0123456789 details line\r\n").repeated(200000);
-    WriteTestFile(TaskStore::DetailsPath("a.tsk"), big);
+    writeTestFile(TaskStore::detailsPath("a.tsk"), big);
     writeProfile("b.tsk", QByteArray(70000, '\xff'));
-    QVERIFY(QDir().mkdir(TaskStore::DetailsPath("b.tsk"))); // a folder: no details file
-    const QByteArray report = BuildSummaryReport();
+    QVERIFY(QDir().mkdir(TaskStore::detailsPath("b.tsk"))); // a folder: no details file
+    const QByteArray report = buildSummaryReport();
     QVERIFY(report.contains(big));
     QVERIFY(report.endsWith("Task Title: \r\nTask Status: PENDING\r\nTask Priority: LOW\r\nTasks Details:\r\n"
                             + kStars + "\r\n\r\n"));
-    TFrmSummary window;
+    SummaryWindow window;
     QCOMPARE(shownReport(window), report);
 }
 
-void TestFrmSummary::saveWritesTheShownText()
+void TestSummaryWindow::saveWritesTheShownText()
 {
-    TaskStore::WriteTask({"a.tsk", "A", false, "Low", "d"});
+    TaskStore::writeTask({"a.tsk", "A", false, "Low", "d"});
     const QString file = setup_.folder().path("report.txt");
-    WriteTestFile(file, "old content that is longer than the new one");
-    TFrmSummary window;
+    writeTestFile(file, "old content that is longer than the new one");
+    SummaryWindow window;
     window.show();
     memo1(window)->moveCursor(QTextCursor::End);
     memo1(window)->insertPlainText("Typed by me\nand more");
-    FileDialog::SetNextFileName(file);
-    Find<QPushButton>(&window, "BitBtn1")->click();
+    FileDialog::setNextFileName(file);
+    find<QPushButton>(&window, "saveButton")->click();
     QVERIFY(!window.isVisible());
     QCOMPARE(window.result(), int(QDialog::Accepted));
-    QCOMPARE(ReadTestFile(file), BuildSummaryReport() + "Typed by me\r\nand more");
+    QCOMPARE(readTestFile(file), buildSummaryReport() + "Typed by me\r\nand more");
 }
 
-void TestFrmSummary::cancelWritesNothing()
+void TestSummaryWindow::cancelWritesNothing()
 {
-    TaskStore::WriteTask({"a.tsk", "A", false, "Low", "d"});
-    TFrmSummary window;
+    TaskStore::writeTask({"a.tsk", "A", false, "Low", "d"});
+    SummaryWindow window;
     window.show();
-    FileDialog::SetNextFileName(QString());
-    Find<QPushButton>(&window, "BitBtn1")->click();
+    FileDialog::setNextFileName(QString());
+    find<QPushButton>(&window, "saveButton")->click();
     QVERIFY(!window.isVisible());
     QCOMPARE(QDir(setup_.folder().path()).entryList(QDir::Files), QStringList());
 }
 
-void TestFrmSummary::unwritableReportFileStillCloses()
+void TestSummaryWindow::unwritableReportFileStillCloses()
 {
-    TFrmSummary window;
+    SummaryWindow window;
     window.show();
     const QString file = setup_.folder().path("no/such/folder/report.txt");
-    FileDialog::SetNextFileName(file);
-    Find<QPushButton>(&window, "BitBtn1")->click();
-    const QList<MessageBox::Record> shown = MessageBox::TakeShownForTesting();
+    FileDialog::setNextFileName(file);
+    find<QPushButton>(&window, "saveButton")->click();
+    const QList<MessageBox::Record> shown = MessageBox::takeShownForTesting();
     QCOMPARE(shown.size(), 1);
     QCOMPARE(shown[0].icon, QMessageBox::Critical);
     QVERIFY2(shown[0].text.startsWith("Cannot create file \"" + file + "\". "), qPrintable(shown[0].text));
     QVERIFY(!window.isVisible());
 }
 
-void TestFrmSummary::realSaveDialog()
+void TestSummaryWindow::realSaveDialog()
 {
-    TaskStore::WriteTask({"a.tsk", "A", false, "Low", ""});
+    TaskStore::writeTask({"a.tsk", "A", false, "Low", ""});
     const QString file = setup_.folder().path("chosen.txt");
-    TFrmSummary window;
+    SummaryWindow window;
     window.show();
     QString title;
     QStringList filters;
     QString suffix;
     bool confirmsOverwrite = true;
-    OnNextModal([&](QWidget *modal) {
+    onNextModal([&](QWidget *modal) {
         auto *dialog = qobject_cast<QFileDialog *>(modal);
         QVERIFY(dialog);
         title = dialog->windowTitle();
@@ -265,33 +265,33 @@ void TestFrmSummary::realSaveDialog()
         dialog->selectFile(file);
         QMetaObject::invokeMethod(dialog, "accept");
     });
-    Find<QPushButton>(&window, "BitBtn1")->click();
+    find<QPushButton>(&window, "saveButton")->click();
     QCOMPARE(title, QString("Select File Name"));
     QCOMPARE(filters, QStringList{"Text Files (*.txt)"});
     QCOMPARE(suffix, QString("txt"));
     QVERIFY(!confirmsOverwrite);
-    QCOMPARE(ReadTestFile(file), BuildSummaryReport());
+    QCOMPARE(readTestFile(file), buildSummaryReport());
 }
 
-void TestFrmSummary::summaryCommandShowsStoredState()
+void TestSummaryWindow::summaryCommandShowsStoredState()
 {
-    TaskStore::WriteTask({"a.tsk", "Open", false, "Low", ""});
-    TaskStore::WriteTask({"b.tsk", "Done", true, "Low", ""});
-    TFrmMain window;
-    window.findChild<QAction *>("HideCompletedTasks1")->trigger();
-    QCOMPARE(window.taskList()->rowCount(), 1);
-    window.taskList()->setData(window.taskList()->index(0, TaskListModel::CompletedColumn), Qt::Checked,
+    TaskStore::writeTask({"a.tsk", "Open", false, "Low", ""});
+    TaskStore::writeTask({"b.tsk", "Done", true, "Low", ""});
+    MainWindow window;
+    window.findChild<QAction *>("hideCompletedAction")->trigger();
+    QCOMPARE(window.taskModel()->rowCount(), 1);
+    window.taskModel()->setData(window.taskModel()->index(0, TaskListModel::CompletedColumn), Qt::Checked,
                                Qt::CheckStateRole);
     QByteArray report;
-    OnNextModal([&](QWidget *summary) {
-        report = FileBytesFromEditor(TextBoxText(Find<QPlainTextEdit>(summary, "Memo1")));
-        Find<QPushButton>(summary, "BitBtn2")->click();
+    onNextModal([&](QWidget *summary) {
+        report = fileBytesFromEditor(plainTextAsShown(find<QPlainTextEdit>(summary, "reportEdit")));
+        find<QPushButton>(summary, "closeButton")->click();
     });
-    window.findChild<QAction *>("Summary1")->trigger();
+    window.findChild<QAction *>("summaryAction")->trigger();
     // Both tasks, the hidden one included, with the mark just set stored first.
     QVERIFY(report.contains("Task Title: Open\r\nTask Status: COMPLETE\r\n"));
     QVERIFY(report.contains("Task Title: Done\r\nTask Status: COMPLETE\r\n"));
 }
 
-QTEST_MAIN(TestFrmSummary)
-#include "tst_frmsummary.moc"
+QTEST_MAIN(TestSummaryWindow)
+#include "tst_summarywindow.moc"

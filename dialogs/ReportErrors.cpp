@@ -1,19 +1,19 @@
-#include "dialogs/Guard.h"
+#include "dialogs/ReportErrors.h"
 
 #include "dialogs/ErrorBox.h"
 #include "store/AppError.h"
 
 #include <exception>
 
-bool Guarded(const std::function<void()> &handler)
+bool runReportingErrors(const std::function<void()> &handler)
 {
     try {
         handler();
         return true;
     } catch (const AppError &error) {
-        ShowErrorBox(error.message());
+        showErrorBox(error.message());
     } catch (const std::exception &error) {
-        ShowErrorBox(QString::fromLocal8Bit(error.what()));
+        showErrorBox(QString::fromLocal8Bit(error.what()));
     }
     return false;
 }

@@ -1,11 +1,11 @@
 #include "GuiSupport.h"
 #include "TestSupport.h"
 
-#include "app/Application.h"
+#include "app/TodoApplication.h"
 #include "app/DetailsTip.h"
 #include "app/PopUpReminder.h"
 #include "app/TaskListModel.h"
-#include "app/UFrmMain.h"
+#include "app/MainWindow.h"
 #include "dialogs/ErrorBox.h"
 #include "dialogs/LinkLabel.h"
 #include "dialogs/MessageBox.h"
@@ -31,33 +31,33 @@ namespace {
 void addTask(const QString &key, const QString &title, bool completed, const QString &priority,
              const QString &details = QString())
 {
-    TaskStore::WriteTask({key, title, completed, priority, details});
+    TaskStore::writeTask({key, title, completed, priority, details});
 }
 
-QTableView *listOf(const TFrmMain &window)
+QTableView *listOf(const MainWindow &window)
 {
-    return Find<QTableView>(&window, "TodoList");
+    return find<QTableView>(&window, "taskList");
 }
 
-QAction *action(const TFrmMain &window, const char *name)
+QAction *action(const MainWindow &window, const char *name)
 {
-    return Find<QAction>(&window, name);
+    return find<QAction>(&window, name);
 }
 
-QStringList titles(const TFrmMain &window)
+QStringList titles(const MainWindow &window)
 {
     QStringList result;
-    for (const TaskRow &row : window.taskList()->rows())
+    for (const TaskRow &row : window.taskModel()->rows())
         result.append(row.title);
     return result;
 }
 
-QPoint cellCentre(const TFrmMain &window, int row, int column = TaskListModel::TitleColumn)
+QPoint cellCentre(const MainWindow &window, int row, int column = TaskListModel::TitleColumn)
 {
-    return listOf(window)->visualRect(window.taskList()->index(row, column)).center();
+    return listOf(window)->visualRect(window.taskModel()->index(row, column)).center();
 }
 
-void moveMouse(const TFrmMain &window, const QPoint &position)
+void moveMouse(const MainWindow &window, const QPoint &position)
 {
     QWidget *viewport = listOf(window)->viewport();
     QMouseEvent move(QEvent::MouseMove, position, viewport->mapToGlobal(position), Qt::NoButton, Qt::NoButton,
@@ -65,7 +65,7 @@ void moveMouse(const TFrmMain &window, const QPoint &position)
     QApplication::sendEvent(viewport, &move);
 }
 
-void doubleClick(const TFrmMain &window, const QPoint &position)
+void doubleClick(const MainWindow &window, const QPoint &position)
 {
     QWidget *viewport = listOf(window)->viewport();
     QMouseEvent click(QEvent::MouseButtonDblClick, position, viewport->mapToGlobal(position), Qt::LeftButton,
@@ -73,14 +73,14 @@ void doubleClick(const TFrmMain &window, const QPoint &position)
     QApplication::sendEvent(viewport, &click);
 }
 
-void selectRow(const TFrmMain &window, int row)
+void selectRow(const MainWindow &window, int row)
 {
     listOf(window)->selectRow(row);
 }
 
-void setChecked(const TFrmMain &window, int row, bool checked)
+void setChecked(const MainWindow &window, int row, bool checked)
 {
-    window.taskList()->setData(window.taskList()->index(row, TaskListModel::CompletedColumn),
+    window.taskModel()->setData(window.taskModel()->index(row, TaskListModel::CompletedColumn),
                                checked ? Qt::Checked : Qt::Unchecked, Qt::CheckStateRole);
 }
 
@@ -97,7 +97,7 @@ public:
 
 } // namespace
 
-class TestFrmMain : public QObject {
+class TestMainWindow : public QObject {
     Q_OBJECT
 
 private slots:
@@ -132,23 +132,23 @@ private:
     WindowTestSetup setup_;
 };
 
-void TestFrmMain::init()
+void TestMainWindow::init()
 {
     setup_.start();
 }
 
-void TestFrmMain::cleanup()
+void TestMainWindow::cleanup()
 {
     setup_.finish();
 }
 
-void TestFrmMain::listsTasksFromTheFolder()
+void TestMainWindow::listsTasksFromTheFolder()
 {
     addTask("20240102000000000.tsk", "Second", true, "Normal");
     addTask("20240101000000000.tsk", "First", false, "High");
-    WriteTestFile(setup_.folder().path("Tasks/20240103000000000.tsk"), "garbage\x00\xff");
-    TFrmMain window;
-    const QList<TaskRow> &rows = window.taskList()->rows();
+    writeTestFile(setup_.folder().path("Tasks/20240103000000000.tsk"), "garbage\x00\xff");
+    MainWindow window;
+    const QList<TaskRow> &rows = window.taskModel()->rows();
     QCOMPARE(rows.size(), 3);
     QCOMPARE(rows[0].key, QString("20240101000000000.tsk"));
     QCOMPARE(rows[0].checked, false);
@@ -159,21 +159,21 @@ void TestFrmMain::listsTasksFromTheFolder()
     QCOMPARE(rows[2].priority, QString("Low"));
     QCOMPARE(rows[2].title, QString());
     // The row caption stays empty: only the check box shows in column 1.
-    const QModelIndex first = window.taskList()->index(0, TaskListModel::CompletedColumn);
-    QVERIFY(window.taskList()->data(first, Qt::DisplayRole).isNull());
-    QCOMPARE(window.taskList()->data(first, Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
-    QVERIFY(window.taskList()->flags(first) & Qt::ItemIsUserCheckable);
+    const QModelIndex first = window.taskModel()->index(0, TaskListModel::CompletedColumn);
+    QVERIFY(window.taskModel()->data(first, Qt::DisplayRole).isNull());
+    QCOMPARE(window.taskModel()->data(first, Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
+    QVERIFY(window.taskModel()->flags(first) & Qt::ItemIsUserCheckable);
     QVERIFY(listOf(window)->selectionModel()->selectedRows().isEmpty());
 }
 
-void TestFrmMain::windowLayout()
+void TestMainWindow::windowLayout()
 {
-    TFrmMain window;
+    MainWindow window;
     QTableView *list = listOf(window);
     QHeaderView *header = list->horizontalHeader();
     QStringList headers;
     for (int column = 0; column < TaskListModel::ColumnCount; ++column)
-        headers.append(window.taskList()->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString());
+        headers.append(window.taskModel()->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString());
     QCOMPARE(headers, (QStringList{"Completed", "Priority", "Task Description", "TaskName"}));
     QCOMPARE(header->sectionSize(TaskListModel::CompletedColumn), 75);
     QCOMPARE(header->sectionSize(TaskListModel::PriorityColumn), 50);
@@ -190,38 +190,38 @@ void TestFrmMain::windowLayout()
         menuBar.append(item->text());
     QCOMPARE(menuBar, (QStringList{"Tasks", "View", "Summary", "Schedule"}));
     QStringList tasks;
-    for (QAction *item : Find<QMenu>(&window, "asks1")->actions())
+    for (QAction *item : find<QMenu>(&window, "tasksMenu")->actions())
         tasks.append(item->text());
     QCOMPARE(tasks, (QStringList{"New Task", "Edit Task", "Delete Task"}));
     QStringList popup;
-    for (QAction *item : Find<QMenu>(&window, "PopupMenu1")->actions())
+    for (QAction *item : find<QMenu>(&window, "contextMenu")->actions())
         popup.append(item->objectName() + '=' + item->text());
-    QCOMPARE(popup, (QStringList{"asks2=New Task", "EditTask2=Edit Task", "DeleteTask2=Delete Task"}));
-    QVERIFY(action(window, "HideCompletedTasks1")->isCheckable());
-    QVERIFY(action(window, "HideCompletedTasks1")->actionGroup()); // drawn as a radio item
-    QVERIFY(!action(window, "HideCompletedTasks1")->isChecked());
+    QCOMPARE(popup, (QStringList{"newTaskContextAction=New Task", "editTaskContextAction=Edit Task", "deleteTaskContextAction=Delete Task"}));
+    QVERIFY(action(window, "hideCompletedAction")->isCheckable());
+    QVERIFY(action(window, "hideCompletedAction")->actionGroup()); // drawn as a radio item
+    QVERIFY(!action(window, "hideCompletedAction")->isChecked());
     for (QAction *item : window.findChildren<QAction *>())
         QVERIFY2(item->shortcut().isEmpty(), qPrintable(item->objectName()));
 
-    QCOMPARE(Find<QWidget>(&window, "Panel1")->height(), 57);
-    QVERIFY(Find<LinkLabel>(&window, "Link1"));
-    QVERIFY(Find<LinkLabel>(&window, "Link2"));
-    QCOMPARE(Find<LinkLabel>(&window, "Link1")->cursor().shape(), Qt::PointingHandCursor);
+    QCOMPARE(find<QWidget>(&window, "linkPanel")->height(), 57);
+    QVERIFY(find<LinkLabel>(&window, "link1Label"));
+    QVERIFY(find<LinkLabel>(&window, "link2Label"));
+    QCOMPARE(find<LinkLabel>(&window, "link1Label")->cursor().shape(), Qt::PointingHandCursor);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QCOMPARE(QApplication::focusWidget(), list);
 }
 
-void TestFrmMain::highRowsArePaleYellowUnlessSelected()
+void TestMainWindow::highRowsArePaleYellowUnlessSelected()
 {
     addTask("a.tsk", "Upper", false, "High");
     addTask("b.tsk", "Lower", false, "high");
-    TFrmMain window;
+    MainWindow window;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QTableView *list = listOf(window);
     const auto pixel = [&](int row) {
-        const QRect cell = list->visualRect(window.taskList()->index(row, TaskListModel::TitleColumn));
+        const QRect cell = list->visualRect(window.taskModel()->index(row, TaskListModel::TitleColumn));
         return list->viewport()->grab().toImage().pixelColor(cell.right() - 4, cell.center().y());
     };
     const QColor paleYellow(246, 255, 102);
@@ -231,12 +231,12 @@ void TestFrmMain::highRowsArePaleYellowUnlessSelected()
     QVERIFY(pixel(0) != paleYellow);
 }
 
-void TestFrmMain::hideCompletedTasks()
+void TestMainWindow::hideCompletedTasks()
 {
     addTask("a.tsk", "Open", false, "Low");
     addTask("b.tsk", "Done", true, "Low");
-    TFrmMain window;
-    QAction *hide = action(window, "HideCompletedTasks1");
+    MainWindow window;
+    QAction *hide = action(window, "hideCompletedAction");
     hide->trigger();
     QVERIFY(hide->isChecked());
     QCOMPARE(titles(window), QStringList{"Open"});
@@ -246,39 +246,39 @@ void TestFrmMain::hideCompletedTasks()
     hide->trigger();
     QVERIFY(!hide->isChecked());
     QCOMPARE(titles(window), (QStringList{"Open", "Done"}));
-    QCOMPARE(window.taskList()->rows()[0].checked, true);
-    QCOMPARE(TaskStore::ReadTask("a.tsk").completed, true);
+    QCOMPARE(window.taskModel()->rows()[0].checked, true);
+    QCOMPARE(TaskStore::readTask("a.tsk").completed, true);
 }
 
-void TestFrmMain::checkStatesAreWrittenBackOnlyWhenChanged()
+void TestMainWindow::checkStatesAreWrittenBackOnlyWhenChanged()
 {
     addTask("a.tsk", "A", false, "Low");
     addTask("b.tsk", "B", false, "Low");
     // Hand-made files keep their bytes unless a value changes.
-    WriteTestFile(setup_.folder().path("Tasks/b.tsk"), "[task]\ncompleted=0\n");
-    TFrmMain window;
+    writeTestFile(setup_.folder().path("Tasks/b.tsk"), "[task]\ncompleted=0\n");
+    MainWindow window;
     setChecked(window, 0, true);
-    window.SaveCheckStates();
-    QCOMPARE(ReadTestFile(setup_.folder().path("Tasks/a.tsk")),
+    window.saveCheckStates();
+    QCOMPARE(readTestFile(setup_.folder().path("Tasks/a.tsk")),
              QByteArray("[Task]\r\nTitle=A\r\nCompleted=1\r\nPriority=Low\r\n"));
-    QCOMPARE(ReadTestFile(setup_.folder().path("Tasks/b.tsk")), QByteArray("[task]\ncompleted=0\n"));
+    QCOMPARE(readTestFile(setup_.folder().path("Tasks/b.tsk")), QByteArray("[task]\ncompleted=0\n"));
     // A task whose files went away meanwhile comes back with only its flag.
     QVERIFY(QFile::remove(setup_.folder().path("Tasks/b.tsk")));
-    window.SaveCheckStates();
-    QCOMPARE(ReadTestFile(setup_.folder().path("Tasks/b.tsk")), QByteArray("[Task]\r\nCompleted=0\r\n"));
+    window.saveCheckStates();
+    QCOMPARE(readTestFile(setup_.folder().path("Tasks/b.tsk")), QByteArray("[Task]\r\nCompleted=0\r\n"));
 }
 
-void TestFrmMain::deleteTask()
+void TestMainWindow::deleteTask()
 {
     addTask("a.tsk", "A", false, "Low", "details");
     addTask("b.tsk", "B", false, "Low");
-    TFrmMain window;
+    MainWindow window;
     // Nothing selected: nothing happens.
-    action(window, "DeleteTask1")->trigger();
+    action(window, "deleteTaskAction")->trigger();
     QCOMPARE(titles(window), (QStringList{"A", "B"}));
 
     selectRow(window, 0);
-    action(window, "DeleteTask2")->trigger();
+    action(window, "deleteTaskContextAction")->trigger();
     QCOMPARE(titles(window), QStringList{"B"});
     QVERIFY(!QFile::exists(setup_.folder().path("Tasks/a.tsk")));
     QVERIFY(!QFile::exists(setup_.folder().path("Tasks/a.tsk.des")));
@@ -288,25 +288,25 @@ void TestFrmMain::deleteTask()
     selectRow(window, 0);
     QTest::keyClick(listOf(window), Qt::Key_Delete, Qt::ShiftModifier | Qt::ControlModifier);
     QVERIFY(titles(window).isEmpty());
-    QVERIFY(TaskStore::EnumerateTasks().isEmpty());
+    QVERIFY(TaskStore::enumerateTasks().isEmpty());
 }
 
-void TestFrmMain::deleteKeepsOtherRowsCheckMarks()
+void TestMainWindow::deleteKeepsOtherRowsCheckMarks()
 {
     addTask("a.tsk", "A", true, "Low");
     addTask("b.tsk", "B", false, "Low");
-    TFrmMain window;
+    MainWindow window;
     setChecked(window, 0, false);
     selectRow(window, 1);
-    action(window, "DeleteTask1")->trigger();
+    action(window, "deleteTaskAction")->trigger();
     QCOMPARE(titles(window), QStringList{"A"});
-    QCOMPARE(window.taskList()->rows()[0].checked, false);
-    QCOMPARE(TaskStore::ReadTask("a.tsk").completed, false);
+    QCOMPARE(window.taskModel()->rows()[0].checked, false);
+    QCOMPARE(TaskStore::readTask("a.tsk").completed, false);
 }
 
-void TestFrmMain::columnWidthFollowsTheWindow()
+void TestMainWindow::columnWidthFollowsTheWindow()
 {
-    TFrmMain window;
+    MainWindow window;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QTableView *list = listOf(window);
@@ -317,14 +317,14 @@ void TestFrmMain::columnWidthFollowsTheWindow()
     }
 }
 
-void TestFrmMain::detailsTip()
+void TestMainWindow::detailsTip()
 {
     addTask("a.tsk", "A", false, "Low", "Ask for Monday\nRoom 4");
     addTask("b.tsk", "B", false, "Low", "Other");
     addTask("c.tsk", "C", false, "Low");
     QVERIFY(QFile::remove(setup_.folder().path("Tasks/c.tsk.des")));
-    WriteTestFile(setup_.folder().path("Tasks/b.tsk.des"), "Other\rlines\n");
-    TFrmMain window;
+    writeTestFile(setup_.folder().path("Tasks/b.tsk.des"), "Other\rlines\n");
+    MainWindow window;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     DetailsTip *tip = window.detailsTip();
@@ -349,11 +349,11 @@ void TestFrmMain::detailsTip()
     QTRY_VERIFY_WITH_TIMEOUT(!tip->isShown(), DetailsTip::kShowMs * 3);
 }
 
-void TestFrmMain::hotTrackSelectsTheRowUnderThePointer()
+void TestMainWindow::hotTrackSelectsTheRowUnderThePointer()
 {
     addTask("a.tsk", "A", false, "Low");
     addTask("b.tsk", "B", false, "Low");
-    TFrmMain window;
+    MainWindow window;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     moveMouse(window, cellCentre(window, 1));
@@ -363,127 +363,127 @@ void TestFrmMain::hotTrackSelectsTheRowUnderThePointer()
     QTRY_COMPARE(listOf(window)->selectionModel()->selectedRows().first().row(), 0);
 }
 
-void TestFrmMain::quitConfirmation()
+void TestMainWindow::quitConfirmation()
 {
     addTask("a.tsk", "A", false, "Low");
-    TFrmMain window;
+    MainWindow window;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     setChecked(window, 0, true);
 
     QVERIFY(!window.close());
     QVERIFY(window.isVisible());
-    const QList<MessageBox::Record> asked = MessageBox::TakeShownForTesting();
+    const QList<MessageBox::Record> asked = MessageBox::takeShownForTesting();
     QCOMPARE(asked.size(), 1);
     QCOMPARE(asked[0].icon, QMessageBox::Question);
     QCOMPARE(asked[0].caption, QString("Confirm"));
     QCOMPARE(asked[0].text, QString("Are you sure you want to quit?"));
     QCOMPARE(asked[0].buttons, (QStringList{"&Yes", "&No"}));
-    QCOMPARE(TaskStore::ReadTask("a.tsk").completed, false);
+    QCOMPARE(TaskStore::readTask("a.tsk").completed, false);
 
-    QSignalSpy closed(&window, &TFrmMain::closed);
+    QSignalSpy closed(&window, &MainWindow::closed);
     QCOMPARE(closed.count(), 0);
-    MessageBox::SetNextAnswer(QMessageBox::Yes);
+    MessageBox::setNextAnswer(QMessageBox::Yes);
     QVERIFY(window.close());
     QVERIFY(!window.isVisible());
     QCOMPARE(closed.count(), 1);
-    QCOMPARE(MessageBox::TakeShownForTesting().size(), 1);
-    QCOMPARE(TaskStore::ReadTask("a.tsk").completed, true);
+    QCOMPARE(MessageBox::takeShownForTesting().size(), 1);
+    QCOMPARE(TaskStore::readTask("a.tsk").completed, true);
 }
 
-void TestFrmMain::failingSaveKeepsTheWindowOpen()
+void TestMainWindow::failingSaveKeepsTheWindowOpen()
 {
-    if (RanAsUnprivilegedChild())
+    if (ranAsUnprivilegedChild())
         return;
     ProgramFolderFixture folder;
     addTask("a.tsk", "A", false, "Low");
     addTask("b.tsk", "B", false, "Low");
-    TFrmMain window;
+    MainWindow window;
     window.show();
     QVERIFY(QFile::setPermissions(folder.path("Tasks/a.tsk"), QFile::ReadOwner));
     setChecked(window, 0, true);
     setChecked(window, 1, true);
-    MessageBox::SetNextAnswer(QMessageBox::Yes);
+    MessageBox::setNextAnswer(QMessageBox::Yes);
     QVERIFY(!window.close());
     QVERIFY(window.isVisible());
-    const QList<MessageBox::Record> shown = MessageBox::TakeShownForTesting();
+    const QList<MessageBox::Record> shown = MessageBox::takeShownForTesting();
     QCOMPARE(shown.size(), 2);
     QCOMPARE(shown[1].icon, QMessageBox::Critical);
     QCOMPARE(shown[1].text, "Unable to write to " + folder.path("Tasks/a.tsk") + '.');
     // Nothing else changed: the failure ended the write-back.
-    QCOMPARE(TaskStore::ReadTask("a.tsk").completed, false);
-    QCOMPARE(TaskStore::ReadTask("b.tsk").completed, false);
+    QCOMPARE(TaskStore::readTask("a.tsk").completed, false);
+    QCOMPARE(TaskStore::readTask("b.tsk").completed, false);
     // Putting the mark back as stored lets the window close.
     setChecked(window, 0, false);
-    MessageBox::SetNextAnswer(QMessageBox::Yes);
+    MessageBox::setNextAnswer(QMessageBox::Yes);
     QVERIFY(window.close());
-    QCOMPARE(MessageBox::TakeShownForTesting().size(), 1);
-    QCOMPARE(TaskStore::ReadTask("b.tsk").completed, true);
+    QCOMPARE(MessageBox::takeShownForTesting().size(), 1);
+    QCOMPARE(TaskStore::readTask("b.tsk").completed, true);
 }
 
-void TestFrmMain::editWithoutSelectionOnlyWritesCheckStates()
+void TestMainWindow::editWithoutSelectionOnlyWritesCheckStates()
 {
     addTask("a.tsk", "A", false, "Low");
-    TFrmMain window;
+    MainWindow window;
     window.show();
     setChecked(window, 0, true);
     listOf(window)->clearSelection();
     // Below the last row: no task, and no dialog either (it would block).
     doubleClick(window, QPoint(20, listOf(window)->viewport()->height() - 5));
-    QCOMPARE(TaskStore::ReadTask("a.tsk").completed, true);
+    QCOMPARE(TaskStore::readTask("a.tsk").completed, true);
     setChecked(window, 0, false);
-    action(window, "EditTask1")->trigger();
-    QCOMPARE(TaskStore::ReadTask("a.tsk").completed, false);
+    action(window, "editTaskAction")->trigger();
+    QCOMPARE(TaskStore::readTask("a.tsk").completed, false);
 }
 
-void TestFrmMain::editAndNewCommandsOpenTheTaskDialog()
+void TestMainWindow::editAndNewCommandsOpenTheTaskDialog()
 {
     addTask("a.tsk", "Old title", false, "Low", "one\ntwo");
-    TFrmMain window;
+    MainWindow window;
     window.show();
     setChecked(window, 0, true);
     selectRow(window, 0);
     QString shownTitle;
-    OnNextModal([&](QWidget *dialog) {
-        shownTitle = Find<QLineEdit>(dialog, "Edit1")->text();
-        QVERIFY(Find<QCheckBox>(dialog, "CheckBox1")->isChecked()); // stored before the dialog opened
-        Find<QLineEdit>(dialog, "Edit1")->setText("New title");
-        Find<QPushButton>(dialog, "BitBtn1")->click();
+    onNextModal([&](QWidget *dialog) {
+        shownTitle = find<QLineEdit>(dialog, "titleEdit")->text();
+        QVERIFY(find<QCheckBox>(dialog, "completedCheck")->isChecked()); // stored before the dialog opened
+        find<QLineEdit>(dialog, "titleEdit")->setText("New title");
+        find<QPushButton>(dialog, "okButton")->click();
     });
     doubleClick(window, cellCentre(window, 0));
     QCOMPARE(shownTitle, QString("Old title"));
     QCOMPARE(titles(window), QStringList{"New title"});
-    QCOMPARE(TaskStore::EnumerateTasks(), QStringList{"a.tsk"});
+    QCOMPARE(TaskStore::enumerateTasks(), QStringList{"a.tsk"});
 
-    OnNextModal([](QWidget *dialog) {
-        Find<QLineEdit>(dialog, "Edit1")->setText("Brand new");
-        Find<QComboBox>(dialog, "ComboBox1")->setCurrentIndex(2);
-        Find<QPushButton>(dialog, "BitBtn1")->click();
+    onNextModal([](QWidget *dialog) {
+        find<QLineEdit>(dialog, "titleEdit")->setText("Brand new");
+        find<QComboBox>(dialog, "priorityCombo")->setCurrentIndex(2);
+        find<QPushButton>(dialog, "okButton")->click();
     });
-    action(window, "asks2")->trigger();
+    action(window, "newTaskContextAction")->trigger();
     QCOMPARE(titles(window).size(), 2);
     QVERIFY(titles(window).contains("Brand new"));
 
     // Cancel changes nothing, and the list is reloaded all the same.
-    OnNextModal([](QWidget *dialog) { Find<QPushButton>(dialog, "BitBtn2")->click(); });
-    action(window, "NewTask1")->trigger();
+    onNextModal([](QWidget *dialog) { find<QPushButton>(dialog, "cancelButton")->click(); });
+    action(window, "newTaskAction")->trigger();
     QCOMPARE(titles(window).size(), 2);
-    QCOMPARE(TaskStore::EnumerateTasks().size(), 2);
+    QCOMPARE(TaskStore::enumerateTasks().size(), 2);
 }
 
-void TestFrmMain::errorsReachTheErrorBox()
+void TestMainWindow::errorsReachTheErrorBox()
 {
     // A guarded command: the task dialog cannot open a details folder.
     addTask("a.tsk", "A", false, "Low");
     QVERIFY(QFile::remove(setup_.folder().path("Tasks/a.tsk.des")));
     QVERIFY(QDir().mkdir(setup_.folder().path("Tasks/a.tsk.des")));
-    TFrmMain window;
+    MainWindow window;
     selectRow(window, 0);
-    action(window, "EditTask1")->trigger(); // would block if a dialog opened
-    QList<MessageBox::Record> shown = MessageBox::TakeShownForTesting();
+    action(window, "editTaskAction")->trigger(); // would block if a dialog opened
+    QList<MessageBox::Record> shown = MessageBox::takeShownForTesting();
     QCOMPARE(shown.size(), 1);
     QCOMPARE(shown[0].icon, QMessageBox::Critical);
-    QCOMPARE(shown[0].caption, ApplicationTitle());
+    QCOMPARE(shown[0].caption, ::applicationTitle());
     QCOMPARE(shown[0].buttons, QStringList{"OK"});
     QCOMPARE(shown[0].text, "Cannot open file \"" + setup_.folder().path("Tasks/a.tsk.des") + "\". Is a directory.");
     // The list still shows what it showed.
@@ -493,12 +493,12 @@ void TestFrmMain::errorsReachTheErrorBox()
     Thrower thrower;
     QEvent event(QEvent::User);
     QApplication::sendEvent(&thrower, &event);
-    shown = MessageBox::TakeShownForTesting();
+    shown = MessageBox::takeShownForTesting();
     QCOMPARE(shown.size(), 1);
     QCOMPARE(shown[0].text, QString("Escaped from a handler."));
 }
 
-void TestFrmMain::reminderFollowsTheSettings_data()
+void TestMainWindow::reminderFollowsTheSettings_data()
 {
     QTest::addColumn<QByteArray>("config");
     QTest::addColumn<bool>("counting");
@@ -514,80 +514,80 @@ void TestFrmMain::reminderFollowsTheSettings_data()
     QTest::newRow("enabled without interval") << QByteArray("[PopUp]\r\nEnable=1\r\n") << true << qint64(5);
 }
 
-void TestFrmMain::reminderFollowsTheSettings()
+void TestMainWindow::reminderFollowsTheSettings()
 {
     QFETCH(QByteArray, config);
     QFETCH(qint64, minutes);
     if (!config.isNull())
-        WriteTestFile(setup_.folder().path("Config.cfg"), config);
-    TFrmMain window;
+        writeTestFile(setup_.folder().path("Config.cfg"), config);
+    MainWindow window;
     QTEST(window.reminder()->isCounting(), "counting");
     QCOMPARE(window.reminder()->intervalMs(), minutes * 60000);
 }
 
-void TestFrmMain::scheduleCommandReloadsTheReminder()
+void TestMainWindow::scheduleCommandReloadsTheReminder()
 {
-    PopUpReminder::SetMinuteLengthForTesting(20);
+    PopUpReminder::setMinuteLengthForTesting(20);
     // 24 hours of 20 ms minutes: no tick comes between the readings below.
-    WriteTestFile(setup_.folder().path("Config.cfg"), "[PopUp]\r\nInterval=1440\r\nEnable=1\r\n");
-    TFrmMain window;
+    writeTestFile(setup_.folder().path("Config.cfg"), "[PopUp]\r\nInterval=1440\r\nEnable=1\r\n");
+    MainWindow window;
     window.show();
     QVERIFY(window.reminder()->isCounting());
     QTest::qWait(100);
     const qint64 before = window.reminder()->remainingMs();
 
     // OK on the choice the dialog stored last keeps the countdown.
-    OnNextModal([](QWidget *dialog) { Find<QPushButton>(dialog, "BitBtn1")->click(); });
-    action(window, "Schedule1")->trigger();
+    onNextModal([](QWidget *dialog) { find<QPushButton>(dialog, "okButton")->click(); });
+    action(window, "scheduleAction")->trigger();
     QVERIFY(window.reminder()->isCounting());
     QVERIFY(window.reminder()->remainingMs() <= before);
 
     // "Disable Pop Up" switches it off as soon as the dialog closes.
-    OnNextModal([](QWidget *dialog) {
-        Find<QComboBox>(dialog, "ComboBox1")->setCurrentIndex(0);
-        Find<QPushButton>(dialog, "BitBtn1")->click();
+    onNextModal([](QWidget *dialog) {
+        find<QComboBox>(dialog, "intervalCombo")->setCurrentIndex(0);
+        find<QPushButton>(dialog, "okButton")->click();
     });
-    action(window, "Schedule1")->trigger();
+    action(window, "scheduleAction")->trigger();
     QVERIFY(!window.reminder()->isCounting());
-    PopUpReminder::SetMinuteLengthForTesting(0);
+    PopUpReminder::setMinuteLengthForTesting(0);
 }
 
-void TestFrmMain::reminderPopsUpEvenUnderADialog()
+void TestMainWindow::reminderPopsUpEvenUnderADialog()
 {
-    PopUpReminder::SetMinuteLengthForTesting(20);
-    WriteTestFile(setup_.folder().path("Config.cfg"), "[PopUp]\r\nInterval=3\r\nEnable=1\r\n");
-    TFrmMain window;
+    PopUpReminder::setMinuteLengthForTesting(20);
+    writeTestFile(setup_.folder().path("Config.cfg"), "[PopUp]\r\nInterval=3\r\nEnable=1\r\n");
+    MainWindow window;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     window.showMaximized();
     window.hide();
     bool poppedUp = false;
-    OnNextModal([&](QWidget *dialog) {
+    onNextModal([&](QWidget *dialog) {
         poppedUp = QTest::qWaitFor([&] { return window.isVisible(); }, 5000);
-        Find<QPushButton>(dialog, "BitBtn2")->click();
+        find<QPushButton>(dialog, "cancelButton")->click();
     });
-    action(window, "Schedule1")->trigger();
+    action(window, "scheduleAction")->trigger();
     QVERIFY(poppedUp);
     QVERIFY(!window.isMaximized());
     QVERIFY(!window.isMinimized());
-    PopUpReminder::SetMinuteLengthForTesting(0);
+    PopUpReminder::setMinuteLengthForTesting(0);
 }
 
-void TestFrmMain::minimiseWithoutNotificationAreaStaysReachable()
+void TestMainWindow::minimiseWithoutNotificationAreaStaysReachable()
 {
     QVERIFY(!QSystemTrayIcon::isSystemTrayAvailable()); // the offscreen platform has none
-    TFrmMain window;
+    MainWindow window;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     window.showMinimized();
     QTest::qWait(50);
     QVERIFY(window.isVisible());
-    window.Restore();
+    window.restoreFromTray();
     QVERIFY(window.isVisible());
     QVERIFY(!window.isMinimized());
 }
 
-void TestFrmMain::applicationTitle_data()
+void TestMainWindow::applicationTitle_data()
 {
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("title");
@@ -597,13 +597,13 @@ void TestFrmMain::applicationTitle_data()
     QTest::newRow("upper case") << "/x/TODO" << "Todo";
 }
 
-void TestFrmMain::applicationTitle()
+void TestMainWindow::applicationTitle()
 {
     QFETCH(QString, path);
-    QTEST(ApplicationTitleFor(path), "title");
+    QTEST(applicationTitleFor(path), "title");
 }
 
-void TestFrmMain::errorBoxText_data()
+void TestMainWindow::errorBoxText_data()
 {
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("shown");
@@ -616,17 +616,17 @@ void TestFrmMain::errorBoxText_data()
     QTest::newRow("empty") << "" << "";
 }
 
-void TestFrmMain::errorBoxText()
+void TestMainWindow::errorBoxText()
 {
     QFETCH(QString, message);
-    QTEST(ErrorBoxText(message), "shown");
+    QTEST(::errorBoxText(message), "shown");
 }
 
 int main(int argc, char **argv)
 {
     TodoApplication app(argc, argv);
-    TestFrmMain test;
+    TestMainWindow test;
     return QTest::qExec(&test, argc, argv);
 }
 
-#include "tst_frmmain.moc"
+#include "tst_mainwindow.moc"

@@ -1,4 +1,4 @@
-#include "app/Application.h"
+#include "app/TodoApplication.h"
 
 #include "dialogs/ErrorBox.h"
 #include "dialogs/Pictures.h"
@@ -6,7 +6,7 @@
 
 TodoApplication::TodoApplication(int &argc, char **argv) : QApplication(argc, argv)
 {
-    setWindowIcon(ProgramIcon());
+    setWindowIcon(programIcon());
     // The program ends when its main window closes, not when the last visible
     // window does: the main window may be hidden in the tray while a message
     // box closes.
@@ -18,9 +18,9 @@ bool TodoApplication::notify(QObject *receiver, QEvent *event)
     try {
         return QApplication::notify(receiver, event);
     } catch (const AppError &error) {
-        ShowErrorBox(error.message());
+        showErrorBox(error.message());
     } catch (const std::exception &error) {
-        ShowErrorBox(QString::fromLocal8Bit(error.what()));
+        showErrorBox(QString::fromLocal8Bit(error.what()));
     }
     return false;
 }

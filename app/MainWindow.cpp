@@ -1,0 +1,391 @@
+#include "app/MainWindow.h"
+
+#include "ui_MainWindow.h"
+
+#include "app/DetailsTip.h"
+#include "app/HotTrack.h"
+#include "app/PopUpReminder.h"
+#include "app/TaskListModel.h"
+#include "app/TrayIcon.h"
+#include "dialogs/ReportErrors.h"
+#include "dialogs/LinkLabel.h"
+#include "dialogs/MessageBox.h"
+#include "dialogs/Pictures.h"
+#include "dialogs/ScheduleDialog.h"
+#include "dialogs/SummaryWindow.h"
+#include "dialogs/TaskDialog.h"
+#include "store/AppError.h"
+#include "store/Branding.h"
+#include "store/FileIo.h"
+#include "store/ProgramFolder.h"
+#include "store/Settings.h"
+#include "store/TaskStore.h"
+#include "store/TextLines.h"
+
+#include <QActionGroup>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QScreen>
+#include <QSessionManager>
+#include <QStyledItemDelegate>
+#include <QTimer>
+
+namespace {
+
+constexpr int kTitleColumnMargin = 145;
+constexpr int kMinimumTitleWidth = 60;
+// Tips show at most this much of a task's details.
+constexpr qsizetype kMaxTipLength = 1023;
+
+// Rows show selection, not a frame around the one cell that has the focus.
+class RowDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        option->state &= ~QStyle::State_HasFocus;
+    }
+};
+
+void applyLinkStyle(LinkLabel &label, const LinkStyle &style)
+{
+    label.setText(style.text);
+    QFont font(style.fontName);
+    if (style.fontSize > 0)
+        font.setPointSize(style.fontSize);
+    else if (style.fontSize < 0)
+        font.setPixelSize(-style.fontSize);
+    font.setBold(style.bold);
+    font.setItalic(style.italic);
+    font.setUnderline(style.underline);
+    font.setStrikeOut(style.strikeout);
+    label.setColor(style.color);
+    label.setFont(font);
+    label.adjustSize();
+}
+
+} // namespace
+
+MainWindow::MainWindow(QWidget *parent)
+    : QMainWindow(parent), ui_(std::make_unique<Ui::MainWindow>()), link3Style_(std::make_unique<LinkLabel>())
+{
+    ui_->setupUi(this);
+    const QIcon icon = programIcon();
+    setWindowIcon(icon);
+
+    model_ = new TaskListModel(this);
+    QTableView *list = ui_->taskList;
+    list->setModel(model_);
+    list->setItemDelegate(new RowDelegate(list));
+    list->setMouseTracking(true);
+    list->horizontalHeader()->setSectionsClickable(false);
+    list->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    list->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    list->verticalHeader()->setDefaultSectionSize(list->fontMetrics().height() + 6);
+    list->setColumnWidth(TaskListModel::CompletedColumn, 75);
+    list->setColumnWidth(TaskListModel::PriorityColumn, 50);
+    list->setColumnHidden(TaskListModel::KeyColumn, true);
+    list->installEventFilter(this);
+    list->viewport()->installEventFilter(this);
+    new HotTrack(list);
+    tip_ = new DetailsTip(list, [this](int row) { return tipForRow(row); });
+
+    // A radio item that can also be switched off again.
+    auto *viewGroup = new QActionGroup(this);
+    viewGroup->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
+    viewGroup->addAction(ui_->hideCompletedAction);
+
+    contextMenu_ = new QMenu(this);
+    contextMenu_->setObjectName(QStringLiteral("contextMenu"));
+    contextMenu_->addActions({ui_->newTaskContextAction, ui_->editTaskContextAction, ui_->deleteTaskContextAction});
+    connect(list, &QWidget::customContextMenuRequested, this, &MainWindow::showContextMenu);
+
+    connect(ui_->newTaskAction, &QAction::triggered, this, reportingErrors(this, &MainWindow::newTask));
+    connect(ui_->newTaskContextAction, &QAction::triggered, this, reportingErrors(this, &MainWindow::newTask));
+    connect(ui_->editTaskAction, &QAction::triggered, this, reportingErrors(this, &MainWindow::editSelectedTask));
+    connect(ui_->editTaskContextAction, &QAction::triggered, this, reportingErrors(this, &MainWindow::editSelectedTask));
+    connect(ui_->deleteTaskAction, &QAction::triggered, this, reportingErrors(this, &MainWindow::deleteSelectedTask));
+    connect(ui_->deleteTaskContextAction, &QAction::triggered, this, reportingErrors(this, &MainWindow::deleteSelectedTask));
+    connect(ui_->hideCompletedAction, &QAction::triggered, this, reportingErrors(this, &MainWindow::toggleHideCompleted));
+    connect(ui_->summaryAction, &QAction::triggered, this, reportingErrors(this, &MainWindow::showSummary));
+    connect(ui_->scheduleAction, &QAction::triggered, this, reportingErrors(this, &MainWindow::showSchedule));
+    connect(ui_->link1Label, &LinkLabel::clicked, this, reportingErrors(this, &MainWindow::openLink1));
+    connect(ui_->link2Label, &LinkLabel::clicked, this, reportingErrors(this, &MainWindow::openLink2));
+    connect(qApp, &QGuiApplication::commitDataRequest, this, &MainWindow::commitData);
+
+    tray_ = new TrayIcon(icon, QStringLiteral("Todo List"), this);
+    connect(tray_, &TrayIcon::doubleClicked, this, reportingErrors(this, &MainWindow::restoreFromTray));
+    reminder_ = new PopUpReminder(this);
+    connect(reminder_, &PopUpReminder::timeout, this, reportingErrors(this, &MainWindow::restoreFromTray));
+
+    centreOnScreen();
+    list->setFocus();
+    runReportingErrors([this] { loadAll(); });
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::loadAll()
+{
+    tray_->add();
+    // The holder only carries the third link's look for the task dialogs.
+    link3Style_->setText(QString());
+    link3Style_->setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
+    link3Style_->setPalette(QPalette());
+    link3Style_->move(0, 0);
+    loadTaskList();
+    loadReminderSchedule();
+    loadBranding();
+}
+
+void MainWindow::centreOnScreen()
+{
+    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        QRect frame(QPoint(0, 0), QSize(533, 479));
+        frame.moveCenter(screen->availableGeometry().center());
+        move(frame.topLeft());
+    }
+}
+
+void MainWindow::loadTaskList()
+{
+    const bool hideCompleted = ui_->hideCompletedAction->isChecked();
+    QList<TaskRow> rows;
+    const QStringList keys = TaskStore::enumerateTasks();
+    rows.reserve(keys.size());
+    for (const QString &key : keys) {
+        const TaskRecord task = TaskStore::readTask(key);
+        if (hideCompleted && task.completed)
+            continue;
+        rows.append({task.completed, task.priority, task.title, key});
+    }
+    model_->setRows(std::move(rows));
+}
+
+void MainWindow::saveCheckStates()
+{
+    for (const TaskRow &row : model_->rows())
+        TaskStore::setCompleted(row.key, row.checked);
+}
+
+int MainWindow::selectedRow() const
+{
+    const QModelIndexList rows = ui_->taskList->selectionModel()->selectedRows();
+    return rows.isEmpty() ? -1 : rows.first().row();
+}
+
+void MainWindow::newTask()
+{
+    saveCheckStates();
+    {
+        TaskDialog dialog(this);
+        applyLink3Style(dialog);
+        dialog.exec();
+    }
+    loadTaskList();
+}
+
+void MainWindow::editSelectedTask()
+{
+    saveCheckStates();
+    const int row = selectedRow();
+    if (row < 0)
+        return;
+    {
+        TaskDialog dialog(this);
+        dialog.loadTask(model_->rows().at(row).key);
+        applyLink3Style(dialog);
+        dialog.exec();
+    }
+    loadTaskList();
+}
+
+void MainWindow::deleteSelectedTask()
+{
+    const int row = selectedRow();
+    if (row < 0)
+        return;
+    // Check marks changed since the last write would be lost by the reload.
+    saveCheckStates();
+    TaskStore::deleteTask(model_->rows().at(row).key);
+    loadTaskList();
+}
+
+void MainWindow::toggleHideCompleted()
+{
+    try {
+        saveCheckStates();
+    } catch (const AppError &) {
+        ui_->hideCompletedAction->setChecked(!ui_->hideCompletedAction->isChecked());
+        throw;
+    }
+    loadTaskList();
+}
+
+void MainWindow::showSummary()
+{
+    // The summary shows what is stored, so the check marks are stored first.
+    saveCheckStates();
+    SummaryWindow summary(this);
+    summary.exec();
+}
+
+void MainWindow::showSchedule()
+{
+    {
+        ScheduleDialog schedule(this);
+        schedule.exec();
+    }
+    loadReminderSchedule();
+}
+
+void MainWindow::loadReminderSchedule()
+{
+    const Settings::PopUpSchedule schedule = Settings::readPopUpSchedule(5);
+    reminder_->apply(schedule.intervalMinutes, schedule.enabled);
+}
+
+void MainWindow::restoreFromTray()
+{
+    show();
+    showNormal();
+    raise();
+    activateWindow();
+}
+
+void MainWindow::loadBranding()
+{
+    const QString iniPath = programFolder() + QStringLiteral("i.ini");
+    const bool extracted = extractBrandingBlock(programFile(), iniPath);
+    const BrandingSettings branding = extracted ? readBrandingSettings(iniPath, font().family())
+                                                : defaultBrandingSettings(font().family());
+    setWindowTitle(branding.title);
+    link1Url_ = branding.links[0].address;
+    link2Url_ = branding.links[1].address;
+    link3Url_ = branding.links[2].address;
+    applyLinkStyle(*ui_->link1Label, branding.links[0]);
+    applyLinkStyle(*ui_->link2Label, branding.links[1]);
+    applyLinkStyle(*link3Style_, branding.links[2]);
+    ui_->link1Label->move(branding.links[0].left, branding.links[0].top);
+    ui_->link2Label->move(branding.links[1].left, branding.links[1].top);
+    link3Style_->move(branding.links[2].left, branding.links[2].top);
+}
+
+void MainWindow::applyLink3Style(TaskDialog &dialog) const
+{
+    LinkLabel *link = dialog.link3Label();
+    link->setText(link3Style_->text());
+    link->setFont(link3Style_->font());
+    link->setPalette(link3Style_->palette());
+    link->adjustSize();
+    link->move(link3Style_->pos());
+    dialog.setLink3Url(link3Url_);
+}
+
+void MainWindow::openLink1()
+{
+    openAddress(link1Url_);
+}
+
+void MainWindow::openLink2()
+{
+    openAddress(link2Url_);
+}
+
+QString MainWindow::tipForRow(int row) const
+{
+    if (row < 0 || row >= model_->rows().size())
+        return {};
+    const QString key = model_->rows().at(row).key;
+    if (!TaskStore::detailsExist(key))
+        return {};
+    // A tip is a glance at the details: an unreadable file shows none.
+    const std::optional<QByteArray> details = tryReadFileBytes(TaskStore::detailsPath(key));
+    if (!details)
+        return {};
+    QString text = editorTextFromFile(*details);
+    if (text.endsWith(QLatin1Char('\n')))
+        text.chop(1);
+    if (text.size() > kMaxTipLength)
+        text.truncate(kMaxTipLength);
+    return text;
+}
+
+void MainWindow::showContextMenu(const QPoint &position)
+{
+    contextMenu_->popup(ui_->taskList->viewport()->mapToGlobal(position));
+}
+
+void MainWindow::fitTitleColumn()
+{
+    const int width = ui_->taskList->width() - kTitleColumnMargin;
+    ui_->taskList->setColumnWidth(TaskListModel::TitleColumn, qMax(width, kMinimumTitleWidth));
+}
+
+bool MainWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == ui_->taskList) {
+        if (event->type() == QEvent::Resize) {
+            fitTitleColumn();
+        } else if (event->type() == QEvent::KeyPress
+                   && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Delete) {
+            runReportingErrors([this] { deleteSelectedTask(); });
+            return true;
+        }
+    } else if (watched == ui_->taskList->viewport() && event->type() == QEvent::MouseButtonDblClick) {
+        runReportingErrors([this] { editSelectedTask(); });
+        return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void MainWindow::changeEvent(QEvent *event)
+{
+    QMainWindow::changeEvent(event);
+    // A minimised window lives on as its tray icon; where the desktop has no
+    // notification area it stays an ordinary minimised window.
+    if (event->type() == QEvent::WindowStateChange && isMinimized() && tray_->isShown())
+        QTimer::singleShot(0, this, [this] {
+            if (isMinimized())
+                hide();
+        });
+}
+
+void MainWindow::closeEvent(QCloseEvent *event)
+{
+    if (!MessageBox::confirm(QStringLiteral("Are you sure you want to quit?"))) {
+        event->ignore();
+        return;
+    }
+    if (!runReportingErrors([this] { saveBeforeClosing(); })) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    emit closed();
+}
+
+void MainWindow::saveBeforeClosing()
+{
+    saveCheckStates();
+    tray_->remove();
+}
+
+void MainWindow::commitData(QSessionManager &manager)
+{
+    if (manager.allowsInteraction()) {
+        const bool quit = MessageBox::confirm(QStringLiteral("Are you sure you want to quit?"));
+        manager.release();
+        if (!quit) {
+            manager.cancel();
+            return;
+        }
+    }
+    runReportingErrors([this] { saveCheckStates(); });
+}

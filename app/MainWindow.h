@@ -1,0 +1,82 @@
+#pragma once
+
+#include <QMainWindow>
+#include <QString>
+
+#include <memory>
+
+namespace Ui {
+class MainWindow;
+}
+class DetailsTip;
+class LinkLabel;
+class PopUpReminder;
+class QMenu;
+class QSessionManager;
+class TaskDialog;
+class TaskListModel;
+class TrayIcon;
+
+// The program's one long-lived window: the task list, its commands, the tray
+// icon, the pop-up reminder and the distributor's links.
+class MainWindow : public QMainWindow {
+    Q_OBJECT
+
+public:
+    explicit MainWindow(QWidget *parent = nullptr);
+    ~MainWindow() override;
+
+    void loadTaskList();
+    void saveCheckStates();
+    void loadReminderSchedule();
+    void loadBranding();
+    void applyLink3Style(TaskDialog &dialog) const;
+    // Shows the window at normal size, in front and active.
+    void restoreFromTray();
+
+    // Commands
+    void newTask();
+    void editSelectedTask();
+    void deleteSelectedTask();
+    void toggleHideCompleted();
+    void showSummary();
+    void showSchedule();
+
+    TaskListModel *taskModel() const { return model_; }
+    PopUpReminder *reminder() const { return reminder_; }
+    TrayIcon *trayIcon() const { return tray_; }
+    DetailsTip *detailsTip() const { return tip_; }
+    const LinkLabel &link3Style() const { return *link3Style_; }
+
+signals:
+    // The user confirmed quitting and the window has closed: the program ends.
+    void closed();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void loadAll();
+    void saveBeforeClosing();
+    void fitTitleColumn();
+    void commitData(QSessionManager &manager);
+    void showContextMenu(const QPoint &position);
+    void openLink1();
+    void openLink2();
+    int selectedRow() const;
+    QString tipForRow(int row) const;
+    void centreOnScreen();
+
+    std::unique_ptr<Ui::MainWindow> ui_;
+    TaskListModel *model_ = nullptr;
+    QMenu *contextMenu_ = nullptr;
+    DetailsTip *tip_ = nullptr;
+    TrayIcon *tray_ = nullptr;
+    PopUpReminder *reminder_ = nullptr;
+    std::unique_ptr<LinkLabel> link3Style_;
+    QString link1Url_;
+    QString link2Url_;
+    QString link3Url_;
+};

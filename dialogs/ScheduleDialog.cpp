@@ -1,0 +1,46 @@
+#include "dialogs/ScheduleDialog.h"
+
+#include "ui_ScheduleDialog.h"
+
+#include "dialogs/ReportErrors.h"
+#include "dialogs/Pictures.h"
+#include "store/Settings.h"
+
+ScheduleDialog::ScheduleDialog(QWidget *parent)
+    : ModalDialog(parent, kFixedDialogFlags),
+      ui_(std::make_unique<Ui::ScheduleDialog>())
+{
+    ui_->setupUi(this);
+    setFixedSize(354, 103);
+    ui_->okButton->setIcon(okIcon());
+    ui_->cancelButton->setIcon(cancelIcon());
+    addResultButton(ui_->okButton, QDialog::Accepted, [this] { saveSchedule(); });
+    addResultButton(ui_->cancelButton, kCancelResult);
+    runReportingErrors([this] { showStoredInterval(); });
+}
+
+ScheduleDialog::~ScheduleDialog() = default;
+
+const QList<int> &ScheduleDialog::choiceMinutes()
+{
+    static const QList<int> minutes{0, 15, 30, 60, 360, 720, 1440};
+    return minutes;
+}
+
+void ScheduleDialog::showStoredInterval()
+{
+    const int stored = Settings::readPopUpInterval(0);
+    ui_->intervalCombo->setCurrentIndex(qMax(0, int(choiceMinutes().indexOf(stored))));
+}
+
+void ScheduleDialog::saveSchedule()
+{
+    const int row = ui_->intervalCombo->currentIndex();
+    Settings::writePopUpSchedule(choiceMinutes().value(row), row != 0);
+}
+
+void ScheduleDialog::showEvent(QShowEvent *event)
+{
+    ModalDialog::showEvent(event);
+    ui_->okButton->setFocus();
+}

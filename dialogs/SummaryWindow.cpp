@@ -1,0 +1,79 @@
+#include "dialogs/SummaryWindow.h"
+
+#include "ui_SummaryWindow.h"
+
+#include "dialogs/FileDialog.h"
+#include "dialogs/ReportErrors.h"
+#include "dialogs/Pictures.h"
+#include "dialogs/PlainTextBox.h"
+#include "store/FileIo.h"
+#include "store/SummaryReport.h"
+#include "store/TextLines.h"
+
+#include <QEvent>
+
+namespace {
+
+// Distances of the buttons' left edges from the panel's right edge.
+constexpr int kSaveFromRight = 169;
+constexpr int kCloseFromRight = 83;
+
+} // namespace
+
+SummaryWindow::SummaryWindow(QWidget *parent)
+    : ModalDialog(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                              | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint),
+      ui_(std::make_unique<Ui::SummaryWindow>())
+{
+    ui_->setupUi(this);
+    ui_->saveButton->setIcon(saveIcon());
+    ui_->closeButton->setIcon(cancelIcon());
+    addResultButton(ui_->saveButton, QDialog::Accepted, [this] { saveReport(); });
+    addResultButton(ui_->closeButton, kCancelResult);
+    keepEscapeIn(ui_->reportEdit);
+    ui_->buttonPanel->installEventFilter(this);
+    connect(ui_->wordWrapCheck, &QCheckBox::toggled, this, reportingErrors(this, &SummaryWindow::applyWordWrap));
+    ui_->reportEdit->setFocus();
+    runReportingErrors([this] { buildSummary(); });
+}
+
+SummaryWindow::~SummaryWindow() = default;
+
+void SummaryWindow::buildSummary()
+{
+    QByteArray partial;
+    try {
+        ui_->reportEdit->setPlainText(editorTextFromFile(buildSummaryReport(&partial)));
+    } catch (...) {
+        ui_->reportEdit->setPlainText(editorTextFromFile(partial));
+        throw;
+    }
+}
+
+void SummaryWindow::saveReport()
+{
+    const QString fileName = FileDialog::getSaveFileName(this, QStringLiteral("Select File Name"),
+                                                         QStringLiteral("Text Files (*.txt)"), QStringLiteral("txt"));
+    if (fileName.isEmpty())
+        return;
+    writeFileBytes(fileName, fileBytesFromEditor(plainTextAsShown(ui_->reportEdit)));
+}
+
+void SummaryWindow::applyWordWrap()
+{
+    setPlainTextWrap(ui_->reportEdit, ui_->wordWrapCheck->isChecked());
+}
+
+void SummaryWindow::keepButtonsAtTheRight()
+{
+    const int width = ui_->buttonPanel->width();
+    ui_->saveButton->move(width - kSaveFromRight, ui_->saveButton->y());
+    ui_->closeButton->move(width - kCloseFromRight, ui_->closeButton->y());
+}
+
+bool SummaryWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == ui_->buttonPanel && event->type() == QEvent::Resize)
+        keepButtonsAtTheRight();
+    return ModalDialog::eventFilter(watched, event);
+}

@@ -1,0 +1,109 @@
+#include "dialogs/TaskDialog.h"
+
+#include "ui_TaskDialog.h"
+
+#include "dialogs/ReportErrors.h"
+#include "dialogs/LinkLabel.h"
+#include "dialogs/MessageBox.h"
+#include "dialogs/Pictures.h"
+#include "dialogs/PlainTextBox.h"
+#include "store/Settings.h"
+#include "store/TaskStore.h"
+#include "store/TextLines.h"
+
+namespace {
+
+// Blanks and control characters around the title do not count.
+bool isBlankTitle(const QString &title)
+{
+    for (QChar c : title) {
+        if (c.unicode() > ' ')
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+TaskDialog::TaskDialog(QWidget *parent)
+    : ModalDialog(parent, kFixedDialogFlags),
+      ui_(std::make_unique<Ui::TaskDialog>())
+{
+    ui_->setupUi(this);
+    setFixedSize(647, 436);
+    ui_->okButton->setIcon(okIcon());
+    ui_->cancelButton->setIcon(cancelIcon());
+    addResultButton(ui_->okButton, QDialog::Accepted, [this] { saveTask(); });
+    addResultButton(ui_->cancelButton, kCancelResult);
+    keepEscapeIn(ui_->detailsEdit);
+    connect(ui_->wordWrapCheck, &QCheckBox::toggled, this, reportingErrors(this, &TaskDialog::applyWordWrap));
+    connect(ui_->link3Label, &LinkLabel::clicked, this, reportingErrors(this, &TaskDialog::openLink3));
+    ui_->titleEdit->setFocus();
+    runReportingErrors([this] { loadWordWrap(); });
+}
+
+TaskDialog::~TaskDialog() = default;
+
+LinkLabel *TaskDialog::link3Label() const
+{
+    return ui_->link3Label;
+}
+
+void TaskDialog::loadWordWrap()
+{
+    ui_->wordWrapCheck->setChecked(Settings::readWordWrap());
+}
+
+void TaskDialog::saveWordWrap()
+{
+    Settings::writeWordWrap(ui_->wordWrapCheck->isChecked());
+}
+
+void TaskDialog::applyWordWrap()
+{
+    setPlainTextWrap(ui_->detailsEdit, ui_->wordWrapCheck->isChecked());
+}
+
+void TaskDialog::loadTask(const QString &key)
+{
+    taskKey_ = key;
+    const TaskRecord task = TaskStore::readTask(key);
+    ui_->titleEdit->setText(task.title);
+    ui_->completedCheck->setChecked(task.completed);
+    ui_->priorityCombo->setCurrentIndex(ui_->priorityCombo->findText(task.priority, Qt::MatchFixedString));
+    // A task whose details file has gone (an interrupted save, a file deleted
+    // by hand) opens with empty details rather than never again.
+    const QByteArray details = TaskStore::detailsMissing(key) ? QByteArray() : TaskStore::readDetails(key);
+    ui_->detailsEdit->setPlainText(editorTextFromFile(details));
+}
+
+void TaskDialog::saveTask()
+{
+    if (isBlankTitle(ui_->titleEdit->text())) {
+        MessageBox::information(QStringLiteral("Please, enter a task title!"));
+        ui_->titleEdit->setFocus();
+        setModalResult(0);
+        return;
+    }
+    if (taskKey_.isEmpty())
+        taskKey_ = TaskStore::newKey();
+    TaskStore::writeTask({taskKey_, ui_->titleEdit->text(), ui_->completedCheck->isChecked(),
+                          ui_->priorityCombo->currentText(), plainTextAsShown(ui_->detailsEdit)});
+}
+
+void TaskDialog::openLink3()
+{
+    openAddress(link3Url_);
+}
+
+void TaskDialog::showEvent(QShowEvent *event)
+{
+    ModalDialog::showEvent(event);
+    ui_->titleEdit->setFocus();
+    ui_->titleEdit->selectAll();
+}
+
+void TaskDialog::aboutToClose()
+{
+    saveWordWrap();
+}
