@@ -16,7 +16,7 @@ void BM_ReadTaskAndDetailsBytesFloor(benchmark::State &state)
 {
     folder();
     for (auto _ : state)
-        benchmark::DoNotOptimize(TaskFolder::ReadBytes(true));
+        benchmark::DoNotOptimize(TaskFolder::readBytes(true));
 }
 BENCHMARK(BM_ReadTaskAndDetailsBytesFloor)->Unit(benchmark::kMillisecond);
 

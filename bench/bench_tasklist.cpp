@@ -15,14 +15,30 @@ constexpr int kTasks = 10000;
 TaskFolder &folder()
 {
     static TaskFolder tasks(kTasks);
+    tasks.use();
     return tasks;
 }
+
+// Loading titles with accents, as UTF-8 and as files made on Windows hold
+// them: the second must stay within 10% of the first.
+void loadTaskList(benchmark::State &state, TaskFolder::Titles titles)
+{
+    static TaskFolder utf8(kTasks, TaskFolder::Titles::Utf8Accents);
+    static TaskFolder windows(kTasks, TaskFolder::Titles::Windows1252);
+    (titles == TaskFolder::Titles::Windows1252 ? windows : utf8).use();
+    MainWindow window;
+    for (auto _ : state)
+        window.loadTaskList();
+    state.counters["rows"] = double(window.taskModel()->rowCount());
+}
+BENCHMARK_CAPTURE(loadTaskList, Utf8AccentedTitles, TaskFolder::Titles::Utf8Accents)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(loadTaskList, Windows1252Titles, TaskFolder::Titles::Windows1252)->Unit(benchmark::kMillisecond);
 
 void BM_ReadProfileBytesFloor(benchmark::State &state)
 {
     folder();
     for (auto _ : state)
-        benchmark::DoNotOptimize(TaskFolder::ReadBytes(false));
+        benchmark::DoNotOptimize(TaskFolder::readBytes(false));
 }
 BENCHMARK(BM_ReadProfileBytesFloor)->Unit(benchmark::kMillisecond);
 

@@ -2,6 +2,7 @@
 
 #include "store/AppError.h"
 #include "store/FileIo.h"
+#include "store/TextDecoding.h"
 
 #include <QList>
 
@@ -10,6 +11,10 @@
 namespace {
 
 constexpr qsizetype kMaxValueLength = 2047;
+// A read decodes at most this many bytes of a value: enough for the longest
+// value in any encoding, so a huge line costs no more than a short one.
+constexpr qsizetype kMaxValueBytes = 4 * kMaxValueLength;
+constexpr QByteArrayView kUtf8Bom = "\xEF\xBB\xBF";
 
 struct LineSpan {
     qsizetype begin;
@@ -19,16 +24,17 @@ struct LineSpan {
 
 bool isBlank(char c)
 {
-    return c == ' ' || c == '\t';
+    return c == ' ' || c == '\t' || c == '\v' || c == '\f';
 }
 
+// Blanks go at both ends; an end-of-file mark (^Z) counts as a blank at the end.
 QByteArrayView trimmed(QByteArrayView text)
 {
     qsizetype begin = 0;
     qsizetype end = text.size();
     while (begin < end && isBlank(text[begin]))
         ++begin;
-    while (end > begin && isBlank(text[end - 1]))
+    while (end > begin && (isBlank(text[end - 1]) || text[end - 1] == '\x1A'))
         --end;
     return text.sliced(begin, end - begin);
 }
@@ -46,7 +52,26 @@ bool namesEqual(QByteArrayView a, QByteArrayView b)
 {
     if (isAscii(a) && isAscii(b))
         return a.size() == b.size() && qstrnicmp(a.data(), a.size(), b.data(), b.size()) == 0;
-    return QString::fromLocal8Bit(a).compare(QString::fromLocal8Bit(b), Qt::CaseInsensitive) == 0;
+    return decodeText(a).compare(decodeText(b), Qt::CaseInsensitive) == 0;
+}
+
+// Where the text starts: after a UTF-8 byte-order mark, which stays in place.
+qsizetype textStart(const QByteArray &content)
+{
+    return content.startsWith(kUtf8Bom) ? kUtf8Bom.size() : 0;
+}
+
+// The file's own line break, for the lines a write adds; CR LF in a new file.
+QByteArray lineBreakOf(const QByteArray &content)
+{
+    for (qsizetype i = 0; i < content.size(); ++i) {
+        if (content.at(i) == '\n')
+            return QByteArrayLiteral("\n");
+        if (content.at(i) == '\r')
+            return i + 1 < content.size() && content.at(i + 1) == '\n' ? QByteArrayLiteral("\r\n")
+                                                                       : QByteArrayLiteral("\r");
+    }
+    return QByteArrayLiteral("\r\n");
 }
 
 // Calls visit(span) for each line until it returns false.
@@ -55,7 +80,7 @@ void forEachLine(const QByteArray &content, Visit visit)
 {
     const char *data = content.constData();
     const qsizetype size = content.size();
-    qsizetype begin = 0;
+    qsizetype begin = textStart(content);
     while (begin < size) {
         qsizetype end = begin;
         while (end < size && data[end] != '\r' && data[end] != '\n')
@@ -69,6 +94,18 @@ void forEachLine(const QByteArray &content, Visit visit)
     }
 }
 
+QByteArrayView lineText(const QByteArray &content, const LineSpan &span)
+{
+    return QByteArrayView(content.constData() + span.begin, span.end - span.begin);
+}
+
+// Names and values end at a NUL, as C strings do.
+QByteArrayView upToNul(QByteArrayView text)
+{
+    const qsizetype nul = text.indexOf('\0');
+    return nul < 0 ? text : text.first(nul);
+}
+
 // "[name]": the text between "[" and the last "]", trimmed.
 bool sectionName(QByteArrayView line, QByteArrayView *name)
 {
@@ -78,17 +115,21 @@ bool sectionName(QByteArrayView line, QByteArrayView *name)
     const qsizetype close = text.lastIndexOf(']');
     if (close < 1)
         return false;
-    *name = trimmed(text.sliced(1, close - 1));
+    *name = trimmed(upToNul(text.sliced(1, close - 1)));
     return true;
 }
 
-bool keyAndValue(QByteArrayView line, QByteArrayView *key, QByteArrayView *value)
+// "key=value", or a bare "key" that has a name but no value.
+bool keyAndValue(QByteArrayView line, QByteArrayView *key, std::optional<QByteArrayView> *value)
 {
     const qsizetype equals = line.indexOf('=');
-    if (equals < 0)
-        return false;
-    *key = trimmed(line.first(equals));
-    *value = line.sliced(equals + 1);
+    if (equals < 0) {
+        *key = trimmed(upToNul(line));
+        *value = std::nullopt;
+        return !key->isEmpty();
+    }
+    *key = trimmed(upToNul(line.first(equals)));
+    *value = upToNul(line.sliced(equals + 1));
     return true;
 }
 
@@ -97,7 +138,7 @@ struct KeyPlace {
     std::optional<LineSpan> lastContent;    // last non-blank line of the section
     std::optional<LineSpan> keyLine;        // the key's line
     QByteArrayView keyName;                 // the key's name as the file spells it
-    QByteArrayView rawValue;                // the text after "="
+    std::optional<QByteArrayView> rawValue; // the text after "=", none for a bare key
 };
 
 KeyPlace findKey(const QByteArray &content, QByteArrayView section, QByteArrayView key)
@@ -106,7 +147,7 @@ KeyPlace findKey(const QByteArray &content, QByteArrayView section, QByteArrayVi
     qsizetype index = -1;
     forEachLine(content, [&](const LineSpan &span) {
         ++index;
-        const QByteArrayView line(content.constData() + span.begin, span.end - span.begin);
+        const QByteArrayView line = lineText(content, span);
         QByteArrayView name;
         if (sectionName(line, &name)) {
             if (place.sectionLine >= 0)
@@ -122,7 +163,7 @@ KeyPlace findKey(const QByteArray &content, QByteArrayView section, QByteArrayVi
         if (!trimmed(line).isEmpty())
             place.lastContent = span;
         QByteArrayView lineKey;
-        QByteArrayView value;
+        std::optional<QByteArrayView> value;
         if (keyAndValue(line, &lineKey, &value) && namesEqual(lineKey, key)) {
             place.keyLine = span;
             place.keyName = lineKey;
@@ -134,9 +175,33 @@ KeyPlace findKey(const QByteArray &content, QByteArrayView section, QByteArrayVi
     return place;
 }
 
+bool hasBlankEnd(const QString &name)
+{
+    const auto blank = [](QChar c) {
+        return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\v')
+            || c == QLatin1Char('\f') || c == QLatin1Char('\x1A');
+    };
+    return !name.isEmpty() && (blank(name.front()) || blank(name.back()));
+}
+
+bool breaksLine(const QString &name)
+{
+    return name.contains(QLatin1Char('\r')) || name.contains(QLatin1Char('\n')) || name.contains(QChar(0));
+}
+
+// A name that one line cannot carry would change other keys when written.
+void checkNames(const QString &section, const QString &key)
+{
+    if (breaksLine(section) || hasBlankEnd(section) || section.contains(QLatin1Char(']')))
+        throw AppError(QStringLiteral("Invalid section name \"%1\"").arg(section));
+    if (breaksLine(key) || hasBlankEnd(key) || key.contains(QLatin1Char('='))
+        || key.startsWith(QLatin1Char('[')) || key.startsWith(QLatin1Char(';')))
+        throw AppError(QStringLiteral("Invalid key name \"%1\"").arg(key));
+}
+
 QByteArray valueBytes(const QString &value)
 {
-    QByteArray bytes = value.toLocal8Bit();
+    QByteArray bytes = value.toUtf8();
     for (char &c : bytes) {
         if (c == '\r' || c == '\n' || c == '\0')
             c = ' ';
@@ -209,23 +274,38 @@ ProfileSnapshot ProfileSnapshot::read(const QString &path)
     return ProfileSnapshot(tryReadFileBytes(path).value_or(QByteArray()));
 }
 
-std::optional<QByteArray> ProfileSnapshot::value(const QString &section, const QString &key) const
+std::optional<QByteArrayView> ProfileSnapshot::valueView(const QString &section, const QString &key) const
 {
     if (content_.isEmpty())
         return std::nullopt;
-    const KeyPlace place = findKey(content_, section.toLocal8Bit(), key.toLocal8Bit());
-    if (!place.keyLine)
+    const KeyPlace place = findKey(content_, section.toUtf8(), key.toUtf8());
+    if (!place.keyLine || !place.rawValue)
         return std::nullopt;
-    return trimmed(place.rawValue).toByteArray();
+    return trimmed(*place.rawValue);
+}
+
+std::optional<QByteArray> ProfileSnapshot::value(const QString &section, const QString &key) const
+{
+    if (const auto view = valueView(section, key))
+        return view->toByteArray();
+    return std::nullopt;
 }
 
 QString ProfileSnapshot::readString(const QString &section, const QString &key,
                                     const QString &defaultValue) const
 {
-    const std::optional<QByteArray> value = this->value(section, key);
+    const std::optional<QByteArrayView> value = valueView(section, key);
     if (!value)
         return defaultValue;
-    QString text = QString::fromLocal8Bit(*value);
+    QByteArrayView bytes = *value;
+    if (bytes.size() > kMaxValueBytes) {
+        // Cut between characters, so that valid UTF-8 stays valid.
+        qsizetype cut = kMaxValueBytes;
+        for (int back = 0; back < 3 && (static_cast<unsigned char>(bytes[cut]) & 0xC0) == 0x80; ++back)
+            --cut;
+        bytes = bytes.first(cut);
+    }
+    QString text = decodeText(bytes);
     if (text.size() > kMaxValueLength) {
         qsizetype cut = kMaxValueLength;
         if (text.at(cut - 1).isHighSurrogate())
@@ -237,7 +317,7 @@ QString ProfileSnapshot::readString(const QString &section, const QString &key,
 
 int ProfileSnapshot::readInteger(const QString &section, const QString &key, int defaultValue) const
 {
-    const std::optional<QByteArray> value = this->value(section, key);
+    const std::optional<QByteArrayView> value = valueView(section, key);
     return value ? parseProfileInteger(*value, defaultValue) : defaultValue;
 }
 
@@ -249,30 +329,33 @@ bool ProfileSnapshot::readBool(const QString &section, const QString &key, bool 
 std::optional<QByteArray> profileWithValue(const QByteArray &content, const QString &section,
                                            const QString &key, const QString &value)
 {
-    const QByteArray sectionBytes = section.toLocal8Bit();
-    const QByteArray keyBytes = key.toLocal8Bit();
+    checkNames(section, key);
+    const QByteArray sectionBytes = section.toUtf8();
+    const QByteArray keyBytes = key.toUtf8();
     const QByteArray valueText = valueBytes(value);
+    const QByteArray lineBreak = lineBreakOf(content);
     const KeyPlace place = findKey(content, sectionBytes, keyBytes);
 
     QByteArray result = content;
     if (place.keyLine) {
-        const LineSpan span = *place.keyLine;
-        const QByteArray line = place.keyName.toByteArray() + '=' + valueText;
-        if (QByteArrayView(content.constData() + span.begin, span.end - span.begin) == line)
+        // Compared as text, so that a value in the old code page that reads
+        // the same keeps its bytes.
+        if (place.rawValue && decodeText(trimmed(*place.rawValue)) == QString::fromUtf8(trimmed(valueText)))
             return std::nullopt;
-        result.replace(span.begin, span.next - span.begin, line + "\r\n");
+        const LineSpan span = *place.keyLine;
+        const QByteArray ending = span.next > span.end ? content.mid(span.end, span.next - span.end) : lineBreak;
+        result.replace(span.begin, span.next - span.begin, place.keyName.toByteArray() + '=' + valueText + ending);
         return result;
     }
-    const QByteArray line = keyBytes + '=' + valueText + "\r\n";
+    const QByteArray line = keyBytes + '=' + valueText + lineBreak;
     if (place.lastContent) {
         const LineSpan after = *place.lastContent;
-        const QByteArray lineBreak = after.next == after.end ? QByteArray("\r\n") : QByteArray();
-        result.insert(after.next, lineBreak + line);
+        result.insert(after.next, (after.next == after.end ? lineBreak : QByteArray()) + line);
         return result;
     }
-    if (!result.isEmpty() && !result.endsWith('\r') && !result.endsWith('\n'))
-        result += "\r\n";
-    result += '[' + sectionBytes + "]\r\n" + line;
+    if (result.size() > textStart(result) && !result.endsWith('\r') && !result.endsWith('\n'))
+        result += lineBreak;
+    result += '[' + sectionBytes + ']' + lineBreak + line;
     return result;
 }
 

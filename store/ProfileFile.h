@@ -9,7 +9,11 @@
 
 // Profile (INI) text: "[Section]" lines open sections, "Key=Value" lines
 // follow. Names match without regard to case; the first of duplicate sections
-// and of duplicate keys counts. Lines may end in CR LF, LF or CR.
+// and of duplicate keys counts, and a bare "Key" line without "=" counts as
+// that key with no value. Lines may end in CR LF, LF or CR, a NUL ends a name
+// or a value, and a leading UTF-8 byte-order mark is skipped (and kept).
+// Blanks are space, tab, VT and FF, and ^Z at the end of a line. Values that
+// are not valid UTF-8 are read as Windows-1252 (files made on Windows).
 
 // Reads an integer the way profile values have always been read: optional
 // leading spaces and sign, then decimal digits, or up to eight hexadecimal
@@ -27,7 +31,7 @@ public:
     static ProfileSnapshot read(const QString &path);
 
     // The value without the blanks around it, or nothing when the section or
-    // key is missing.
+    // key is missing or the key has no value.
     std::optional<QByteArray> value(const QString &section, const QString &key) const;
 
     // Cut to 2047 characters; the default when missing, empty when empty.
@@ -37,6 +41,8 @@ public:
     bool readBool(const QString &section, const QString &key, bool defaultValue) const;
 
 private:
+    std::optional<QByteArrayView> valueView(const QString &section, const QString &key) const;
+
     QByteArray content_;
 };
 
@@ -51,11 +57,14 @@ public:
     int readInteger(const QString &section, const QString &key, int defaultValue) const;
     bool readBool(const QString &section, const QString &key, bool defaultValue) const;
 
-    // Writes one key, creating the file and the section when missing and
-    // leaving every other line as it is. Writing the value the key already
-    // holds leaves the file untouched. A line break in the value is written
-    // as a blank, so a value can never add lines. Throws "Unable to write to
-    // <path>" when the file cannot be written; the old file is then intact.
+    // Writes one key as UTF-8, creating the file and the section when missing
+    // and leaving every other line as it is; added lines take the file's own
+    // line break. Writing the value the key already holds (blanks aside, and
+    // compared as text) leaves the file untouched. A line break in the value
+    // is written as a blank, so a value can never add lines. A section or key
+    // name that one line cannot carry is refused with an error before anything
+    // is written. Throws "Unable to write to <path>" when the file cannot be
+    // written; the old file is then intact.
     void writeString(const QString &section, const QString &key, const QString &value) const;
     // Writes several keys of one section, in order, in a single replacement
     // of the file, so that it never holds only some of them.

@@ -30,9 +30,9 @@ QByteArray buildSummaryReport(QByteArray *partial)
     try {
         for (const QString &key : TaskStore::enumerateTasks()) {
             const TaskRecord task = TaskStore::readTask(key);
-            appendLine(report, "Task Title: " + task.title.toLocal8Bit());
+            appendLine(report, "Task Title: " + task.title.toUtf8());
             appendLine(report, task.completed ? "Task Status: COMPLETE" : "Task Status: PENDING");
-            appendLine(report, "Task Priority: " + upperAsciiLetters(task.priority.toLocal8Bit()));
+            appendLine(report, "Task Priority: " + upperAsciiLetters(task.priority.toUtf8()));
             appendLine(report, "Tasks Details:");
             if (TaskStore::detailsExist(key)) {
                 for (const QByteArray &line : TaskStore::readDetailsLines(key))

@@ -1,5 +1,7 @@
 #include "store/TextLines.h"
 
+#include "store/TextDecoding.h"
+
 QList<QByteArray> splitLines(const QByteArray &text)
 {
     QList<QByteArray> lines;
@@ -39,12 +41,12 @@ QString editorTextFromFile(const QByteArray &bytes)
     QByteArray normal = bytes;
     normal.replace("\r\n", "\n");
     normal.replace('\r', '\n');
-    return QString::fromLocal8Bit(normal);
+    return decodeTextByLine(normal);
 }
 
 QByteArray fileBytesFromEditor(const QString &editorText)
 {
-    QByteArray bytes = editorText.toLocal8Bit();
+    QByteArray bytes = editorText.toUtf8();
     bytes.replace("\n", "\r\n");
     return bytes;
 }

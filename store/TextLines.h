@@ -4,8 +4,8 @@
 #include <QList>
 #include <QString>
 
-// Text files hold raw bytes in the locale's 8-bit encoding, with no byte-order
-// mark. A line ends at CR LF, a lone LF or a lone CR; a break at the very end
+// Text files are written as UTF-8 with no byte-order mark; lines that are not
+// valid UTF-8 read as Windows-1252. A line ends at CR LF, a lone LF or a lone CR; a break at the very end
 // adds no empty last line.
 QList<QByteArray> splitLines(const QByteArray &text);
 

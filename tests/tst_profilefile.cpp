@@ -21,7 +21,10 @@ private slots:
     void writeRules_data();
     void writeRules();
     void writesNoLineBreakFromAValue();
+    void writingTheSameValueLeavesTheFileUntouched_data();
     void writingTheSameValueLeavesTheFileUntouched();
+    void refusesNamesOneLineCannotCarry_data();
+    void refusesNamesOneLineCannotCarry();
     void writeKeepsPermissions();
     void refusedWritesKeepTheOldFile();
     void writeIntoAFolderFails();
@@ -118,6 +121,16 @@ void TestProfileFile::readRules_data()
         << QString::fromUtf8("\xc3\x89T\xc3\x89") << "1";
     QTest::newRow("binary garbage") << QByteArray("\x00\xff\xfe[Task\x00]\x01\r\n=\r\n", 17) << "Task" << "Title"
                                     << def;
+    // Files made on Windows.
+    QTest::newRow("UTF-8 byte-order mark") << QByteArray("\xef\xbb\xbf[s]\na=1") << "s" << "a" << "1";
+    QTest::newRow("bare key shadows a later one") << QByteArray("[s]\nk\nk=v") << "s" << "k" << def;
+    QTest::newRow("VT and FF are blanks") << QByteArray("[s]\r\nk=\vv\f\r\n") << "s" << "k" << "v";
+    QTest::newRow("trailing ^Z is a blank") << QByteArray("[s]\r\nc=b\x1a") << "s" << "c" << "b";
+    QTest::newRow("NUL ends a key name") << QByteArray("[s]\nk\x00x=1\n", 10) << "s" << "k" << "1";
+    QTest::newRow("blank before the bracket") << QByteArray("\v[s]\na=1") << "s" << "a" << "1";
+    QTest::newRow("NUL ends a value") << QByteArray("[s]\r\nk=ab\x00" "cd\r\n", 14) << "s" << "k" << "ab";
+    QTest::newRow("Windows-1252 value") << QByteArray("[Task]\r\nTitle=Caf\xe9 \x93q\x94 \x80\r\n") << "Task"
+                                        << "Title" << QString::fromUtf8("Caf\xc3\xa9 \xe2\x80\x9cq\xe2\x80\x9d \xe2\x82\xac");
 }
 
 void TestProfileFile::readRules()
@@ -173,7 +186,7 @@ void TestProfileFile::writeRules_data()
     QTest::newRow("new file") << QByteArray() << "Task" << "Title" << "a" << QByteArray("[Task]\r\nTitle=a\r\n");
     QTest::newRow("replace keeps other lines")
         << QByteArray("; note\n[Task]\nTitle=old\nCompleted=0\n[X]\ny=1\n") << "task" << "TITLE" << "new"
-        << QByteArray("; note\n[Task]\nTitle=new\r\nCompleted=0\n[X]\ny=1\n");
+        << QByteArray("; note\n[Task]\nTitle=new\nCompleted=0\n[X]\ny=1\n");
     QTest::newRow("replace first duplicate")
         << QByteArray("[Task]\r\nTitle=1\r\nTitle=2\r\n") << "Task" << "Title" << "3"
         << QByteArray("[Task]\r\nTitle=3\r\nTitle=2\r\n");
@@ -191,9 +204,9 @@ void TestProfileFile::writeRules_data()
         << QByteArray("[A]\r\nx=1\r\n") << "B" << "k" << "v" << QByteArray("[A]\r\nx=1\r\n[B]\r\nk=v\r\n");
     QTest::newRow("new section after text without break")
         << QByteArray("junk") << "B" << "k" << "v" << QByteArray("junk\r\n[B]\r\nk=v\r\n");
-    QTest::newRow("line without equals is kept")
-        << QByteArray("[Task]\r\nTitle\r\n") << "Task" << "Title" << "a"
-        << QByteArray("[Task]\r\nTitle\r\nTitle=a\r\n");
+    QTest::newRow("bare key gets its value in place")
+        << QByteArray("[Task]\r\nTitle\r\nTitle=b\r\n") << "Task" << "Title" << "a"
+        << QByteArray("[Task]\r\nTitle=a\r\nTitle=b\r\n");
     QTest::newRow("key spelling of the file kept")
         << QByteArray("[task]\r\n title = old\r\n") << "Task" << "Title" << "new"
         << QByteArray("[task]\r\ntitle=new\r\n");
@@ -204,6 +217,19 @@ void TestProfileFile::writeRules_data()
     QTest::newRow("binary bytes of other lines kept")
         << QByteArray("\xff\x00\x01\r\n[Task]\r\n", 11) << "Task" << "k" << "v"
         << QByteArray("\xff\x00\x01\r\n[Task]\r\nk=v\r\n", 18);
+    QTest::newRow("byte-order mark kept") << QByteArray("\xef\xbb\xbf[s]\na=1\n") << "S" << "a" << "2"
+                                          << QByteArray("\xef\xbb\xbf[s]\na=2\n");
+    QTest::newRow("new section after a lone byte-order mark")
+        << QByteArray("\xef\xbb\xbf") << "s" << "k" << "v" << QByteArray("\xef\xbb\xbf[s]\r\nk=v\r\n");
+    QTest::newRow("new key takes the LF of an LF file")
+        << QByteArray("[s]\na=1\n") << "s" << "b" << "2" << QByteArray("[s]\na=1\nb=2\n");
+    QTest::newRow("new section takes the CR of a CR file")
+        << QByteArray("[s]\ra=1") << "B" << "k" << "v" << QByteArray("[s]\ra=1\r[B]\rk=v\r");
+    QTest::newRow("rewritten line loses what follows a NUL")
+        << QByteArray("[s]\r\nk=ab\x00" "cd\r\nz=1\r\n", 19) << "s" << "k" << "x" << QByteArray("[s]\r\nk=x\r\nz=1\r\n");
+    QTest::newRow("written as UTF-8, other lines keep their code page")
+        << QByteArray("[s]\r\nold=Caf\xe9\r\nk=a\r\n") << "s" << "k" << QString::fromUtf8("\xc3\xa9")
+        << QByteArray("[s]\r\nold=Caf\xe9\r\nk=\xc3\xa9\r\n");
 }
 
 void TestProfileFile::writeRules()
@@ -230,18 +256,69 @@ void TestProfileFile::writesNoLineBreakFromAValue()
     QCOMPARE(file.readString("Evil", "Key", "none"), QString("none"));
 }
 
+void TestProfileFile::writingTheSameValueLeavesTheFileUntouched_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("value");
+    QTest::newRow("same bytes") << QByteArray("[Task]\nCompleted=1\n") << "Completed" << "1";
+    QTest::newRow("blanks aside") << QByteArray("[Task]\r\n  k  =  old  \r\n") << "k" << "old";
+    QTest::newRow("VT, FF and ^Z aside") << QByteArray("[Task]\r\nk=\vv\f\x1a") << "k" << "v";
+    QTest::newRow("same text in Windows-1252") << QByteArray("[Task]\r\nTitle=Caf\xe9\r\n") << "Title"
+                                               << QString::fromUtf8("Caf\xc3\xa9");
+}
+
 void TestProfileFile::writingTheSameValueLeavesTheFileUntouched()
 {
+    QFETCH(QByteArray, content);
+    QFETCH(QString, key);
+    QFETCH(QString, value);
     ProgramFolderFixture folder;
     const QString path = folder.path("p.ini");
-    writeTestFile(path, "[Task]\nCompleted=1\n");
+    writeTestFile(path, content);
     struct stat before {};
     QCOMPARE(::stat(QFile::encodeName(path).constData(), &before), 0);
-    ProfileFile(path).writeBool("Task", "Completed", true);
+    ProfileFile(path).writeString("Task", key, value);
     struct stat after {};
     QCOMPARE(::stat(QFile::encodeName(path).constData(), &after), 0);
     QCOMPARE(after.st_ino, before.st_ino);
-    QCOMPARE(readTestFile(path), QByteArray("[Task]\nCompleted=1\n"));
+    QCOMPARE(readTestFile(path), content);
+}
+
+void TestProfileFile::refusesNamesOneLineCannotCarry_data()
+{
+    QTest::addColumn<QString>("section");
+    QTest::addColumn<QString>("key");
+    QTest::newRow("key opens a section") << "B" << "[B]";
+    QTest::newRow("key holds equals") << "s" << "=";
+    QTest::newRow("key is a comment") << "s" << ";k";
+    QTest::newRow("key with line break") << "s" << "a\nb";
+    QTest::newRow("key with CR") << "s" << "a\rb";
+    QTest::newRow("key with NUL") << "s" << QString("a") + QChar(0) + "b";
+    QTest::newRow("key with leading blank") << "s" << " k";
+    QTest::newRow("key with trailing tab") << "s" << "k\t";
+    QTest::newRow("section holds a bracket") << "a]b" << "k";
+    QTest::newRow("section with line break") << "a\r\nb" << "k";
+    QTest::newRow("section with trailing blank") << "s " << "k";
+}
+
+void TestProfileFile::refusesNamesOneLineCannotCarry()
+{
+    QFETCH(QString, section);
+    QFETCH(QString, key);
+    ProgramFolderFixture folder;
+    const QString path = folder.path("p.ini");
+    const QByteArray content("[s]\r\nk=1\r\n[B]\r\nx=2\r\n");
+    writeTestFile(path, content);
+    try {
+        ProfileFile(path).writeString(section, key, "v");
+        QFAIL("the name was written");
+    } catch (const AppError &error) {
+        QVERIFY2(error.message().startsWith("Invalid "), qPrintable(error.message()));
+    }
+    QCOMPARE(readTestFile(path), content);
+    QVERIFY_THROWS_EXCEPTION(AppError, ProfileFile(folder.path("new.ini")).writeString(section, key, "v"));
+    QVERIFY(!QFile::exists(folder.path("new.ini")));
 }
 
 void TestProfileFile::writeKeepsPermissions()

@@ -22,7 +22,7 @@ namespace {
 
 const QByteArray kStars = QByteArray(44, '*');
 
-QPlainTextEdit *memo1(const QWidget &window)
+QPlainTextEdit *reportEdit(const QWidget &window)
 {
     return find<QPlainTextEdit>(&window, "reportEdit");
 }
@@ -30,7 +30,7 @@ QPlainTextEdit *memo1(const QWidget &window)
 // The report as the window holds it, in file bytes.
 QByteArray shownReport(const SummaryWindow &window)
 {
-    return fileBytesFromEditor(plainTextAsShown(memo1(window)));
+    return fileBytesFromEditor(plainTextAsShown(reportEdit(window)));
 }
 
 void writeProfile(const QString &key, const QByteArray &profile)
@@ -81,7 +81,7 @@ void TestSummaryWindow::layout()
     QVERIFY(window.windowFlags() & Qt::WindowMinimizeButtonHint);
     QVERIFY(window.windowFlags() & Qt::WindowMaximizeButtonHint);
     QVERIFY(window.minimumSize() != window.maximumSize());
-    QPlainTextEdit *memo = memo1(window);
+    QPlainTextEdit *memo = reportEdit(window);
     QCOMPARE(memo->font().family(), QString("Verdana"));
     QCOMPARE(memo->font().pointSize(), 8);
     QVERIFY(!memo->isReadOnly());
@@ -128,11 +128,11 @@ void TestSummaryWindow::focusEnterAndEscape()
     window.show();
     QApplication::setActiveWindow(&window);
     QVERIFY(QTest::qWaitForWindowActive(&window));
-    QCOMPARE(QApplication::focusWidget(), memo1(window));
-    QTest::keyClick(memo1(window), Qt::Key_Return);
-    QTest::keyClick(memo1(window), Qt::Key_Escape);
+    QCOMPARE(QApplication::focusWidget(), reportEdit(window));
+    QTest::keyClick(reportEdit(window), Qt::Key_Return);
+    QTest::keyClick(reportEdit(window), Qt::Key_Escape);
     QVERIFY(window.isVisible());
-    QCOMPARE(memo1(window)->toPlainText(), QString("\n"));
+    QCOMPARE(reportEdit(window)->toPlainText(), QString("\n"));
     QStringList order{QApplication::focusWidget()->objectName()};
     for (int i = 0; i < 3; ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -211,8 +211,8 @@ void TestSummaryWindow::saveWritesTheShownText()
     writeTestFile(file, "old content that is longer than the new one");
     SummaryWindow window;
     window.show();
-    memo1(window)->moveCursor(QTextCursor::End);
-    memo1(window)->insertPlainText("Typed by me\nand more");
+    reportEdit(window)->moveCursor(QTextCursor::End);
+    reportEdit(window)->insertPlainText("Typed by me\nand more");
     FileDialog::setNextFileName(file);
     find<QPushButton>(&window, "saveButton")->click();
     QVERIFY(!window.isVisible());

@@ -20,12 +20,12 @@
 
 namespace {
 
-QLineEdit *edit1(const QWidget &dialog)
+QLineEdit *titleEdit(const QWidget &dialog)
 {
     return find<QLineEdit>(&dialog, "titleEdit");
 }
 
-QPlainTextEdit *memo1(const QWidget &dialog)
+QPlainTextEdit *detailsEdit(const QWidget &dialog)
 {
     return find<QPlainTextEdit>(&dialog, "detailsEdit");
 }
@@ -73,6 +73,7 @@ private slots:
     void wrapChoiceRestored();
     void detailsRoundTrip();
     void missingDetailsOpenEmpty();
+    void windowsTaskRoundTrip();
     void unreadableDetailsFail();
     void enterAndEscape();
     void failedWriteStillCloses();
@@ -171,9 +172,9 @@ void TestTaskDialog::buttonsAndLink()
     QCOMPARE(link->cursor().shape(), Qt::PointingHandCursor);
     QVERIFY(link->font().underline());
     QCOMPARE(link->palette().color(QPalette::WindowText), QColor(0, 0, 255));
-    QCOMPARE(memo1(dialog)->lineWrapMode(), QPlainTextEdit::NoWrap);
-    QCOMPARE(memo1(dialog)->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
-    QCOMPARE(memo1(dialog)->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    QCOMPARE(detailsEdit(dialog)->lineWrapMode(), QPlainTextEdit::NoWrap);
+    QCOMPARE(detailsEdit(dialog)->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    QCOMPARE(detailsEdit(dialog)->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
 }
 
 void TestTaskDialog::tabOrderAndInitialFocus()
@@ -182,8 +183,8 @@ void TestTaskDialog::tabOrderAndInitialFocus()
     TaskDialog dialog;
     dialog.loadTask(kKey);
     showAndActivate(dialog);
-    QCOMPARE(QApplication::focusWidget(), edit1(dialog));
-    QCOMPARE(edit1(dialog)->selectedText(), QString("Existing title"));
+    QCOMPARE(QApplication::focusWidget(), titleEdit(dialog));
+    QCOMPARE(titleEdit(dialog)->selectedText(), QString("Existing title"));
     QStringList order;
     for (int i = 0; i < 7; ++i) {
         order.append(QApplication::focusWidget()->objectName());
@@ -191,14 +192,14 @@ void TestTaskDialog::tabOrderAndInitialFocus()
     }
     QCOMPARE(order,
              (QStringList{"titleEdit", "completedCheck", "detailsEdit", "priorityCombo", "okButton", "cancelButton", "wordWrapCheck"}));
-    QCOMPARE(QApplication::focusWidget(), edit1(dialog));
+    QCOMPARE(QApplication::focusWidget(), titleEdit(dialog));
 }
 
 void TestTaskDialog::emptyTitleIsRefusedThenSaved()
 {
     TaskDialog dialog;
     showAndActivate(dialog);
-    edit1(dialog)->setText(" \t ");
+    titleEdit(dialog)->setText(" \t ");
     okButton(dialog)->click();
     const QList<MessageBox::Record> shown = MessageBox::takeShownForTesting();
     QCOMPARE(shown.size(), 1);
@@ -207,13 +208,13 @@ void TestTaskDialog::emptyTitleIsRefusedThenSaved()
     QCOMPARE(shown[0].text, QString("Please, enter a task title!"));
     QCOMPARE(shown[0].buttons, QStringList{"OK"});
     QVERIFY(dialog.isVisible());
-    QCOMPARE(QApplication::focusWidget(), edit1(dialog));
+    QCOMPARE(QApplication::focusWidget(), titleEdit(dialog));
     QVERIFY(!QFile::exists(TaskStore::tasksFolder()));
     QVERIFY(dialog.taskKey().isEmpty());
 
-    edit1(dialog)->setText("  Call the printer service ");
+    titleEdit(dialog)->setText("  Call the printer service ");
     priorityBox(dialog)->setCurrentIndex(2);
-    memo1(dialog)->setPlainText("Ask for Monday\nRoom 4");
+    detailsEdit(dialog)->setPlainText("Ask for Monday\nRoom 4");
     okButton(dialog)->click();
     QVERIFY(!dialog.isVisible());
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
@@ -259,17 +260,58 @@ void TestTaskDialog::loadTask()
     writeTestFile(TaskStore::detailsPath(kKey), "");
     TaskDialog dialog;
     dialog.loadTask(kKey);
-    QTEST(edit1(dialog)->text(), "title");
+    QTEST(titleEdit(dialog)->text(), "title");
     QTEST(find<QCheckBox>(&dialog, "completedCheck")->isChecked(), "completed");
     QTEST(priorityBox(dialog)->currentIndex(), "priorityIndex");
     if (priorityBox(dialog)->currentIndex() < 0)
         QCOMPARE(priorityBox(dialog)->currentText(), QString());
-    if (edit1(dialog)->text().isEmpty())
+    if (titleEdit(dialog)->text().isEmpty())
         return; // nothing to save without a title
     dialog.show();
     okButton(dialog)->click();
     QCOMPARE(readTestFile(TaskStore::profilePath(kKey)), savedProfile);
     QCOMPARE(TaskStore::enumerateTasks(), QStringList{kKey});
+}
+
+// A task made on Windows: CR LF, Windows-1252 title and details, and a
+// Config.cfg with a byte-order mark.
+void TestTaskDialog::windowsTaskRoundTrip()
+{
+    QVERIFY(QDir().mkpath(TaskStore::tasksFolder()));
+    const QByteArray profile("[Task]\r\nTitle=Caf\xe9 cr\xe8me\r\nCompleted=0\r\nPriority=High\r\n");
+    writeTestFile(TaskStore::profilePath(kKey), profile);
+    writeTestFile(TaskStore::detailsPath(kKey), "Ligne \x93\xe9t\xe9\x94\r\n\x80 5");
+    const QString config = setup_.folder().path("Config.cfg");
+    writeTestFile(config, "\xef\xbb\xbf[WordWrap]\r\nTaskEddit=1\r\n");
+
+    TaskDialog dialog;
+    dialog.loadTask(kKey);
+    QCOMPARE(titleEdit(dialog)->text(), QString::fromUtf8("Caf\xc3\xa9 cr\xc3\xa8me"));
+    QCOMPARE(detailsEdit(dialog)->toPlainText(),
+             QString::fromUtf8("Ligne \xe2\x80\x9c\xc3\xa9t\xc3\xa9\xe2\x80\x9d\n\xe2\x82\xac 5"));
+    QVERIFY(find<QCheckBox>(&dialog, "wordWrapCheck")->isChecked());
+
+    // Saved with the title untouched: the title keeps its bytes, the details
+    // the user saved are written as UTF-8, the settings keep their mark.
+    find<QCheckBox>(&dialog, "completedCheck")->setChecked(true);
+    dialog.show();
+    okButton(dialog)->click();
+    QCOMPARE(readTestFile(TaskStore::profilePath(kKey)),
+             QByteArray("[Task]\r\nTitle=Caf\xe9 cr\xe8me\r\nCompleted=1\r\nPriority=High\r\n"));
+    QCOMPARE(readTestFile(TaskStore::detailsPath(kKey)),
+             QByteArray("Ligne \xe2\x80\x9c\xc3\xa9t\xc3\xa9\xe2\x80\x9d\r\n\xe2\x82\xac 5"));
+    QCOMPARE(readTestFile(config), QByteArray("\xef\xbb\xbf[WordWrap]\r\nTaskEddit=1\r\n"));
+
+    // An edited title is written as UTF-8.
+    TaskDialog again;
+    again.loadTask(kKey);
+    titleEdit(again)->setText(titleEdit(again)->text() + QString::fromUtf8(" \xc3\xa0 emporter"));
+    find<QCheckBox>(&again, "wordWrapCheck")->setChecked(false);
+    again.show();
+    okButton(again)->click();
+    QCOMPARE(readTestFile(TaskStore::profilePath(kKey)),
+             QByteArray("[Task]\r\nTitle=Caf\xc3\xa9 cr\xc3\xa8me \xc3\xa0 emporter\r\nCompleted=1\r\nPriority=High\r\n"));
+    QCOMPARE(readTestFile(config), QByteArray("\xef\xbb\xbf[WordWrap]\r\nTaskEddit=0\r\n"));
 }
 
 void TestTaskDialog::editThenCancelKeepsFilesButStoresWrap()
@@ -279,7 +321,7 @@ void TestTaskDialog::editThenCancelKeepsFilesButStoresWrap()
     TaskDialog dialog;
     dialog.loadTask(kKey);
     dialog.show();
-    edit1(dialog)->setText("Changed");
+    titleEdit(dialog)->setText("Changed");
     find<QCheckBox>(&dialog, "wordWrapCheck")->setChecked(true);
     cancelButton(dialog)->click();
     QVERIFY(!dialog.isVisible());
@@ -301,12 +343,12 @@ void TestTaskDialog::wrapChoiceRestored()
     writeTestFile(setup_.folder().path("Config.cfg"), "[WordWrap]\r\nTaskEddit=1\r\n");
     TaskDialog dialog;
     QVERIFY(find<QCheckBox>(&dialog, "wordWrapCheck")->isChecked());
-    QCOMPARE(memo1(dialog)->lineWrapMode(), QPlainTextEdit::WidgetWidth);
-    QCOMPARE(memo1(dialog)->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
-    QCOMPARE(memo1(dialog)->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    QCOMPARE(detailsEdit(dialog)->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+    QCOMPARE(detailsEdit(dialog)->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    QCOMPARE(detailsEdit(dialog)->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
     find<QCheckBox>(&dialog, "wordWrapCheck")->click();
-    QCOMPARE(memo1(dialog)->lineWrapMode(), QPlainTextEdit::NoWrap);
-    QCOMPARE(memo1(dialog)->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    QCOMPARE(detailsEdit(dialog)->lineWrapMode(), QPlainTextEdit::NoWrap);
+    QCOMPARE(detailsEdit(dialog)->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
 }
 
 void TestTaskDialog::detailsRoundTrip()
@@ -316,7 +358,7 @@ void TestTaskDialog::detailsRoundTrip()
     writeTestFile(TaskStore::detailsPath(kKey), "a\r\nb\nc\r\xc3\xa9\r\n");
     TaskDialog dialog;
     dialog.loadTask(kKey);
-    QCOMPARE(memo1(dialog)->toPlainText(), QString::fromUtf8("a\nb\nc\n\xc3\xa9\n"));
+    QCOMPARE(detailsEdit(dialog)->toPlainText(), QString::fromUtf8("a\nb\nc\n\xc3\xa9\n"));
     dialog.show();
     okButton(dialog)->click();
     QCOMPARE(readTestFile(TaskStore::detailsPath(kKey)), QByteArray("a\r\nb\r\nc\r\n\xc3\xa9\r\n"));
@@ -328,8 +370,8 @@ void TestTaskDialog::missingDetailsOpenEmpty()
     writeTestFile(TaskStore::profilePath(kKey), "[Task]\r\nTitle=Orphan\r\n");
     TaskDialog dialog;
     dialog.loadTask(kKey);
-    QCOMPARE(edit1(dialog)->text(), QString("Orphan"));
-    QVERIFY(memo1(dialog)->toPlainText().isEmpty());
+    QCOMPARE(titleEdit(dialog)->text(), QString("Orphan"));
+    QVERIFY(detailsEdit(dialog)->toPlainText().isEmpty());
     dialog.show();
     okButton(dialog)->click();
     QCOMPARE(readTestFile(TaskStore::detailsPath(kKey)), QByteArray(""));
@@ -355,14 +397,14 @@ void TestTaskDialog::enterAndEscape()
         dialog.loadTask(kKey);
         showAndActivate(dialog);
         // In the details box Enter starts a new line and Esc does nothing.
-        memo1(dialog)->setFocus();
-        QTest::keyClicks(memo1(dialog), "x");
-        QTest::keyClick(memo1(dialog), Qt::Key_Return);
-        QTest::keyClick(memo1(dialog), Qt::Key_Escape);
+        detailsEdit(dialog)->setFocus();
+        QTest::keyClicks(detailsEdit(dialog), "x");
+        QTest::keyClick(detailsEdit(dialog), Qt::Key_Return);
+        QTest::keyClick(detailsEdit(dialog), Qt::Key_Escape);
         QVERIFY(dialog.isVisible());
-        QCOMPARE(memo1(dialog)->toPlainText(), QString("x\n"));
+        QCOMPARE(detailsEdit(dialog)->toPlainText(), QString("x\n"));
         // Elsewhere Enter presses OK.
-        QTest::keyClick(edit1(dialog), Qt::Key_Return);
+        QTest::keyClick(titleEdit(dialog), Qt::Key_Return);
         QVERIFY(!dialog.isVisible());
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
         QCOMPARE(readTestFile(TaskStore::detailsPath(kKey)), QByteArray("x\r\n"));
@@ -371,7 +413,7 @@ void TestTaskDialog::enterAndEscape()
         TaskDialog dialog;
         dialog.loadTask(kKey);
         showAndActivate(dialog);
-        edit1(dialog)->setText("Not saved");
+        titleEdit(dialog)->setText("Not saved");
         QTest::keyClick(find<QCheckBox>(&dialog, "completedCheck"), Qt::Key_Escape);
         QVERIFY(!dialog.isVisible());
         QCOMPARE(TaskStore::readTask(kKey).title, QString("T"));
@@ -380,7 +422,7 @@ void TestTaskDialog::enterAndEscape()
         TaskDialog dialog;
         dialog.loadTask(kKey);
         showAndActivate(dialog);
-        edit1(dialog)->setText("Not saved either");
+        titleEdit(dialog)->setText("Not saved either");
         // Enter while the Cancel button has the focus presses Cancel.
         cancelButton(dialog)->setFocus();
         QTest::keyClick(cancelButton(dialog), Qt::Key_Return);
@@ -396,7 +438,7 @@ void TestTaskDialog::failedWriteStillCloses()
     writeTestFile(TaskStore::tasksFolder(), "in the way");
     TaskDialog dialog;
     dialog.show();
-    edit1(dialog)->setText("T");
+    titleEdit(dialog)->setText("T");
     okButton(dialog)->click();
     const QList<MessageBox::Record> shown = MessageBox::takeShownForTesting();
     QCOMPARE(shown.size(), 1);

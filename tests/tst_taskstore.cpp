@@ -3,7 +3,9 @@
 #include "store/AppError.h"
 #include "store/Clock.h"
 #include "store/ProfileFile.h"
+#include "store/Settings.h"
 #include "store/TaskStore.h"
+#include "store/TextLines.h"
 
 #include <QDir>
 #include <QProcess>
@@ -46,6 +48,7 @@ private slots:
     void writeTaskKeepsOtherKeysAndKey();
     void newKeyFormatAndNoOverwrite();
     void setCompletedWritesOnlyThatKey();
+    void windowsFilesReadAndKeepTheirBytes();
     void deleteTaskRemovesBothFilesSilently();
     void readDetails();
     void refusedWritesShowErrorAndKeepFiles();
@@ -140,7 +143,7 @@ void TestTaskStore::writeTaskKeepsOtherKeysAndKey()
     writeTestFile(tasks(folder, "old.tsk"), "[Extra]\nx=1\n[Task]\nPriority=Low\nNote=keep\n");
     TaskStore::writeTask({"old.tsk", "T", true, "Normal", ""});
     QCOMPARE(readTestFile(tasks(folder, "old.tsk")),
-             QByteArray("[Extra]\nx=1\n[Task]\nPriority=Normal\r\nNote=keep\nTitle=T\r\nCompleted=1\r\n"));
+             QByteArray("[Extra]\nx=1\n[Task]\nPriority=Normal\nNote=keep\nTitle=T\nCompleted=1\n"));
     QCOMPARE(TaskStore::enumerateTasks(), QStringList{"old.tsk"});
 }
 
@@ -174,6 +177,33 @@ void TestTaskStore::setCompletedWritesOnlyThatKey()
     // A task whose file has gone gets a file with only this key.
     TaskStore::setCompleted("gone.tsk", false);
     QCOMPARE(readTestFile(tasks(folder, "gone.tsk")), QByteArray("[Task]\r\nCompleted=0\r\n"));
+}
+
+void TestTaskStore::windowsFilesReadAndKeepTheirBytes()
+{
+    ProgramFolderFixture folder;
+    makeTasksFolder(folder);
+    const QByteArray profile("\xef\xbb\xbf[Task]\r\nTitle=\x93" "Caf\xe9\x94\x1a\r\nCompleted=0\r\nPriority=High\r\n");
+    writeTestFile(tasks(folder, "w.tsk"), profile);
+    writeTestFile(tasks(folder, "w.tsk.des"), "r\xe9sum\xe9\r\nUTF-8 \xc3\xa9\r\n");
+    writeTestFile(folder.path("Config.cfg"), "\xef\xbb\xbf[PopUp]\r\nInterval=\v30\f\r\nEnable=1\r\n");
+
+    const TaskRecord task = TaskStore::readTask("w.tsk");
+    QCOMPARE(task.title, QString::fromUtf8("\xe2\x80\x9c" "Caf\xc3\xa9\xe2\x80\x9d"));
+    QCOMPARE(task.priority, QString("High"));
+    QCOMPARE(Settings::readPopUpSchedule(5).intervalMinutes, 30);
+    QVERIFY(Settings::readPopUpSchedule(5).enabled);
+    QCOMPARE(editorTextFromFile(TaskStore::readDetails("w.tsk")), QString::fromUtf8("r\xc3\xa9sum\xc3\xa9\nUTF-8 \xc3\xa9\n"));
+
+    // A tick touches only its key; the byte-order mark and the title stay.
+    TaskStore::setCompleted("w.tsk", true);
+    QByteArray ticked = profile;
+    ticked.replace("Completed=0", "Completed=1");
+    QCOMPARE(readTestFile(tasks(folder, "w.tsk")), ticked);
+    // Saving the unchanged title keeps its bytes.
+    TaskStore::writeTask({"w.tsk", task.title, true, "High", "new"});
+    QCOMPARE(readTestFile(tasks(folder, "w.tsk")), ticked);
+    QCOMPARE(readTestFile(tasks(folder, "w.tsk.des")), QByteArray("new"));
 }
 
 void TestTaskStore::deleteTaskRemovesBothFilesSilently()

@@ -1,3 +1,4 @@
+#include "store/TextDecoding.h"
 #include "store/TextLines.h"
 
 #include <QTest>
@@ -11,6 +12,8 @@ private slots:
     void joinPutsCrLfAfterEveryLine();
     void editorText_data();
     void editorText();
+    void decodesWindowsText_data();
+    void decodesWindowsText();
 };
 
 void TestTextLines::splitLines_data()
@@ -58,6 +61,35 @@ void TestTextLines::editorText()
     QFETCH(QByteArray, saved);
     QCOMPARE(editorTextFromFile(file), editor);
     QCOMPARE(fileBytesFromEditor(editor), saved);
+}
+
+void TestTextLines::decodesWindowsText_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("ASCII") << QByteArray("Buy milk\r\n") << QString("Buy milk\n");
+    QTest::newRow("UTF-8") << QByteArray("Caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80")
+                           << QString::fromUtf8("Caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80");
+    QTest::newRow("Windows-1252") << QByteArray("Caf\xe9 \x80 \x93q\x94 \x9f\xff")
+                                  << QString::fromUtf8("Caf\xc3\xa9 \xe2\x82\xac \xe2\x80\x9cq\xe2\x80\x9d \xc5\xb8\xc3\xbf");
+    QTest::newRow("unassigned bytes keep their value") << QByteArray("\x81\x8d\x8f\x90\x9d")
+                                                       << QString::fromUtf16(u"\u0081\u008d\u008f\u0090\u009d");
+    QTest::newRow("each line on its own")
+        << QByteArray("Caf\xe9\r\nCaf\xc3\xa9\rna\xefve\n\nplain")
+        << QString::fromUtf8("Caf\xc3\xa9\nCaf\xc3\xa9\nna\xc3\xafve\n\nplain");
+    QTest::newRow("cut UTF-8 sequence") << QByteArray("ab\xc3") << QString::fromUtf8("ab\xc3\x83");
+}
+
+void TestTextLines::decodesWindowsText()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, text);
+    QCOMPARE(editorTextFromFile(bytes), text);
+    // A single value decodes the same way as a one-line file.
+    if (!bytes.contains('\r') && !bytes.contains('\n'))
+        QCOMPARE(decodeText(bytes), text);
+    // What the program writes back is UTF-8.
+    QCOMPARE(QString::fromUtf8(fileBytesFromEditor(text)), QString(text).replace("\n", "\r\n"));
 }
 
 QTEST_GUILESS_MAIN(TestTextLines)
