@@ -139,6 +139,7 @@ void MainWindow::loadAll()
     link3Style_->setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
     link3Style_->setPalette(QPalette());
     link3Style_->move(0, 0);
+    TaskStore::removeStaleTemporaryFiles();
     loadTaskList();
     loadReminderSchedule();
     loadBranding();

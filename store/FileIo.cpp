@@ -1,9 +1,9 @@
 #include "store/FileIo.h"
 
 #include "store/AppError.h"
+#include "store/FileReplacement.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -81,37 +81,16 @@ QByteArray readFileBytes(const QString &path, qint64 maxSize)
     throw cannotOpenFileError(path, systemErrorText(error));
 }
 
-bool saveFileAtomically(const QString &path, const QByteArray &bytes, QString *reason)
+bool saveFileAtomically(const QString &path, const QByteArray &bytes, QString *reason, const QString &confineTo)
 {
-    const QByteArray nativePath = QFile::encodeName(path);
-    struct stat info {};
-    if (::stat(nativePath.constData(), &info) == 0) {
-        if (S_ISDIR(info.st_mode)) {
-            *reason = systemErrorText(EISDIR);
-            return false;
-        }
-        if (::access(nativePath.constData(), W_OK) != 0) {
-            *reason = systemErrorText(errno);
-            return false;
-        }
-    }
-    QSaveFile file(path);
-    // Unbuffered, so that a failed write (a full disk) is seen before the rename.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        *reason = file.errorString();
-        return false;
-    }
-    if (file.write(bytes) != bytes.size() || !file.commit()) {
-        *reason = file.errorString();
-        return false;
-    }
-    return true;
+    FileReplacement replacement(path, confineTo);
+    return replacement.prepare(bytes, reason) && replacement.commit(reason);
 }
 
-void writeFileBytes(const QString &path, const QByteArray &bytes)
+void writeFileBytes(const QString &path, const QByteArray &bytes, const QString &confineTo)
 {
     QString reason;
-    if (!saveFileAtomically(path, bytes, &reason))
+    if (!saveFileAtomically(path, bytes, &reason, confineTo))
         throw cannotCreateFileError(path, reason);
 }
 

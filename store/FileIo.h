@@ -16,14 +16,13 @@ std::optional<QByteArray> tryReadFileBytes(const QString &path, int *errorNumber
 // Reads a whole file; throws "Cannot open file ..." when it cannot.
 QByteArray readFileBytes(const QString &path, qint64 maxSize = kMaxTextFileSize);
 
-// Replaces a file's content so that a crash leaves either the old or the new
-// content: the bytes go to a temporary file beside it, which is then renamed
-// over the old one (keeping the old file's permissions). A file the user may
-// not write is refused even where the folder would allow the rename.
-// Returns false with the system's reason on failure; the old file is intact.
-bool saveFileAtomically(const QString &path, const QByteArray &bytes, QString *reason);
+// Replaces a file's content crash-safely through a FileReplacement (see
+// there for links, permissions and read-only files). Returns false with the
+// system's reason on failure; the old file is then intact.
+bool saveFileAtomically(const QString &path, const QByteArray &bytes, QString *reason,
+                        const QString &confineTo = QString());
 
 // saveFileAtomically that throws "Cannot create file ..." on failure.
-void writeFileBytes(const QString &path, const QByteArray &bytes);
+void writeFileBytes(const QString &path, const QByteArray &bytes, const QString &confineTo = QString());
 
 bool isFile(const QString &path);

@@ -359,7 +359,7 @@ std::optional<QByteArray> profileWithValue(const QByteArray &content, const QStr
     return result;
 }
 
-ProfileFile::ProfileFile(QString path) : path_(std::move(path)) {}
+ProfileFile::ProfileFile(QString path, QString confineTo) : path_(std::move(path)), confineTo_(std::move(confineTo)) {}
 
 QString ProfileFile::readString(const QString &section, const QString &key,
                                 const QString &defaultValue) const
@@ -382,8 +382,8 @@ void ProfileFile::writeString(const QString &section, const QString &key, const 
     writeStrings(section, {{key, value}});
 }
 
-void ProfileFile::writeStrings(const QString &section,
-                               const QList<std::pair<QString, QString>> &values) const
+std::optional<QByteArray> ProfileFile::contentWith(const QString &section,
+                                                 const QList<std::pair<QString, QString>> &values) const
 {
     int error = 0;
     QByteArray content;
@@ -403,9 +403,16 @@ void ProfileFile::writeStrings(const QString &section,
         }
     }
     if (exists && !changed)
-        return;
+        return std::nullopt;
+    return content;
+}
+
+void ProfileFile::writeStrings(const QString &section,
+                               const QList<std::pair<QString, QString>> &values) const
+{
+    const std::optional<QByteArray> content = contentWith(section, values);
     QString reason;
-    if (!saveFileAtomically(path_, content, &reason))
+    if (content && !saveFileAtomically(path_, *content, &reason, confineTo_))
         throw unableToWriteError(path_);
 }
 

@@ -49,7 +49,9 @@ private:
 // A profile file on disk. Every read and write goes straight to the file.
 class ProfileFile {
 public:
-    explicit ProfileFile(QString path);
+    // A write may follow a symbolic link only to a file inside confineTo,
+    // when that is given (see FileReplacement).
+    explicit ProfileFile(QString path, QString confineTo = QString());
 
     const QString &fileName() const { return path_; }
 
@@ -70,10 +72,15 @@ public:
     // of the file, so that it never holds only some of them.
     void writeStrings(const QString &section, const QList<std::pair<QString, QString>> &values) const;
     void writeInteger(const QString &section, const QString &key, int value) const;
+    // The file's content with the keys written, or nothing when the file
+    // already holds them all; writes nothing. Throws as the writes do.
+    std::optional<QByteArray> contentWith(const QString &section,
+                                          const QList<std::pair<QString, QString>> &values) const;
     void writeBool(const QString &section, const QString &key, bool value) const;
 
 private:
     QString path_;
+    QString confineTo_;
 };
 
 // The text of a profile after writing one key, or nothing when the key

@@ -1,7 +1,9 @@
 #include "store/TaskStore.h"
 
+#include "store/AppError.h"
 #include "store/Clock.h"
 #include "store/FileIo.h"
+#include "store/FileReplacement.h"
 #include "store/ProfileFile.h"
 #include "store/ProgramFolder.h"
 #include "store/TextLines.h"
@@ -12,6 +14,9 @@
 #include <algorithm>
 #include <cstring>
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <optional>
 #include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -30,15 +35,41 @@ bool hasTaskSuffix(const char *name, size_t length)
     return length >= 4 && qstrnicmp(name + length - 4, 4, ".tsk", 4) == 0;
 }
 
-bool isDirectoryEntry(const QByteArray &folder, const dirent *entry)
+std::optional<QByteArray> realPath(const QByteArray &path)
 {
-    if (entry->d_type == DT_DIR)
-        return true;
-    if (entry->d_type != DT_UNKNOWN && entry->d_type != DT_LNK)
-        return false;
+    char resolved[PATH_MAX];
+    if (!::realpath(path.constData(), resolved))
+        return std::nullopt;
+    return QByteArray(resolved);
+}
+
+// A task's files may be symbolic links, but only to files inside the Tasks
+// folder: a link that leads out of it, or nowhere, is no file of ours.
+bool leadsOutside(const QByteArray &path)
+{
     struct stat info {};
+    if (::lstat(path.constData(), &info) != 0 || !S_ISLNK(info.st_mode))
+        return false;
+    const std::optional<QByteArray> target = realPath(path);
+    const std::optional<QByteArray> folder = realPath(QFile::encodeName(tasksFolder()));
+    return !target || !folder || !target->startsWith(*folder + '/');
+}
+
+bool leadsOutside(const QString &path)
+{
+    return leadsOutside(QFile::encodeName(path));
+}
+
+// Folders and links that lead out of the folder are no tasks.
+bool isTaskEntry(const QByteArray &folder, const dirent *entry)
+{
+    if (entry->d_type == DT_REG)
+        return true;
+    if (entry->d_type == DT_DIR)
+        return false;
     const QByteArray path = folder + '/' + entry->d_name;
-    return ::stat(path.constData(), &info) == 0 && S_ISDIR(info.st_mode);
+    struct stat info {};
+    return ::stat(path.constData(), &info) == 0 && !S_ISDIR(info.st_mode) && !leadsOutside(path);
 }
 
 } // namespace
@@ -67,7 +98,7 @@ QStringList enumerateTasks()
     QList<QByteArray> names;
     while (const dirent *entry = ::readdir(dir)) {
         const size_t length = std::strlen(entry->d_name);
-        if (hasTaskSuffix(entry->d_name, length) && !isDirectoryEntry(folder, entry))
+        if (hasTaskSuffix(entry->d_name, length) && isTaskEntry(folder, entry))
             names.append(QByteArray(entry->d_name, qsizetype(length)));
     }
     ::closedir(dir);
@@ -87,7 +118,8 @@ QStringList enumerateTasks()
 
 TaskRecord readTask(const QString &key)
 {
-    const ProfileSnapshot profile = ProfileSnapshot::read(profilePath(key));
+    const QString path = profilePath(key);
+    const ProfileSnapshot profile = leadsOutside(path) ? ProfileSnapshot() : ProfileSnapshot::read(path);
     TaskRecord task;
     task.key = key;
     task.title = profile.readString(kSection, kTitle, QString());
@@ -98,17 +130,20 @@ TaskRecord readTask(const QString &key)
 
 bool detailsExist(const QString &key)
 {
-    return isFile(detailsPath(key));
+    return isFile(detailsPath(key)) && !leadsOutside(detailsPath(key));
 }
 
 bool detailsMissing(const QString &key)
 {
     struct stat info {};
-    return ::lstat(QFile::encodeName(detailsPath(key)).constData(), &info) != 0 && errno == ENOENT;
+    const QByteArray path = QFile::encodeName(detailsPath(key));
+    return (::lstat(path.constData(), &info) != 0 && errno == ENOENT) || leadsOutside(path);
 }
 
 QByteArray readDetails(const QString &key)
 {
+    if (leadsOutside(detailsPath(key)))
+        throw cannotOpenFileError(detailsPath(key), systemErrorText(ENOENT));
     return readFileBytes(detailsPath(key));
 }
 
@@ -131,18 +166,42 @@ QString newKey()
 
 void writeTask(const TaskRecord &task)
 {
-    QDir().mkpath(tasksFolder());
+    const QString folder = tasksFolder();
+    QDir().mkpath(folder);
+    const QString profilePath = TaskStore::profilePath(task.key);
+    const QString detailsPath = TaskStore::detailsPath(task.key);
+    if (leadsOutside(profilePath))
+        throw unableToWriteError(profilePath);
 
-    ProfileFile(profilePath(task.key))
-        .writeStrings(kSection, {{kTitle, task.title},
-                                 {kCompleted, task.completed ? QStringLiteral("1") : QStringLiteral("0")},
-                                 {kPriority, task.priority}});
-    writeFileBytes(detailsPath(task.key), fileBytesFromEditor(task.details));
+    // Both new files are written and synced before either replaces its old
+    // file, so a failure leaves the task as it was.
+    const std::optional<QByteArray> profile = ProfileFile(profilePath, folder).contentWith(
+        kSection, {{kTitle, task.title},
+                   {kCompleted, task.completed ? QStringLiteral("1") : QStringLiteral("0")},
+                   {kPriority, task.priority}});
+    FileReplacement newProfile(profilePath, folder);
+    FileReplacement newDetails(detailsPath, folder);
+    QString reason;
+    if (profile && !newProfile.prepare(*profile, &reason))
+        throw unableToWriteError(profilePath);
+    if (!newDetails.prepare(fileBytesFromEditor(task.details), &reason) || !newDetails.commit(&reason))
+        throw cannotCreateFileError(detailsPath, reason);
+    if (profile && !newProfile.commit(&reason))
+        throw unableToWriteError(profilePath);
 }
 
 void setCompleted(const QString &key, bool completed)
 {
-    ProfileFile(profilePath(key)).writeBool(kSection, kCompleted, completed);
+    const QString path = profilePath(key);
+    if (leadsOutside(path))
+        throw unableToWriteError(path);
+    ProfileFile(path, tasksFolder()).writeBool(kSection, kCompleted, completed);
+}
+
+void removeStaleTemporaryFiles()
+{
+    ::removeStaleTemporaryFiles(tasksFolder());
+    ::removeStaleTemporaryFiles(programFolder());
 }
 
 void deleteTask(const QString &key)

@@ -23,7 +23,9 @@ QString profilePath(const QString &key);
 QString detailsPath(const QString &key);
 
 // Keys of every "*.tsk" file (any letter case) in the Tasks folder, in key
-// order, which is the order the tasks were created in. Folders are skipped.
+// order, which is the order the tasks were created in. Folders are skipped,
+// and so are symbolic links that lead out of the folder or nowhere: a task's
+// two files are never read or written through such a link.
 // A missing folder holds no tasks.
 QStringList enumerateTasks();
 
@@ -42,12 +44,18 @@ QList<QByteArray> readDetailsLines(const QString &key);
 // millisecond at a time until no task has that key.
 QString newKey();
 
-// Creates the Tasks folder if needed, writes Title, Completed and Priority,
-// then replaces the details file with the record's details (CR LF breaks).
+// Creates the Tasks folder if needed and writes Title, Completed and Priority
+// and the details file with the record's details (CR LF breaks). Both new
+// files are prepared before either is replaced, so a failure ("Unable to
+// write to ..." for the profile, "Cannot create file ..." for the details)
+// leaves both old files as they were.
 void writeTask(const TaskRecord &task);
 
 // Writes only the Completed key.
 void setCompleted(const QString &key, bool completed);
+
+// Removes what an interrupted save may have left in the data folders.
+void removeStaleTemporaryFiles();
 
 // Deletes the details file, then the profile file; failures pass silently.
 void deleteTask(const QString &key);

@@ -8,12 +8,15 @@
 #include "store/TextLines.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTest>
 
 #include <csignal>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -48,6 +51,8 @@ private slots:
     void writeTaskKeepsOtherKeysAndKey();
     void newKeyFormatAndNoOverwrite();
     void setCompletedWritesOnlyThatKey();
+    void linksStayInsideTheTasksFolder();
+    void readOnlyForEveryoneAndOwnerKept();
     void windowsFilesReadAndKeepTheirBytes();
     void deleteTaskRemovesBothFilesSilently();
     void readDetails();
@@ -179,6 +184,84 @@ void TestTaskStore::setCompletedWritesOnlyThatKey()
     QCOMPARE(readTestFile(tasks(folder, "gone.tsk")), QByteArray("[Task]\r\nCompleted=0\r\n"));
 }
 
+void TestTaskStore::linksStayInsideTheTasksFolder()
+{
+    QTemporaryDir outside;
+    const QString secret = outside.path() + "/secret";
+    writeTestFile(secret, "[Task]\r\nTitle=secret\r\nCompleted=0\r\n");
+    ProgramFolderFixture program;
+    // The Tasks folder itself may be a link.
+    QVERIFY(QDir().mkpath(outside.path() + "/real-tasks/sub"));
+    QVERIFY(QFile::link(outside.path() + "/real-tasks", program.path("Tasks")));
+    const auto link = [&](const QString &target, const QString &name) {
+        QVERIFY(QFile::link(target, tasks(program, name)));
+    };
+    link(secret, "out.tsk");
+    link(outside.path() + "/nowhere", "dangling.tsk");
+    writeTestFile(tasks(program, "sub/inside"), "[Task]\r\nTitle=inside\r\n");
+    link(tasks(program, "sub/inside"), "in.tsk");
+    TaskStore::writeTask({"real.tsk", "real", false, "Low", "d"});
+    QVERIFY(QFile::remove(tasks(program, "real.tsk.des")));
+    link(secret, "real.tsk.des");
+
+    QCOMPARE(TaskStore::enumerateTasks(), (QStringList{"in.tsk", "real.tsk"}));
+    QCOMPARE(TaskStore::readTask("out.tsk").title, QString());
+    QCOMPARE(TaskStore::readTask("in.tsk").title, QString("inside"));
+    QVERIFY(!TaskStore::detailsExist("real.tsk"));
+    QVERIFY(TaskStore::detailsMissing("real.tsk"));
+    QVERIFY_THROWS_EXCEPTION(AppError, TaskStore::readDetails("real.tsk"));
+
+    // Writes through links that lead out are refused or replace the link.
+    QVERIFY_THROWS_EXCEPTION(AppError, TaskStore::setCompleted("out.tsk", true));
+    QVERIFY_THROWS_EXCEPTION(AppError, TaskStore::setCompleted("dangling.tsk", true));
+    QVERIFY(!QFile::exists(outside.path() + "/nowhere"));
+    TaskStore::writeTask({"real.tsk", "real", true, "Low", "own details"});
+    QVERIFY(!QFileInfo(tasks(program, "real.tsk.des")).isSymLink());
+    QCOMPARE(readTestFile(tasks(program, "real.tsk.des")), QByteArray("own details"));
+    QCOMPARE(readTestFile(secret), QByteArray("[Task]\r\nTitle=secret\r\nCompleted=0\r\n"));
+
+    // A link inside the folder works as its file, and stays a link.
+    TaskStore::setCompleted("in.tsk", true);
+    QVERIFY(QFileInfo(tasks(program, "in.tsk")).isSymLink());
+    QCOMPARE(readTestFile(tasks(program, "sub/inside")), QByteArray("[Task]\r\nTitle=inside\r\nCompleted=1\r\n"));
+
+    // Settings may be links anywhere, as dotfile managers make them.
+    const QString dotfile = outside.path() + "/Config.cfg";
+    writeTestFile(dotfile, "[PopUp]\r\nInterval=15\r\n");
+    QVERIFY(QFile::link(dotfile, program.path("Config.cfg")));
+    Settings::writeWordWrap(true);
+    QVERIFY(QFileInfo(program.path("Config.cfg")).isSymLink());
+    QCOMPARE(readTestFile(dotfile), QByteArray("[PopUp]\r\nInterval=15\r\n[WordWrap]\r\nTaskEddit=1\r\n"));
+}
+
+// A file whose owner may not write it is read-only for root too, and a
+// replaced file keeps its owner, group and mode.
+void TestTaskStore::readOnlyForEveryoneAndOwnerKept()
+{
+    ProgramFolderFixture folder;
+    TaskStore::writeTask({"a.tsk", "a", false, "Low", "details"});
+    const QString path = tasks(folder, "a.tsk");
+    const QByteArray native = QFile::encodeName(path);
+    const bool root = ::geteuid() == 0;
+    const uid_t owner = root ? 65534 : ::geteuid();
+    const gid_t group = root ? 65534 : ::getegid();
+    QCOMPARE(::chown(native.constData(), owner, group), 0);
+
+    QCOMPARE(::chmod(native.constData(), 0444), 0);
+    const QByteArray before = readTestFile(path);
+    QVERIFY_THROWS_EXCEPTION(AppError, TaskStore::setCompleted("a.tsk", true));
+    QCOMPARE(readTestFile(path), before);
+
+    QCOMPARE(::chmod(native.constData(), 0640), 0);
+    TaskStore::setCompleted("a.tsk", true);
+    struct stat info {};
+    QCOMPARE(::stat(native.constData(), &info), 0);
+    QCOMPARE(info.st_mode & 07777, mode_t(0640));
+    QCOMPARE(info.st_uid, owner);
+    QCOMPARE(info.st_gid, group);
+    QCOMPARE(TaskStore::readTask("a.tsk").completed, true);
+}
+
 void TestTaskStore::windowsFilesReadAndKeepTheirBytes()
 {
     ProgramFolderFixture folder;
@@ -277,7 +360,8 @@ void TestTaskStore::refusedWritesShowErrorAndKeepFiles()
     // Writing the value it already holds needs no write, so it is no error.
     TaskStore::setCompleted("a.tsk", false);
 
-    // A read-only details file: the profile is written, the details are refused.
+    // A read-only details file: neither file changes.
+    const QByteArray oldB = readTestFile(tasks(folder, "b.tsk"));
     QVERIFY(QFile::setPermissions(tasks(folder, "b.tsk.des"), QFile::ReadOwner));
     try {
         TaskStore::writeTask({"b.tsk", "b2", false, "Low", "changed"});
@@ -286,6 +370,7 @@ void TestTaskStore::refusedWritesShowErrorAndKeepFiles()
         QCOMPARE(error.message(),
                  "Cannot create file \"" + tasks(folder, "b.tsk.des") + "\". Permission denied");
     }
+    QCOMPARE(readTestFile(tasks(folder, "b.tsk")), oldB);
     QCOMPARE(readTestFile(tasks(folder, "b.tsk.des")), QByteArray("more"));
 
     // A read-only Tasks folder: no new task, no change, nothing left behind.
@@ -318,6 +403,10 @@ void TestTaskStore::fullDiskKeepsOldFiles()
     }
     setProgramFolderForTesting(mounted);
     TaskStore::writeTask({"a.tsk", "Old", false, "Low", "old details"});
+    const QByteArray profile = readTestFile(TaskStore::profilePath("a.tsk"));
+    // Fill the disk but for two pages: room for a new profile, not for details.
+    QVERIFY(QFile(mounted + "/spare").open(QIODevice::WriteOnly));
+    writeTestFile(mounted + "/spare", QByteArray(8192, 's'));
     {
         QFile filler(mounted + "/filler");
         QVERIFY(filler.open(QIODevice::WriteOnly));
@@ -325,23 +414,33 @@ void TestTaskStore::fullDiskKeepsOldFiles()
         while (filler.write(block) == block.size() && filler.flush()) {
         }
     }
-    const QByteArray profile = readTestFile(TaskStore::profilePath("a.tsk"));
-    try {
-        TaskStore::writeTask({"a.tsk", "New", true, "High", QString(20000, 'x')});
-        QFAIL("wrote to a full disk");
-    } catch (const AppError &error) {
-        QVERIFY2(error.message() == "Unable to write to " + TaskStore::profilePath("a.tsk")
-                     || error.message().startsWith("Cannot create file \"" + TaskStore::detailsPath("a.tsk")),
-                 qPrintable(error.message()));
-    }
-    QVERIFY_THROWS_EXCEPTION(AppError, TaskStore::writeTask({"b.tsk", "B", false, "Low", QString(20000, 'x')}));
+    QVERIFY(QFile::remove(mounted + "/spare"));
+    const auto expectFailure = [](const TaskRecord &task, const QString &message) {
+        try {
+            TaskStore::writeTask(task);
+            QFAIL("wrote to a full disk");
+        } catch (const AppError &error) {
+            QCOMPARE(error.message(), message);
+        }
+    };
+    expectFailure({"a.tsk", "New", true, "High", QString(20000, 'x')},
+                  "Cannot create file \"" + TaskStore::detailsPath("a.tsk") + "\". No space left on device");
+    // Half a save is no save: the profile would have fitted but stays old.
+    QCOMPARE(readTestFile(TaskStore::profilePath("a.tsk")), profile);
     QCOMPARE(readTestFile(TaskStore::detailsPath("a.tsk")), QByteArray("old details"));
-    const QByteArray after = readTestFile(TaskStore::profilePath("a.tsk"));
-    QVERIFY2(after == profile || TaskStore::readTask("a.tsk").title == "New", (profile.toPercentEncoding() + " -> " + after.toPercentEncoding()).constData());
+
+    {
+        QFile filler(mounted + "/filler");
+        QVERIFY(filler.open(QIODevice::Append));
+        const QByteArray block(512, 'f');
+        while (filler.write(block) == block.size() && filler.flush()) {
+        }
+    }
+    expectFailure({"b.tsk", "B", false, "Low", ""}, "Unable to write to " + TaskStore::profilePath("b.tsk"));
+    QCOMPARE(readTestFile(TaskStore::profilePath("a.tsk")), profile);
     // No half-written temporary files are left behind.
-    QStringList left = QDir(TaskStore::tasksFolder()).entryList(QDir::Files | QDir::Hidden);
-    left.removeAll("b.tsk");
-    QCOMPARE(left, (QStringList{"a.tsk", "a.tsk.des"}));
+    QCOMPARE(QDir(TaskStore::tasksFolder()).entryList(QDir::Files | QDir::Hidden),
+             (QStringList{"a.tsk", "a.tsk.des"}));
     setProgramFolderForTesting(QString());
 }
 
@@ -373,7 +472,26 @@ void TestTaskStore::killDuringWritesLeavesOldOrNew()
         QVERIFY(valid(readTestFile(tasks(folder, "k.tsk.des"))));
         const TaskRecord task = TaskStore::readTask("k.tsk");
         QVERIFY(task.title == QByteArray(100, 'A') || task.title == QString(2047, 'B'));
+        QCOMPARE(TaskStore::enumerateTasks(), QStringList{"k.tsk"});
     }
+    // What the kills left behind goes once it is a minute old: a young
+    // temporary file may belong to a save still running.
+    const QStringList before = QDir(tasks(folder)).entryList(QDir::Files | QDir::Hidden);
+    writeTestFile(tasks(folder, "k.tsk.des.AbC123"), "left by a kill");
+    writeTestFile(tasks(folder, "k.tsk.Xy9876"), "young");
+    writeTestFile(tasks(folder, "notes.txt.AbC123"), "not ours");
+    const QDateTime old = QDateTime::currentDateTime().addSecs(-120);
+    for (const QString &name : QDir(tasks(folder)).entryList(QDir::Files | QDir::Hidden)) {
+        QFile file(tasks(folder, name));
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        if (name != "k.tsk.Xy9876")
+            QVERIFY(file.setFileTime(old, QFileDevice::FileModificationTime));
+    }
+    TaskStore::writeTask({"k.tsk", "done", false, "Low", "done"});
+    QStringList left = QDir(tasks(folder)).entryList(QDir::Files | QDir::Hidden);
+    left.sort();
+    QCOMPARE(left, (QStringList{"k.tsk", "k.tsk.Xy9876", "k.tsk.des", "notes.txt.AbC123"}));
+    QVERIFY2(before.size() >= 2, qPrintable(before.join(',')));
 }
 
 int main(int argc, char **argv)
