@@ -340,7 +340,7 @@ std::optional<QByteArray> profileWithValue(const QByteArray &content, const QStr
     if (place.keyLine) {
         // Compared as text, so that a value in the old code page that reads
         // the same keeps its bytes.
-        if (place.rawValue && decodeText(trimmed(*place.rawValue)) == QString::fromUtf8(trimmed(valueText)))
+        if (place.rawValue && decodeText(trimmed(*place.rawValue)) == decodeText(trimmed(valueText)))
             return std::nullopt;
         const LineSpan span = *place.keyLine;
         const QByteArray ending = span.next > span.end ? content.mid(span.end, span.next - span.end) : lineBreak;

@@ -1,5 +1,7 @@
 #include "store/TextDecoding.h"
 
+#include <QStringDecoder>
+
 #include <array>
 
 namespace {
@@ -14,6 +16,14 @@ constexpr std::array<char16_t, 32> kHighControls = {
 bool isLineBreak(char c)
 {
     return c == '\r' || c == '\n';
+}
+
+// A byte-order mark inside a value or a line is text (U+FEFF): only the
+// profile reader skips one, at the start of a file.
+QString decodeUtf8(QByteArrayView bytes)
+{
+    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
+    return decoder.decode(bytes);
 }
 
 } // namespace
@@ -32,14 +42,14 @@ QString decodeWindows1252(QByteArrayView bytes)
 QString decodeText(QByteArrayView bytes)
 {
     if (bytes.isValidUtf8())
-        return QString::fromUtf8(bytes);
+        return decodeUtf8(bytes);
     return decodeWindows1252(bytes);
 }
 
 QString decodeTextByLine(QByteArrayView bytes)
 {
     if (bytes.isValidUtf8())
-        return QString::fromUtf8(bytes);
+        return decodeUtf8(bytes);
     QString text;
     text.reserve(bytes.size());
     qsizetype begin = 0;

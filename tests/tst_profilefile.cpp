@@ -127,6 +127,8 @@ void TestProfileFile::readRules_data()
     QTest::newRow("VT and FF are blanks") << QByteArray("[s]\r\nk=\vv\f\r\n") << "s" << "k" << "v";
     QTest::newRow("trailing ^Z is a blank") << QByteArray("[s]\r\nc=b\x1a") << "s" << "c" << "b";
     QTest::newRow("NUL ends a key name") << QByteArray("[s]\nk\x00x=1\n", 10) << "s" << "k" << "1";
+    QTest::newRow("mark inside a value is text") << QByteArray("[s]\nk=\xef\xbb\xbfx") << "s" << "k"
+                                                 << QString(QChar(0xfeff)) + "x";
     QTest::newRow("blank before the bracket") << QByteArray("\v[s]\na=1") << "s" << "a" << "1";
     QTest::newRow("NUL ends a value") << QByteArray("[s]\r\nk=ab\x00" "cd\r\n", 14) << "s" << "k" << "ab";
     QTest::newRow("Windows-1252 value") << QByteArray("[Task]\r\nTitle=Caf\xe9 \x93q\x94 \x80\r\n") << "Task"
