@@ -17,12 +17,15 @@
 #include "store/AppError.h"
 #include "store/Branding.h"
 #include "store/FileIo.h"
+#include "store/FolderWatcher.h"
 #include "store/ProgramFolder.h"
 #include "store/Settings.h"
 #include "store/TaskStore.h"
 #include "store/TextLines.h"
 
 #include <QActionGroup>
+#include <QApplication>
+#include <QScrollBar>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -124,9 +127,20 @@ MainWindow::MainWindow(QWidget *parent)
     reminder_ = new PopUpReminder(this);
     connect(reminder_, &PopUpReminder::timeout, this, reportingErrors(this, &MainWindow::restoreFromTray));
 
+    connect(model_, &TaskListModel::completedToggled, this,
+            [this](int row) { runReportingErrors([this, row] { writeCompleted(row); }); });
+    deferredRefresh_ = new QTimer(this);
+    deferredRefresh_->setSingleShot(true);
+    deferredRefresh_->setInterval(500);
+    connect(deferredRefresh_, &QTimer::timeout, this, reportingErrors(this, &MainWindow::followTasksFolder));
+
     centreOnScreen();
     list->setFocus();
     runReportingErrors([this] { loadAll(); });
+    folderWatcher_ = new FolderWatcher(programFolder(), this);
+    connect(folderWatcher_, &FolderWatcher::tasksChanged, this, reportingErrors(this, &MainWindow::followTasksFolder));
+    connect(folderWatcher_, &FolderWatcher::settingsChanged, this,
+            reportingErrors(this, &MainWindow::loadReminderSchedule));
 }
 
 MainWindow::~MainWindow() = default;
@@ -154,25 +168,78 @@ void MainWindow::centreOnScreen()
     }
 }
 
-void MainWindow::loadTaskList()
+QList<TaskRow> MainWindow::rowsToShow(const QList<TaskRecord> &tasks) const
 {
     const bool hideCompleted = ui_->hideCompletedAction->isChecked();
     QList<TaskRow> rows;
-    const QStringList keys = TaskStore::enumerateTasks();
-    rows.reserve(keys.size());
-    for (const QString &key : keys) {
-        const TaskRecord task = TaskStore::readTask(key);
+    rows.reserve(tasks.size());
+    for (const TaskRecord &task : tasks) {
         if (hideCompleted && task.completed)
             continue;
-        rows.append({task.completed, task.priority, task.title, key});
+        rows.append({task.completed, task.priority, task.title, task.key, task.completed});
     }
+    return rows;
+}
+
+void MainWindow::loadTaskList()
+{
+    deferredRefresh_->stop();
+    model_->setRows(rowsToShow(taskCache_.reload()));
+}
+
+void MainWindow::refreshTaskList()
+{
+    QList<TaskRow> rows = rowsToShow(taskCache_.refresh());
+    if (rows == model_->rows())
+        return;
+    QTableView *list = ui_->taskList;
+    const int selected = selectedRow();
+    const QString selectedKey = selected >= 0 ? model_->rows().at(selected).key : QString();
+    const int scrolledTo = list->verticalScrollBar()->value();
     model_->setRows(std::move(rows));
+    list->verticalScrollBar()->setValue(scrolledTo);
+    for (int row = 0; row < model_->rows().size() && !selectedKey.isEmpty(); ++row) {
+        if (model_->rows().at(row).key == selectedKey) {
+            list->selectionModel()->setCurrentIndex(model_->index(row, TaskListModel::TitleColumn),
+                                                    QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+            break;
+        }
+    }
+}
+
+// Someone else changed the folder. A dialog of ours may be working on the
+// list, so the refresh waits until no dialog is open.
+void MainWindow::followTasksFolder()
+{
+    if (QApplication::activeModalWidget()) {
+        deferredRefresh_->start();
+        return;
+    }
+    refreshTaskList();
+}
+
+// A click on a check box is written at once, so that no tick is ever lost.
+void MainWindow::writeCompleted(int row)
+{
+    const TaskRow task = model_->rows().at(row);
+    try {
+        TaskStore::setCompleted(task.key, task.checked);
+    } catch (const AppError &) {
+        model_->setStoredCompleted(row, TaskStore::readTask(task.key).completed);
+        throw;
+    }
+    model_->markStored(row);
+    taskCache_.noteWritten(task.key, task.checked);
 }
 
 void MainWindow::saveCheckStates()
 {
-    for (const TaskRow &row : model_->rows())
-        TaskStore::setCompleted(row.key, row.checked);
+    for (int row : model_->unsavedRows()) {
+        const TaskRow &task = model_->rows().at(row);
+        TaskStore::setCompleted(task.key, task.checked);
+        model_->markStored(row);
+        taskCache_.noteWritten(task.key, task.checked);
+    }
 }
 
 int MainWindow::selectedRow() const

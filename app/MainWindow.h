@@ -1,7 +1,10 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QList>
 #include <QString>
+
+#include "store/TaskFolderCache.h"
 
 #include <memory>
 
@@ -9,6 +12,10 @@ namespace Ui {
 class MainWindow;
 }
 class DetailsTip;
+class FolderWatcher;
+class QTimer;
+struct TaskRecord;
+struct TaskRow;
 class LinkLabel;
 class PopUpReminder;
 class QMenu;
@@ -27,6 +34,9 @@ public:
     ~MainWindow() override;
 
     void loadTaskList();
+    // Shows what changed in the Tasks folder since the last load, keeping the
+    // selected task and the scroll position.
+    void refreshTaskList();
     void saveCheckStates();
     void loadReminderSchedule();
     void loadBranding();
@@ -66,6 +76,9 @@ private:
     void openLink1();
     void openLink2();
     int selectedRow() const;
+    void writeCompleted(int row);
+    void followTasksFolder();
+    QList<TaskRow> rowsToShow(const QList<TaskRecord> &tasks) const;
     QString tipForRow(int row) const;
     void centreOnScreen();
 
@@ -76,6 +89,9 @@ private:
     TrayIcon *tray_ = nullptr;
     PopUpReminder *reminder_ = nullptr;
     std::unique_ptr<LinkLabel> link3Style_;
+    TaskFolderCache taskCache_;
+    FolderWatcher *folderWatcher_ = nullptr;
+    QTimer *deferredRefresh_ = nullptr;
     QString link1Url_;
     QString link2Url_;
     QString link3Url_;

@@ -62,7 +62,30 @@ bool TaskListModel::setData(const QModelIndex &index, const QVariant &value, int
         return false;
     rows_[index.row()].checked = value.toInt() == Qt::Checked;
     emit dataChanged(index, index, {Qt::CheckStateRole});
+    emit completedToggled(index.row());
     return true;
+}
+
+void TaskListModel::markStored(int row)
+{
+    rows_[row].storedChecked = rows_[row].checked;
+}
+
+void TaskListModel::setStoredCompleted(int row, bool completed)
+{
+    rows_[row].checked = rows_[row].storedChecked = completed;
+    const QModelIndex cell = index(row, CompletedColumn);
+    emit dataChanged(cell, cell, {Qt::CheckStateRole});
+}
+
+QList<int> TaskListModel::unsavedRows() const
+{
+    QList<int> unsaved;
+    for (int row = 0; row < rows_.size(); ++row) {
+        if (rows_[row].checked != rows_[row].storedChecked)
+            unsaved.append(row);
+    }
+    return unsaved;
 }
 
 Qt::ItemFlags TaskListModel::flags(const QModelIndex &index) const

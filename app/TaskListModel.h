@@ -11,10 +11,13 @@ struct TaskRow {
     QString priority;
     QString title;
     QString key;
+    bool storedChecked = false; // the mark as last read from or written to the file
+
+    bool operator==(const TaskRow &) const = default;
 };
 
-// The rows of the main window's list. Check boxes change here only; the
-// window writes them to the task files when it needs to.
+// The rows of the main window's list. A click on a check box changes the row
+// here and asks the window to write it (completedToggled).
 class TaskListModel : public QAbstractTableModel {
     Q_OBJECT
 
@@ -26,12 +29,22 @@ public:
     void setRows(QList<TaskRow> rows);
     const QList<TaskRow> &rows() const { return rows_; }
 
+    // The row's mark is now what its file holds.
+    void markStored(int row);
+    // Sets the mark as the file holds it, e.g. after a refused write.
+    void setStoredCompleted(int row, bool completed);
+    // Rows whose mark differs from their file's.
+    QList<int> unsavedRows() const;
+
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
     bool setData(const QModelIndex &index, const QVariant &value, int role) override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+signals:
+    void completedToggled(int row);
 
 private:
     QList<TaskRow> rows_;

@@ -87,8 +87,14 @@ void TaskDialog::saveTask()
     }
     if (taskKey_.isEmpty())
         taskKey_ = TaskStore::newKey();
-    TaskStore::writeTask({taskKey_, ui_->titleEdit->text(), ui_->completedCheck->isChecked(),
-                          ui_->priorityCombo->currentText(), plainTextAsShown(ui_->detailsEdit)});
+    try {
+        TaskStore::writeTask({taskKey_, ui_->titleEdit->text(), ui_->completedCheck->isChecked(),
+                              ui_->priorityCombo->currentText(), plainTextAsShown(ui_->detailsEdit)});
+    } catch (...) {
+        // The dialog stays open with everything typed, to try again or cancel.
+        setModalResult(0);
+        throw;
+    }
 }
 
 void TaskDialog::openLink3()

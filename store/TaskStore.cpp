@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QStandardPaths>
 
 #include <algorithm>
 #include <cstring>
@@ -206,8 +207,16 @@ void removeStaleTemporaryFiles()
 
 void deleteTask(const QString &key)
 {
-    QFile::remove(detailsPath(key));
-    QFile::remove(profilePath(key));
+    // Qt falls back to a trash in the current folder when it cannot set up
+    // the user's own, so that one is made first; without it there is no trash.
+    const QString trash = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
+        + QStringLiteral("/Trash");
+    const bool hasTrash = trash.startsWith(QLatin1Char('/')) && QDir().mkpath(trash + QStringLiteral("/files"))
+        && QDir().mkpath(trash + QStringLiteral("/info"));
+    for (const QString &path : {detailsPath(key), profilePath(key)}) {
+        if (!hasTrash || !QFile::moveToTrash(path))
+            QFile::remove(path);
+    }
 }
 
 } // namespace TaskStore

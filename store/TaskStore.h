@@ -57,7 +57,9 @@ void setCompleted(const QString &key, bool completed);
 // Removes what an interrupted save may have left in the data folders.
 void removeStaleTemporaryFiles();
 
-// Deletes the details file, then the profile file; failures pass silently.
+// Moves the details file, then the profile file, to the desktop's trash, so
+// that a deletion can be undone; where there is no trash they are deleted.
+// Failures pass silently.
 void deleteTask(const QString &key);
 
 } // namespace TaskStore

@@ -13,10 +13,22 @@
 #include <unistd.h>
 
 // A temporary folder that the program takes for the folder of its executable.
+// The user's data folder (and with it the trash) is its "xdg-data" folder.
 class ProgramFolderFixture {
 public:
-    ProgramFolderFixture() { setProgramFolderForTesting(dir_.path()); }
-    ~ProgramFolderFixture() { setProgramFolderForTesting(QString()); }
+    ProgramFolderFixture() : dataHome_(qgetenv("XDG_DATA_HOME"))
+    {
+        setProgramFolderForTesting(dir_.path());
+        qputenv("XDG_DATA_HOME", QFile::encodeName(path("xdg-data")));
+    }
+    ~ProgramFolderFixture()
+    {
+        setProgramFolderForTesting(QString());
+        if (dataHome_.isNull())
+            qunsetenv("XDG_DATA_HOME");
+        else
+            qputenv("XDG_DATA_HOME", dataHome_);
+    }
     ProgramFolderFixture(const ProgramFolderFixture &) = delete;
     ProgramFolderFixture &operator=(const ProgramFolderFixture &) = delete;
 
@@ -25,6 +37,7 @@ public:
 
 private:
     QTemporaryDir dir_;
+    QByteArray dataHome_;
 };
 
 inline void writeTestFile(const QString &path, const QByteArray &bytes)

@@ -6,6 +6,7 @@
 #include "app/PopUpReminder.h"
 #include "app/TaskListModel.h"
 #include "app/MainWindow.h"
+#include "store/FolderWatcher.h"
 #include "dialogs/ErrorBox.h"
 #include "dialogs/LinkLabel.h"
 #include "dialogs/MessageBox.h"
@@ -107,14 +108,17 @@ private slots:
     void windowLayout();
     void highRowsArePaleYellowUnlessSelected();
     void hideCompletedTasks();
-    void checkStatesAreWrittenBackOnlyWhenChanged();
+    void ticksAreWrittenAtOnceAndAlone();
+    void listFollowsTheFolder();
+    void refreshesOnceAfterABurstAndNotForOwnWrites();
+    void refreshWaitsForOpenDialogs();
     void deleteTask();
     void deleteKeepsOtherRowsCheckMarks();
     void columnWidthFollowsTheWindow();
     void detailsTip();
     void hotTrackSelectsTheRowUnderThePointer();
     void quitConfirmation();
-    void failingSaveKeepsTheWindowOpen();
+    void refusedTickGoesBackToTheFile();
     void editWithoutSelectionOnlyWritesCheckStates();
     void editAndNewCommandsOpenTheTaskDialog();
     void errorsReachTheErrorBox();
@@ -250,7 +254,7 @@ void TestMainWindow::hideCompletedTasks()
     QCOMPARE(TaskStore::readTask("a.tsk").completed, true);
 }
 
-void TestMainWindow::checkStatesAreWrittenBackOnlyWhenChanged()
+void TestMainWindow::ticksAreWrittenAtOnceAndAlone()
 {
     addTask("a.tsk", "A", false, "Low");
     addTask("b.tsk", "B", false, "Low");
@@ -258,14 +262,82 @@ void TestMainWindow::checkStatesAreWrittenBackOnlyWhenChanged()
     writeTestFile(setup_.folder().path("Tasks/b.tsk"), "[task]\ncompleted=0\n");
     MainWindow window;
     setChecked(window, 0, true);
-    window.saveCheckStates();
     QCOMPARE(readTestFile(setup_.folder().path("Tasks/a.tsk")),
              QByteArray("[Task]\r\nTitle=A\r\nCompleted=1\r\nPriority=Low\r\n"));
     QCOMPARE(readTestFile(setup_.folder().path("Tasks/b.tsk")), QByteArray("[task]\ncompleted=0\n"));
-    // A task whose files went away meanwhile comes back with only its flag.
-    QVERIFY(QFile::remove(setup_.folder().path("Tasks/b.tsk")));
+    // What another program writes meanwhile is no change of ours: the
+    // write-back before a command leaves it alone, also a file that went.
+    writeTestFile(setup_.folder().path("Tasks/b.tsk"), "[Task]\r\nCompleted=1\r\n");
+    QVERIFY(QFile::remove(setup_.folder().path("Tasks/a.tsk")));
     window.saveCheckStates();
-    QCOMPARE(readTestFile(setup_.folder().path("Tasks/b.tsk")), QByteArray("[Task]\r\nCompleted=0\r\n"));
+    QCOMPARE(readTestFile(setup_.folder().path("Tasks/b.tsk")), QByteArray("[Task]\r\nCompleted=1\r\n"));
+    QVERIFY(!QFile::exists(setup_.folder().path("Tasks/a.tsk")));
+}
+
+void TestMainWindow::listFollowsTheFolder()
+{
+    addTask("a.tsk", "A", false, "Low");
+    addTask("b.tsk", "B", false, "Low");
+    MainWindow window;
+    window.show();
+    window.resize(500, 120);
+    selectRow(window, 1);
+    const auto selectedTitle = [&] {
+        const QModelIndexList rows = listOf(window)->selectionModel()->selectedRows();
+        return rows.isEmpty() ? QString() : window.taskModel()->rows().at(rows.first().row()).title;
+    };
+    // Added, and rewritten in place by an editor.
+    addTask("c.tsk", "C", false, "High");
+    writeTestFile(setup_.folder().path("Tasks/a.tsk"), "[Task]\r\nTitle=A edited\r\n");
+    QTRY_COMPARE(titles(window), (QStringList{"A edited", "B", "C"}));
+    QCOMPARE(selectedTitle(), QString("B"));
+    // Renamed and removed.
+    QVERIFY(QFile::rename(setup_.folder().path("Tasks/c.tsk"), setup_.folder().path("Tasks/0.tsk")));
+    QVERIFY(QFile::remove(setup_.folder().path("Tasks/a.tsk")));
+    QTRY_COMPARE(titles(window), (QStringList{"C", "B"}));
+    QCOMPARE(selectedTitle(), QString("B"));
+    // The folder goes and comes back.
+    QVERIFY(QDir(setup_.folder().path("Tasks")).removeRecursively());
+    QTRY_VERIFY(titles(window).isEmpty());
+    addTask("d.tsk", "D", false, "Low");
+    QTRY_COMPARE(titles(window), QStringList{"D"});
+    // The reminder follows Config.cfg.
+    QVERIFY(!window.reminder()->isCounting());
+    writeTestFile(setup_.folder().path("Config.cfg"), "[PopUp]\r\nInterval=15\r\nEnable=1\r\n");
+    QTRY_VERIFY(window.reminder()->isCounting());
+}
+
+void TestMainWindow::refreshesOnceAfterABurstAndNotForOwnWrites()
+{
+    addTask("a.tsk", "A", false, "Low");
+    MainWindow window;
+    QSignalSpy resets(window.taskModel(), &QAbstractItemModel::modelReset);
+    setChecked(window, 0, true);
+    QTest::qWait(3 * FolderWatcher::kSettleMs);
+    QCOMPARE(resets.count(), 0);
+    for (int i = 0; i < 500; ++i)
+        writeTestFile(setup_.folder().path(QString("Tasks/burst%1.tsk").arg(i, 3, 10, QChar('0'))),
+                      "[Task]\r\nTitle=x\r\n");
+    QTRY_COMPARE(window.taskModel()->rowCount(), 501);
+    QTest::qWait(3 * FolderWatcher::kSettleMs);
+    QCOMPARE(resets.count(), 1);
+    QCOMPARE(window.taskModel()->rows().at(0).checked, true);
+}
+
+void TestMainWindow::refreshWaitsForOpenDialogs()
+{
+    addTask("a.tsk", "A", false, "Low");
+    MainWindow window;
+    QStringList whileOpen;
+    onNextModal([&](QWidget *dialog) {
+        addTask("b.tsk", "B", false, "Low");
+        QTest::qWait(4 * FolderWatcher::kSettleMs);
+        whileOpen = titles(window);
+        find<QPushButton>(dialog, "cancelButton")->click();
+    });
+    action(window, "scheduleAction")->trigger();
+    QCOMPARE(whileOpen, QStringList{"A"});
+    QTRY_COMPARE(titles(window), (QStringList{"A", "B"}));
 }
 
 void TestMainWindow::deleteTask()
@@ -379,7 +451,6 @@ void TestMainWindow::quitConfirmation()
     QCOMPARE(asked[0].caption, QString("Confirm"));
     QCOMPARE(asked[0].text, QString("Are you sure you want to quit?"));
     QCOMPARE(asked[0].buttons, (QStringList{"&Yes", "&No"}));
-    QCOMPARE(TaskStore::readTask("a.tsk").completed, false);
 
     QSignalSpy closed(&window, &MainWindow::closed);
     QCOMPARE(closed.count(), 0);
@@ -391,34 +462,27 @@ void TestMainWindow::quitConfirmation()
     QCOMPARE(TaskStore::readTask("a.tsk").completed, true);
 }
 
-void TestMainWindow::failingSaveKeepsTheWindowOpen()
+void TestMainWindow::refusedTickGoesBackToTheFile()
 {
-    if (ranAsUnprivilegedChild())
-        return;
-    ProgramFolderFixture folder;
     addTask("a.tsk", "A", false, "Low");
     addTask("b.tsk", "B", false, "Low");
     MainWindow window;
     window.show();
-    QVERIFY(QFile::setPermissions(folder.path("Tasks/a.tsk"), QFile::ReadOwner));
+    // No write bit for the owner: read-only for everyone, root included.
+    QVERIFY(QFile::setPermissions(setup_.folder().path("Tasks/a.tsk"), QFile::ReadOwner));
     setChecked(window, 0, true);
-    setChecked(window, 1, true);
-    MessageBox::setNextAnswer(QMessageBox::Yes);
-    QVERIFY(!window.close());
-    QVERIFY(window.isVisible());
     const QList<MessageBox::Record> shown = MessageBox::takeShownForTesting();
-    QCOMPARE(shown.size(), 2);
-    QCOMPARE(shown[1].icon, QMessageBox::Critical);
-    QCOMPARE(shown[1].text, "Unable to write to " + folder.path("Tasks/a.tsk") + '.');
-    // Nothing else changed: the failure ended the write-back.
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown[0].icon, QMessageBox::Critical);
+    QCOMPARE(shown[0].text, "Unable to write to " + setup_.folder().path("Tasks/a.tsk") + '.');
+    QCOMPARE(window.taskModel()->rows()[0].checked, false);
     QCOMPARE(TaskStore::readTask("a.tsk").completed, false);
-    QCOMPARE(TaskStore::readTask("b.tsk").completed, false);
-    // Putting the mark back as stored lets the window close.
-    setChecked(window, 0, false);
+    setChecked(window, 1, true);
+    QCOMPARE(TaskStore::readTask("b.tsk").completed, true);
+    // Nothing is left unwritten, so the window closes.
     MessageBox::setNextAnswer(QMessageBox::Yes);
     QVERIFY(window.close());
     QCOMPARE(MessageBox::takeShownForTesting().size(), 1);
-    QCOMPARE(TaskStore::readTask("b.tsk").completed, true);
 }
 
 void TestMainWindow::editWithoutSelectionOnlyWritesCheckStates()

@@ -76,7 +76,7 @@ private slots:
     void windowsTaskRoundTrip();
     void unreadableDetailsFail();
     void enterAndEscape();
-    void failedWriteStillCloses();
+    void failedWriteKeepsTheDialogAndItsText();
     void unwritableSettingsDoNotTrapTheDialog();
 
 private:
@@ -432,21 +432,30 @@ void TestTaskDialog::enterAndEscape()
     }
 }
 
-void TestTaskDialog::failedWriteStillCloses()
+void TestTaskDialog::failedWriteKeepsTheDialogAndItsText()
 {
     // A file where the Tasks folder should be: nothing can be stored.
     writeTestFile(TaskStore::tasksFolder(), "in the way");
     TaskDialog dialog;
     dialog.show();
     titleEdit(dialog)->setText("T");
+    detailsEdit(dialog)->setPlainText("typed\nwords");
     okButton(dialog)->click();
     const QList<MessageBox::Record> shown = MessageBox::takeShownForTesting();
     QCOMPARE(shown.size(), 1);
     QCOMPARE(shown[0].icon, QMessageBox::Critical);
     QCOMPARE(shown[0].text, "Unable to write to " + TaskStore::profilePath(kKey) + '.');
+    QVERIFY(dialog.isVisible());
+    QCOMPARE(titleEdit(dialog)->text(), QString("T"));
+    QCOMPARE(detailsEdit(dialog)->toPlainText(), QString("typed\nwords"));
+    QCOMPARE(readTestFile(TaskStore::tasksFolder()), QByteArray("in the way"));
+
+    // Once the way is clear, OK saves what was typed under the same key.
+    QVERIFY(QFile::remove(TaskStore::tasksFolder()));
+    okButton(dialog)->click();
     QVERIFY(!dialog.isVisible());
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
-    QCOMPARE(readTestFile(TaskStore::tasksFolder()), QByteArray("in the way"));
+    QCOMPARE(readTestFile(TaskStore::detailsPath(kKey)), QByteArray("typed\r\nwords"));
 }
 
 void TestTaskDialog::unwritableSettingsDoNotTrapTheDialog()

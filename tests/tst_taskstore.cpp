@@ -54,7 +54,7 @@ private slots:
     void linksStayInsideTheTasksFolder();
     void readOnlyForEveryoneAndOwnerKept();
     void windowsFilesReadAndKeepTheirBytes();
-    void deleteTaskRemovesBothFilesSilently();
+    void deleteMovesBothFilesToTheTrash();
     void readDetails();
     void refusedWritesShowErrorAndKeepFiles();
     void killDuringWritesLeavesOldOrNew();
@@ -289,7 +289,7 @@ void TestTaskStore::windowsFilesReadAndKeepTheirBytes()
     QCOMPARE(readTestFile(tasks(folder, "w.tsk.des")), QByteArray("new"));
 }
 
-void TestTaskStore::deleteTaskRemovesBothFilesSilently()
+void TestTaskStore::deleteMovesBothFilesToTheTrash()
 {
     ProgramFolderFixture folder;
     TaskStore::writeTask({"a.tsk", "a", false, "Low", "x"});
@@ -299,6 +299,11 @@ void TestTaskStore::deleteTaskRemovesBothFilesSilently()
     TaskStore::deleteTask("b.tsk");
     TaskStore::deleteTask("never.tsk");
     QVERIFY(QDir(tasks(folder)).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
+    QStringList trashed = QDir(folder.path("xdg-data/Trash/files")).entryList(QDir::Files);
+    trashed.sort();
+    QCOMPARE(trashed, (QStringList{"a.tsk", "a.tsk.des", "b.tsk"}));
+    QCOMPARE(readTestFile(folder.path("xdg-data/Trash/files/a.tsk.des")), QByteArray("x"));
+    QVERIFY(QFile::exists(folder.path("xdg-data/Trash/info/a.tsk.trashinfo")));
 }
 
 void TestTaskStore::readDetails()
