@@ -439,6 +439,17 @@ void MainWindow::closeEvent(QCloseEvent *event)
     emit closed();
 }
 
+void MainWindow::endNow()
+{
+    try {
+        saveCheckStates();
+    } catch (const AppError &) {
+        // No one is there to read a message now.
+    }
+    tray_->remove();
+    emit closed();
+}
+
 void MainWindow::saveBeforeClosing()
 {
     saveCheckStates();

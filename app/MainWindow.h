@@ -43,6 +43,9 @@ public:
     void applyLink3Style(TaskDialog &dialog) const;
     // Shows the window at normal size, in front and active.
     void restoreFromTray();
+    // Ends the program at once, without asking: asked from outside (a
+    // signal). What can be written is written; errors are not shown.
+    void endNow();
 
     // Commands
     void newTask();

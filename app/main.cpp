@@ -1,11 +1,20 @@
-#include "app/TodoApplication.h"
 #include "app/MainWindow.h"
+#include "app/SingleInstance.h"
+#include "app/TerminationSignals.h"
+#include "app/TodoApplication.h"
+#include "store/ProgramFolder.h"
 
 int main(int argc, char **argv)
 {
     TodoApplication app(argc, argv);
+    SingleInstance instance(programFolder());
+    if (!instance.claim())
+        return 0; // the running copy shows its window instead
+    TerminationSignals termination;
     MainWindow window;
     QObject::connect(&window, &MainWindow::closed, &app, &QApplication::quit, Qt::QueuedConnection);
+    QObject::connect(&instance, &SingleInstance::activationRequested, &window, &MainWindow::restoreFromTray);
+    QObject::connect(&termination, &TerminationSignals::received, &window, &MainWindow::endNow);
     window.show();
     return app.exec();
 }

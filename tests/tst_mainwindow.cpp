@@ -119,6 +119,7 @@ private slots:
     void hotTrackSelectsTheRowUnderThePointer();
     void quitConfirmation();
     void refusedTickGoesBackToTheFile();
+    void endingFromOutsideAsksNothing();
     void editWithoutSelectionOnlyWritesCheckStates();
     void editAndNewCommandsOpenTheTaskDialog();
     void errorsReachTheErrorBox();
@@ -483,6 +484,17 @@ void TestMainWindow::refusedTickGoesBackToTheFile()
     MessageBox::setNextAnswer(QMessageBox::Yes);
     QVERIFY(window.close());
     QCOMPARE(MessageBox::takeShownForTesting().size(), 1);
+}
+
+void TestMainWindow::endingFromOutsideAsksNothing()
+{
+    addTask("a.tsk", "A", false, "Low");
+    MainWindow window;
+    window.show();
+    QSignalSpy closed(&window, &MainWindow::closed);
+    window.endNow();
+    QCOMPARE(closed.count(), 1);
+    QVERIFY(MessageBox::takeShownForTesting().isEmpty());
 }
 
 void TestMainWindow::editWithoutSelectionOnlyWritesCheckStates()
