@@ -62,6 +62,7 @@ void BM_LoadTaskList(benchmark::State &state)
 }
 BENCHMARK(BM_LoadTaskList)->Unit(benchmark::kMillisecond);
 
+// Nothing changed since the load: goal under 1 ms, reading no file.
 void BM_SaveCheckStatesUnchanged(benchmark::State &state)
 {
     folder();
@@ -69,25 +70,40 @@ void BM_SaveCheckStatesUnchanged(benchmark::State &state)
     for (auto _ : state)
         window.saveCheckStates();
 }
-BENCHMARK(BM_SaveCheckStatesUnchanged)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveCheckStatesUnchanged)->Unit(benchmark::kMicrosecond);
 
-// Every row's mark flipped: 10,000 crash-safe file replacements.
-void BM_SaveCheckStatesAllChanged(benchmark::State &state)
+// Another program changed one task file: the refresh re-reads that file only
+// (the rest by name, size and time); goal at most 25% of a full load.
+void BM_RefreshAfterOneTaskChanged(benchmark::State &state)
+{
+    folder();
+    MainWindow window;
+    const QString key = window.taskModel()->rows().at(kTasks / 2).key;
+    int round = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        writeFileBytes(TaskStore::profilePath(key),
+                       QStringLiteral("[Task]\r\nTitle=Changed %1\r\nPriority=High\r\n").arg(++round).toUtf8());
+        state.ResumeTiming();
+        window.refreshTaskList();
+    }
+}
+BENCHMARK(BM_RefreshAfterOneTaskChanged)->Unit(benchmark::kMillisecond);
+
+// One tick: the task's Completed key written crash-safely at once.
+void BM_TickWrittenAtOnce(benchmark::State &state)
 {
     folder();
     MainWindow window;
     TaskListModel *model = window.taskModel();
+    int row = 0;
     for (auto _ : state) {
-        state.PauseTiming();
-        for (int row = 0; row < model->rowCount(); ++row) {
-            const QModelIndex index = model->index(row, TaskListModel::CompletedColumn);
-            model->setData(index, model->rows()[row].checked ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole);
-        }
-        state.ResumeTiming();
-        window.saveCheckStates();
+        const QModelIndex index = model->index(row, TaskListModel::CompletedColumn);
+        model->setData(index, model->rows()[row].checked ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole);
+        row = (row + 1) % model->rowCount();
     }
 }
-BENCHMARK(BM_SaveCheckStatesAllChanged)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_TickWrittenAtOnce)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -19,7 +19,7 @@ bool statPath(const QString &path, struct stat *info)
 
 } // namespace
 
-std::optional<QByteArray> tryReadFileBytes(const QString &path, int *errorNumber, qint64 maxSize)
+std::optional<QByteArray> tryReadFileBytes(const QString &path, int *errorNumber, qint64 maxSize, FileStatus *status)
 {
     int unused = 0;
     int &error = errorNumber ? *errorNumber : unused;
@@ -34,6 +34,9 @@ std::optional<QByteArray> tryReadFileBytes(const QString &path, int *errorNumber
         ::close(fd);
         return std::nullopt;
     }
+    if (status)
+        *status = {qint64(info.st_size), qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec,
+                   quint64(info.st_ino)};
     if (info.st_size > maxSize) {
         error = EFBIG;
         ::close(fd);

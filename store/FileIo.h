@@ -9,9 +9,19 @@
 // "File too large" instead of filling memory.
 inline constexpr qint64 kMaxTextFileSize = 64 * 1024 * 1024;
 
+// What tells whether a file changed: its size, modification time and inode.
+struct FileStatus {
+    qint64 size = -1;
+    qint64 modifiedNs = -1;
+    quint64 inode = 0;
+
+    bool operator==(const FileStatus &) const = default;
+};
+
 // Reads a whole file, or returns nothing and sets *errorNumber to the errno.
+// *status, when asked for, is the file's status as it was read.
 std::optional<QByteArray> tryReadFileBytes(const QString &path, int *errorNumber = nullptr,
-                                           qint64 maxSize = kMaxTextFileSize);
+                                           qint64 maxSize = kMaxTextFileSize, FileStatus *status = nullptr);
 
 // Reads a whole file; throws "Cannot open file ..." when it cannot.
 QByteArray readFileBytes(const QString &path, qint64 maxSize = kMaxTextFileSize);

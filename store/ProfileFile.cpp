@@ -269,9 +269,9 @@ int parseProfileInteger(QByteArrayView text, int defaultValue)
 
 ProfileSnapshot::ProfileSnapshot(QByteArray content) : content_(std::move(content)) {}
 
-ProfileSnapshot ProfileSnapshot::read(const QString &path)
+ProfileSnapshot ProfileSnapshot::read(const QString &path, FileStatus *status)
 {
-    return ProfileSnapshot(tryReadFileBytes(path).value_or(QByteArray()));
+    return ProfileSnapshot(tryReadFileBytes(path, nullptr, kMaxTextFileSize, status).value_or(QByteArray()));
 }
 
 std::optional<QByteArrayView> ProfileSnapshot::valueView(const QString &section, const QString &key) const

@@ -4,6 +4,8 @@
 #include <QList>
 #include <QString>
 
+#include "store/FileIo.h"
+
 #include <optional>
 #include <utility>
 
@@ -28,7 +30,7 @@ public:
     explicit ProfileSnapshot(QByteArray content);
 
     // A missing or unreadable file reads as empty: every key gives its default.
-    static ProfileSnapshot read(const QString &path);
+    static ProfileSnapshot read(const QString &path, FileStatus *status = nullptr);
 
     // The value without the blanks around it, or nothing when the section or
     // key is missing or the key has no value.

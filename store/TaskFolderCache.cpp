@@ -1,18 +1,5 @@
 #include "store/TaskFolderCache.h"
 
-#include <QFile>
-
-#include <sys/stat.h>
-
-TaskFolderCache::Signature TaskFolderCache::signatureOf(const QString &key)
-{
-    struct stat info {};
-    if (::stat(QFile::encodeName(TaskStore::profilePath(key)).constData(), &info) != 0)
-        return {};
-    return {qint64(info.st_size), qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec,
-            quint64(info.st_ino)};
-}
-
 QList<TaskRecord> TaskFolderCache::reload()
 {
     return read(false);
@@ -27,21 +14,23 @@ QList<TaskRecord> TaskFolderCache::read(bool onlyChanged)
 {
     QHash<QString, Entry> next;
     QList<TaskRecord> tasks;
-    const QStringList keys = TaskStore::enumerateTasks();
-    next.reserve(keys.size());
-    tasks.reserve(keys.size());
-    for (const QString &key : keys) {
-        // Taken before the read, so that a change during the read is seen
-        // again by the next refresh.
-        const Signature signature = signatureOf(key);
-        const auto known = entries_.constFind(key);
+    // A refresh takes the files' status before reading any, so that a change
+    // during the read is seen again by the next refresh; a reload takes it
+    // from each file as it reads it.
+    const QList<TaskStore::TaskFile> files = TaskStore::listTaskFiles(onlyChanged);
+    next.reserve(files.size());
+    tasks.reserve(files.size());
+    for (const TaskStore::TaskFile &file : files) {
+        const auto known = entries_.constFind(file.key);
         Entry entry;
-        if (onlyChanged && known != entries_.cend() && known->signature == signature)
+        if (onlyChanged && known != entries_.cend() && known->status == file.status) {
             entry = *known;
-        else
-            entry = {signature, TaskStore::readTask(key)};
+        } else {
+            entry.status = file.status;
+            entry.task = TaskStore::readTask(file.key, onlyChanged ? nullptr : &entry.status);
+        }
         tasks.append(entry.task);
-        next.insert(key, std::move(entry));
+        next.insert(file.key, std::move(entry));
     }
     entries_ = std::move(next);
     return tasks;
@@ -52,6 +41,6 @@ void TaskFolderCache::noteWritten(const QString &key, bool completed)
     const auto known = entries_.find(key);
     if (known == entries_.end())
         return;
-    known->signature = signatureOf(key);
+    known->status = TaskStore::profileStatus(key);
     known->task.completed = completed;
 }

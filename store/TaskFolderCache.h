@@ -18,18 +18,11 @@ public:
     void noteWritten(const QString &key, bool completed);
 
 private:
-    struct Signature {
-        qint64 size = -1;
-        qint64 modifiedNs = -1;
-        quint64 inode = 0;
-        bool operator==(const Signature &) const = default;
-    };
     struct Entry {
-        Signature signature;
+        FileStatus status;
         TaskRecord task;
     };
 
-    static Signature signatureOf(const QString &key);
     QList<TaskRecord> read(bool onlyChanged);
 
     QHash<QString, Entry> entries_;

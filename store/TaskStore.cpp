@@ -61,16 +61,24 @@ bool leadsOutside(const QString &path)
     return leadsOutside(QFile::encodeName(path));
 }
 
-// Folders and links that lead out of the folder are no tasks.
-bool isTaskEntry(const QByteArray &folder, const dirent *entry)
+FileStatus statusOf(const struct stat &info)
 {
-    if (entry->d_type == DT_REG)
+    return {qint64(info.st_size), qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec,
+            quint64(info.st_ino)};
+}
+
+// Folders and links that lead out of the folder are no tasks. Fills in the
+// file's status (of the link's target for a link) when asked for.
+bool isTaskEntry(int folderFd, const QByteArray &folder, const dirent *entry, FileStatus *status)
+{
+    if (entry->d_type == DT_REG && !status)
         return true;
-    if (entry->d_type == DT_DIR)
-        return false;
-    const QByteArray path = folder + '/' + entry->d_name;
     struct stat info {};
-    return ::stat(path.constData(), &info) == 0 && !S_ISDIR(info.st_mode) && !leadsOutside(path);
+    if (::fstatat(folderFd, entry->d_name, &info, 0) != 0 || S_ISDIR(info.st_mode))
+        return false;
+    if (status)
+        *status = statusOf(info);
+    return entry->d_type == DT_REG || !leadsOutside(folder + '/' + entry->d_name);
 }
 
 } // namespace
@@ -90,37 +98,56 @@ QString detailsPath(const QString &key)
     return programFolder() + QStringLiteral("Tasks/") + key + QStringLiteral(".des");
 }
 
-QStringList enumerateTasks()
+QList<TaskFile> listTaskFiles(bool withStatus)
 {
     const QByteArray folder = QFile::encodeName(tasksFolder());
     DIR *dir = ::opendir(folder.constData());
     if (!dir)
         return {};
-    QList<QByteArray> names;
+    QList<std::pair<QByteArray, TaskFile>> found;
     while (const dirent *entry = ::readdir(dir)) {
         const size_t length = std::strlen(entry->d_name);
-        if (hasTaskSuffix(entry->d_name, length) && isTaskEntry(folder, entry))
-            names.append(QByteArray(entry->d_name, qsizetype(length)));
+        FileStatus status;
+        if (!hasTaskSuffix(entry->d_name, length)
+            || !isTaskEntry(::dirfd(dir), folder, entry, withStatus ? &status : nullptr))
+            continue;
+        found.append({QByteArray(entry->d_name, qsizetype(length)), {QString(), status}});
     }
     ::closedir(dir);
-    std::sort(names.begin(), names.end());
+    std::sort(found.begin(), found.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
 
-    QStringList keys;
-    keys.reserve(names.size());
-    for (const QByteArray &name : names) {
+    QList<TaskFile> files;
+    files.reserve(found.size());
+    for (auto &[name, file] : found) {
         // A name that is not valid text in the locale's encoding could not be
         // opened again by its decoded name, so it is no task of ours.
-        const QString key = QFile::decodeName(name);
-        if (QFile::encodeName(key) == name)
-            keys.append(key);
+        file.key = QFile::decodeName(name);
+        if (QFile::encodeName(file.key) == name)
+            files.append(std::move(file));
     }
+    return files;
+}
+
+FileStatus profileStatus(const QString &key)
+{
+    struct stat info {};
+    if (::stat(QFile::encodeName(profilePath(key)).constData(), &info) != 0)
+        return {};
+    return statusOf(info);
+}
+
+QStringList enumerateTasks()
+{
+    QStringList keys;
+    for (const TaskFile &file : listTaskFiles(false))
+        keys.append(file.key);
     return keys;
 }
 
-TaskRecord readTask(const QString &key)
+TaskRecord readTask(const QString &key, FileStatus *status)
 {
     const QString path = profilePath(key);
-    const ProfileSnapshot profile = leadsOutside(path) ? ProfileSnapshot() : ProfileSnapshot::read(path);
+    const ProfileSnapshot profile = leadsOutside(path) ? ProfileSnapshot() : ProfileSnapshot::read(path, status);
     TaskRecord task;
     task.key = key;
     task.title = profile.readString(kSection, kTitle, QString());

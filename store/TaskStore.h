@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "store/FileIo.h"
+
 // One task as stored: a profile file "<key>" with section [Task] (Title,
 // Completed, Priority) and a details file "<key>.des", both in the Tasks
 // folder beside the executable.
@@ -29,9 +31,19 @@ QString detailsPath(const QString &key);
 // A missing folder holds no tasks.
 QStringList enumerateTasks();
 
+// A task's profile file as enumerateTasks finds it, with its status when
+// asked for (one more system call per file).
+struct TaskFile {
+    QString key;
+    FileStatus status;
+};
+QList<TaskFile> listTaskFiles(bool withStatus);
+FileStatus profileStatus(const QString &key);
+
 // Title, completed flag and priority, with their defaults (empty, false,
 // "Low") for whatever the profile file lacks or when it cannot be read.
-TaskRecord readTask(const QString &key);
+// *status, when asked for, is the profile file's status as it was read.
+TaskRecord readTask(const QString &key, FileStatus *status = nullptr);
 
 bool detailsExist(const QString &key);
 // True only when there is no details file at all (not when one is unreadable).
