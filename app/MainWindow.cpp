@@ -427,6 +427,10 @@ void MainWindow::changeEvent(QEvent *event)
 
 void MainWindow::closeEvent(QCloseEvent *event)
 {
+    if (endingNow_) {
+        event->accept();
+        return;
+    }
     if (!MessageBox::confirm(QStringLiteral("Are you sure you want to quit?"))) {
         event->ignore();
         return;
@@ -447,6 +451,7 @@ void MainWindow::endNow()
         // No one is there to read a message now.
     }
     tray_->remove();
+    endingNow_ = true; // the application's quit closes this window without a question
     emit closed();
 }
 

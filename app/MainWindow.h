@@ -95,6 +95,7 @@ private:
     TaskFolderCache taskCache_;
     FolderWatcher *folderWatcher_ = nullptr;
     QTimer *deferredRefresh_ = nullptr;
+    bool endingNow_ = false;
     QString link1Url_;
     QString link2Url_;
     QString link3Url_;

@@ -494,6 +494,8 @@ void TestMainWindow::endingFromOutsideAsksNothing()
     QSignalSpy closed(&window, &MainWindow::closed);
     window.endNow();
     QCOMPARE(closed.count(), 1);
+    // The application's quit closes every window: this one without a question.
+    QVERIFY(window.close());
     QVERIFY(MessageBox::takeShownForTesting().isEmpty());
 }
 
