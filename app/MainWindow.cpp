@@ -18,7 +18,7 @@
 #include "store/Branding.h"
 #include "store/FileIo.h"
 #include "store/FolderWatcher.h"
-#include "store/ProgramFolder.h"
+#include "store/DataFolder.h"
 #include "store/Settings.h"
 #include "store/TaskStore.h"
 #include "store/TextLines.h"
@@ -137,7 +137,7 @@ MainWindow::MainWindow(QWidget *parent)
     centreOnScreen();
     list->setFocus();
     runReportingErrors([this] { loadAll(); });
-    folderWatcher_ = new FolderWatcher(programFolder(), this);
+    folderWatcher_ = new FolderWatcher(dataFolder(), this);
     connect(folderWatcher_, &FolderWatcher::tasksChanged, this, reportingErrors(this, &MainWindow::followTasksFolder));
     connect(folderWatcher_, &FolderWatcher::settingsChanged, this,
             reportingErrors(this, &MainWindow::loadReminderSchedule));
@@ -329,7 +329,7 @@ void MainWindow::restoreFromTray()
 
 void MainWindow::loadBranding()
 {
-    const QString iniPath = programFolder() + QStringLiteral("i.ini");
+    const QString iniPath = dataFolder() + QStringLiteral("i.ini");
     const bool extracted = extractBrandingBlock(programFile(), iniPath);
     const BrandingSettings branding = extracted ? readBrandingSettings(iniPath, font().family())
                                                 : defaultBrandingSettings(font().family());

@@ -4,8 +4,16 @@
 #include "dialogs/Pictures.h"
 #include "store/AppError.h"
 
+void TodoApplication::setIdentity()
+{
+    setApplicationName(QStringLiteral("todolist"));
+    setApplicationVersion(QStringLiteral(TODOLIST_VERSION));
+    setDesktopFileName(QString::fromLatin1(kDesktopId));
+}
+
 TodoApplication::TodoApplication(int &argc, char **argv) : QApplication(argc, argv)
 {
+    setIdentity();
     setWindowIcon(programIcon());
     // The program ends when its main window closes, not when the last visible
     // window does: the main window may be hidden in the tray while a message

@@ -10,5 +10,10 @@ class TodoApplication : public QApplication {
 public:
     TodoApplication(int &argc, char **argv);
 
+    // The program's name, version and desktop id, which the data folder and
+    // the command line need before the application object exists.
+    static void setIdentity();
+    static constexpr const char *kDesktopId = TODOLIST_APP_ID;
+
     bool notify(QObject *receiver, QEvent *event) override;
 };

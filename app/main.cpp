@@ -1,13 +1,19 @@
+#include "app/CommandLine.h"
 #include "app/MainWindow.h"
 #include "app/SingleInstance.h"
 #include "app/TerminationSignals.h"
 #include "app/TodoApplication.h"
-#include "store/ProgramFolder.h"
+#include "store/DataFolder.h"
+
+#include <optional>
 
 int main(int argc, char **argv)
 {
+    TodoApplication::setIdentity();
+    if (const std::optional<int> exitCode = handleCommandLine(argc, argv))
+        return *exitCode;
     TodoApplication app(argc, argv);
-    SingleInstance instance(programFolder());
+    SingleInstance instance(dataFolder());
     if (!instance.claim())
         return 0; // the running copy shows its window instead
     TerminationSignals termination;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "store/FileIo.h"
-#include "store/ProgramFolder.h"
+#include "store/DataFolder.h"
 #include "store/TaskStore.h"
 
 #include <QDir>
@@ -34,7 +34,7 @@ public:
         }
     }
 
-    void use() const { setProgramFolderForTesting(dir_.path()); }
+    void use() const { setDataFolderForTesting(dir_.path()); }
 
     // The floor: reading the bytes of the given task files once.
     static qint64 readBytes(bool withDetails)

@@ -45,7 +45,7 @@ void reportPeak(benchmark::State &state, const std::function<void()> &work, doub
 void BM_PeakReadingA60MBTitleLine(benchmark::State &state)
 {
     static QTemporaryDir dir;
-    setProgramFolderForTesting(dir.path());
+    setDataFolderForTesting(dir.path());
     static const bool written = [] {
         QDir().mkpath(TaskStore::tasksFolder());
         QFile file(TaskStore::profilePath(QStringLiteral("huge.tsk")));

@@ -1,7 +1,7 @@
 #include "dialogs/ErrorBox.h"
 
 #include "dialogs/MessageBox.h"
-#include "store/ProgramFolder.h"
+#include "store/DataFolder.h"
 
 QString applicationTitleFor(const QString &executablePath)
 {

@@ -1,7 +1,7 @@
 #include "dialogs/LinkLabel.h"
 
 #include "dialogs/BgrColor.h"
-#include "store/ProgramFolder.h"
+#include "store/DataFolder.h"
 
 #include <QDesktopServices>
 #include <QMouseEvent>

@@ -1,7 +1,7 @@
 #include "store/Settings.h"
 
 #include "store/ProfileFile.h"
-#include "store/ProgramFolder.h"
+#include "store/DataFolder.h"
 
 #include <QDir>
 
@@ -24,7 +24,7 @@ ProfileFile config()
 
 QString configPath()
 {
-    const QString folder = programFolder();
+    const QString folder = dataFolder();
     const QString name = QStringLiteral("Config.cfg");
     if (QFileInfo::exists(folder + name))
         return folder + name;

@@ -5,7 +5,7 @@
 #include "store/FileIo.h"
 #include "store/FileReplacement.h"
 #include "store/ProfileFile.h"
-#include "store/ProgramFolder.h"
+#include "store/DataFolder.h"
 #include "store/TextLines.h"
 
 #include <QDir>
@@ -85,17 +85,17 @@ bool isTaskEntry(int folderFd, const QByteArray &folder, const dirent *entry, Fi
 
 QString tasksFolder()
 {
-    return programFolder() + QStringLiteral("Tasks");
+    return dataFolder() + QStringLiteral("Tasks");
 }
 
 QString profilePath(const QString &key)
 {
-    return programFolder() + QStringLiteral("Tasks/") + key;
+    return dataFolder() + QStringLiteral("Tasks/") + key;
 }
 
 QString detailsPath(const QString &key)
 {
-    return programFolder() + QStringLiteral("Tasks/") + key + QStringLiteral(".des");
+    return dataFolder() + QStringLiteral("Tasks/") + key + QStringLiteral(".des");
 }
 
 QList<TaskFile> listTaskFiles(bool withStatus)
@@ -229,7 +229,7 @@ void setCompleted(const QString &key, bool completed)
 void removeStaleTemporaryFiles()
 {
     ::removeStaleTemporaryFiles(tasksFolder());
-    ::removeStaleTemporaryFiles(programFolder());
+    ::removeStaleTemporaryFiles(dataFolder());
 }
 
 void deleteTask(const QString &key)

@@ -42,7 +42,7 @@ class WindowTestSetup {
 public:
     void start()
     {
-        folder_ = std::make_unique<ProgramFolderFixture>();
+        folder_ = std::make_unique<DataFolderFixture>();
         MessageBox::setAnswerForTesting(true);
     }
 
@@ -54,8 +54,8 @@ public:
         QCOMPARE(unexamined, qsizetype(0));
     }
 
-    ProgramFolderFixture &folder() { return *folder_; }
+    DataFolderFixture &folder() { return *folder_; }
 
 private:
-    std::unique_ptr<ProgramFolderFixture> folder_;
+    std::unique_ptr<DataFolderFixture> folder_;
 };

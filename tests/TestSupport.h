@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/ProgramFolder.h"
+#include "store/DataFolder.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -14,23 +14,23 @@
 
 // A temporary folder that the program takes for the folder of its executable.
 // The user's data folder (and with it the trash) is its "xdg-data" folder.
-class ProgramFolderFixture {
+class DataFolderFixture {
 public:
-    ProgramFolderFixture() : dataHome_(qgetenv("XDG_DATA_HOME"))
+    DataFolderFixture() : dataHome_(qgetenv("XDG_DATA_HOME"))
     {
-        setProgramFolderForTesting(dir_.path());
+        setDataFolderForTesting(dir_.path());
         qputenv("XDG_DATA_HOME", QFile::encodeName(path("xdg-data")));
     }
-    ~ProgramFolderFixture()
+    ~DataFolderFixture()
     {
-        setProgramFolderForTesting(QString());
+        setDataFolderForTesting(QString());
         if (dataHome_.isNull())
             qunsetenv("XDG_DATA_HOME");
         else
             qputenv("XDG_DATA_HOME", dataHome_);
     }
-    ProgramFolderFixture(const ProgramFolderFixture &) = delete;
-    ProgramFolderFixture &operator=(const ProgramFolderFixture &) = delete;
+    DataFolderFixture(const DataFolderFixture &) = delete;
+    DataFolderFixture &operator=(const DataFolderFixture &) = delete;
 
     QString path(const QString &relative = QString()) const { return dir_.path() + '/' + relative; }
     bool isValid() const { return dir_.isValid(); }
@@ -72,11 +72,24 @@ inline bool ranAsUnprivilegedChild()
     QString function = QString::fromLatin1(QTest::currentTestFunction());
     if (const char *tag = QTest::currentDataTag())
         function += ':' + QString::fromLocal8Bit(tag);
+    // The child runs a copy of this program, so that it need not read the
+    // build folder, which may be readable by root alone.
+    QTemporaryDir place;
+    place.setAutoRemove(true);
+    const QString copy = place.path() + QStringLiteral("/unprivileged-test");
+    if (!QFile::copy(QCoreApplication::applicationFilePath(), copy)
+        || !QFile::setPermissions(place.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+                                                    | QFile::ReadOther | QFile::ExeOther)
+        || !QFile::setPermissions(copy, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther)) {
+        QTest::qFail("cannot copy the test program for the unprivileged run", __FILE__, __LINE__);
+        return true;
+    }
     QProcess child;
     child.setProcessChannelMode(QProcess::MergedChannels);
+    child.setWorkingDirectory(QStringLiteral("/"));
     child.start(QStringLiteral("setpriv"),
                 {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"), QStringLiteral("--clear-groups"),
-                 QStringLiteral("--"), QCoreApplication::applicationFilePath(), function});
+                 QStringLiteral("--"), copy, function});
     const bool finished = child.waitForFinished(120000);
     const QByteArray output = child.readAll();
     if (!finished || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)

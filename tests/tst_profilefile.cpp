@@ -141,14 +141,14 @@ void TestProfileFile::readRules()
     QFETCH(QString, section);
     QFETCH(QString, key);
     QFETCH(QString, expected);
-    ProgramFolderFixture folder;
+    DataFolderFixture folder;
     writeTestFile(folder.path("p.ini"), content);
     QCOMPARE(ProfileFile(folder.path("p.ini")).readString(section, key, QStringLiteral("<default>")), expected);
 }
 
 void TestProfileFile::readsMissingFileAsDefaults()
 {
-    ProgramFolderFixture folder;
+    DataFolderFixture folder;
     const ProfileFile missing(folder.path("none.ini"));
     QCOMPARE(missing.readString("S", "K", "d"), QString("d"));
     QCOMPARE(missing.readInteger("S", "K", 5), 5);
@@ -169,7 +169,7 @@ void TestProfileFile::readsMissingFileAsDefaults()
 
 void TestProfileFile::cutsLongValuesTo2047Characters()
 {
-    ProgramFolderFixture folder;
+    DataFolderFixture folder;
     const ProfileFile file(folder.path("long.ini"));
     const QString value(100000, QChar('x'));
     file.writeString("Task", "Title", value);
@@ -241,7 +241,7 @@ void TestProfileFile::writeRules()
     QFETCH(QString, key);
     QFETCH(QString, value);
     QFETCH(QByteArray, after);
-    ProgramFolderFixture folder;
+    DataFolderFixture folder;
     const QString path = folder.path("p.ini");
     if (!before.isNull())
         writeTestFile(path, before);
@@ -251,7 +251,7 @@ void TestProfileFile::writeRules()
 
 void TestProfileFile::writesNoLineBreakFromAValue()
 {
-    ProgramFolderFixture folder;
+    DataFolderFixture folder;
     const ProfileFile file(folder.path("p.ini"));
     file.writeString("Task", "Title", "a\r\n[Evil]\nKey=1\rx");
     QCOMPARE(readTestFile(file.fileName()), QByteArray("[Task]\r\nTitle=a  [Evil] Key=1 x\r\n"));
@@ -275,7 +275,7 @@ void TestProfileFile::writingTheSameValueLeavesTheFileUntouched()
     QFETCH(QByteArray, content);
     QFETCH(QString, key);
     QFETCH(QString, value);
-    ProgramFolderFixture folder;
+    DataFolderFixture folder;
     const QString path = folder.path("p.ini");
     writeTestFile(path, content);
     struct stat before {};
@@ -308,7 +308,7 @@ void TestProfileFile::refusesNamesOneLineCannotCarry()
 {
     QFETCH(QString, section);
     QFETCH(QString, key);
-    ProgramFolderFixture folder;
+    DataFolderFixture folder;
     const QString path = folder.path("p.ini");
     const QByteArray content("[s]\r\nk=1\r\n[B]\r\nx=2\r\n");
     writeTestFile(path, content);
@@ -325,7 +325,7 @@ void TestProfileFile::refusesNamesOneLineCannotCarry()
 
 void TestProfileFile::writeKeepsPermissions()
 {
-    ProgramFolderFixture folder;
+    DataFolderFixture folder;
     const QString path = folder.path("p.ini");
     writeTestFile(path, "[Task]\r\n");
     QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
@@ -340,7 +340,7 @@ void TestProfileFile::refusedWritesKeepTheOldFile()
 {
     if (ranAsUnprivilegedChild())
         return;
-    ProgramFolderFixture folder;
+    DataFolderFixture folder;
     const QString readOnlyFile = folder.path("ro.ini");
     writeTestFile(readOnlyFile, "[Task]\r\nTitle=old\r\n");
     QVERIFY(QFile::setPermissions(readOnlyFile, QFile::ReadOwner));
@@ -366,7 +366,7 @@ void TestProfileFile::refusedWritesKeepTheOldFile()
 
 void TestProfileFile::writeIntoAFolderFails()
 {
-    ProgramFolderFixture folder;
+    DataFolderFixture folder;
     QVERIFY(QDir().mkdir(folder.path("dir.ini")));
     try {
         ProfileFile(folder.path("dir.ini")).writeString("S", "K", "v");

@@ -38,7 +38,7 @@ void TestSettings::reads_data()
 void TestSettings::reads()
 {
     QFETCH(QByteArray, content);
-    ProgramFolderFixture folder;
+    DataFolderFixture folder;
     if (!content.isNull())
         writeTestFile(folder.path("Config.cfg"), content);
     QTEST(Settings::readPopUpInterval(5), "timerInterval");
@@ -52,7 +52,7 @@ void TestSettings::reads()
 
 void TestSettings::writesTheDocumentedFile()
 {
-    ProgramFolderFixture folder;
+    DataFolderFixture folder;
     Settings::writePopUpSchedule(30, true);
     Settings::writeWordWrap(true);
     QCOMPARE(readTestFile(folder.path("Config.cfg")),
@@ -65,7 +65,7 @@ void TestSettings::writesTheDocumentedFile()
 
 void TestSettings::nameMatchesWithoutRegardToCase()
 {
-    ProgramFolderFixture folder;
+    DataFolderFixture folder;
     writeTestFile(folder.path("CONFIG.CFG"), "[WordWrap]\r\nTaskEddit=1\r\n");
     QVERIFY(Settings::readWordWrap());
     Settings::writePopUpSchedule(15, true);

@@ -21,12 +21,12 @@
 
 namespace {
 
-QString tasks(const ProgramFolderFixture &folder, const QString &name = QString())
+QString tasks(const DataFolderFixture &folder, const QString &name = QString())
 {
     return folder.path("Tasks/" + name);
 }
 
-void makeTasksFolder(const ProgramFolderFixture &folder)
+void makeTasksFolder(const DataFolderFixture &folder)
 {
     QVERIFY(QDir().mkpath(tasks(folder)));
 }
@@ -63,7 +63,7 @@ private slots:
 
 void TestTaskStore::enumeratesTaskFilesInKeyOrder()
 {
-    ProgramFolderFixture folder;
+    DataFolderFixture folder;
     makeTasksFolder(folder);
     for (const char *name : {"20240315093012045.tsk", "20230101000000000.tsk", "upper.TSK", "b.tsk.des", "note.txt",
                              "t\xc3\xa2" "che.tsk", ".hidden.tsk"})
@@ -80,7 +80,7 @@ void TestTaskStore::enumeratesTaskFilesInKeyOrder()
 
 void TestTaskStore::missingFolderHoldsNoTasks()
 {
-    ProgramFolderFixture folder;
+    DataFolderFixture folder;
     QVERIFY(TaskStore::enumerateTasks().isEmpty());
     makeTasksFolder(folder);
     QVERIFY(TaskStore::enumerateTasks().isEmpty());
@@ -111,7 +111,7 @@ void TestTaskStore::readTask_data()
 void TestTaskStore::readTask()
 {
     QFETCH(QByteArray, content);
-    ProgramFolderFixture folder;
+    DataFolderFixture folder;
     makeTasksFolder(folder);
     writeTestFile(tasks(folder, "k.tsk"), content);
     const TaskRecord task = TaskStore::readTask("k.tsk");
@@ -123,7 +123,7 @@ void TestTaskStore::readTask()
 
 void TestTaskStore::writeTaskCreatesFolderAndExactFiles()
 {
-    ProgramFolderFixture folder;
+    DataFolderFixture folder;
     TaskRecord task{"20240315093012045.tsk", " Call the printer service ", false, "High", "Ask for Monday\nRoom 4"};
     TaskStore::writeTask(task);
     QCOMPARE(readTestFile(tasks(folder, "20240315093012045.tsk")),
@@ -143,7 +143,7 @@ void TestTaskStore::writeTaskCreatesFolderAndExactFiles()
 
 void TestTaskStore::writeTaskKeepsOtherKeysAndKey()
 {
-    ProgramFolderFixture folder;
+    DataFolderFixture folder;
     makeTasksFolder(folder);
     writeTestFile(tasks(folder, "old.tsk"), "[Extra]\nx=1\n[Task]\nPriority=Low\nNote=keep\n");
     TaskStore::writeTask({"old.tsk", "T", true, "Normal", ""});
@@ -154,7 +154,7 @@ void TestTaskStore::writeTaskKeepsOtherKeysAndKey()
 
 void TestTaskStore::newKeyFormatAndNoOverwrite()
 {
-    ProgramFolderFixture folder;
+    DataFolderFixture folder;
     setClockForTesting([] { return at(45); });
     QCOMPARE(TaskStore::newKey(), QString("20240315093012045.tsk"));
     setClockForTesting([] { return QDateTime(QDate(2031, 12, 31), QTime(23, 59, 59, 999)); });
@@ -173,7 +173,7 @@ void TestTaskStore::newKeyFormatAndNoOverwrite()
 
 void TestTaskStore::setCompletedWritesOnlyThatKey()
 {
-    ProgramFolderFixture folder;
+    DataFolderFixture folder;
     makeTasksFolder(folder);
     writeTestFile(tasks(folder, "a.tsk"), "[Task]\r\nTitle=a\r\nCompleted=0\r\nPriority=High\r\n");
     TaskStore::setCompleted("a.tsk", true);
@@ -189,7 +189,7 @@ void TestTaskStore::linksStayInsideTheTasksFolder()
     QTemporaryDir outside;
     const QString secret = outside.path() + "/secret";
     writeTestFile(secret, "[Task]\r\nTitle=secret\r\nCompleted=0\r\n");
-    ProgramFolderFixture program;
+    DataFolderFixture program;
     // The Tasks folder itself may be a link.
     QVERIFY(QDir().mkpath(outside.path() + "/real-tasks/sub"));
     QVERIFY(QFile::link(outside.path() + "/real-tasks", program.path("Tasks")));
@@ -238,7 +238,7 @@ void TestTaskStore::linksStayInsideTheTasksFolder()
 // replaced file keeps its owner, group and mode.
 void TestTaskStore::readOnlyForEveryoneAndOwnerKept()
 {
-    ProgramFolderFixture folder;
+    DataFolderFixture folder;
     TaskStore::writeTask({"a.tsk", "a", false, "Low", "details"});
     const QString path = tasks(folder, "a.tsk");
     const QByteArray native = QFile::encodeName(path);
@@ -264,7 +264,7 @@ void TestTaskStore::readOnlyForEveryoneAndOwnerKept()
 
 void TestTaskStore::windowsFilesReadAndKeepTheirBytes()
 {
-    ProgramFolderFixture folder;
+    DataFolderFixture folder;
     makeTasksFolder(folder);
     const QByteArray profile("\xef\xbb\xbf[Task]\r\nTitle=\x93" "Caf\xe9\x94\x1a\r\nCompleted=0\r\nPriority=High\r\n");
     writeTestFile(tasks(folder, "w.tsk"), profile);
@@ -291,7 +291,7 @@ void TestTaskStore::windowsFilesReadAndKeepTheirBytes()
 
 void TestTaskStore::deleteMovesBothFilesToTheTrash()
 {
-    ProgramFolderFixture folder;
+    DataFolderFixture folder;
     TaskStore::writeTask({"a.tsk", "a", false, "Low", "x"});
     TaskStore::writeTask({"b.tsk", "b", false, "Low", "x"});
     QVERIFY(QFile::remove(tasks(folder, "b.tsk.des")));
@@ -308,7 +308,7 @@ void TestTaskStore::deleteMovesBothFilesToTheTrash()
 
 void TestTaskStore::readDetails()
 {
-    ProgramFolderFixture folder;
+    DataFolderFixture folder;
     makeTasksFolder(folder);
     writeTestFile(tasks(folder, "a.tsk.des"), "one\ntwo\r\nthree\r");
     QVERIFY(TaskStore::detailsExist("a.tsk"));
@@ -347,7 +347,7 @@ void TestTaskStore::refusedWritesShowErrorAndKeepFiles()
 {
     if (ranAsUnprivilegedChild())
         return;
-    ProgramFolderFixture folder;
+    DataFolderFixture folder;
     TaskStore::writeTask({"a.tsk", "a", false, "Low", "details"});
     TaskStore::writeTask({"b.tsk", "b", false, "Low", "more"});
     const QByteArray oldProfile = readTestFile(tasks(folder, "a.tsk"));
@@ -406,7 +406,7 @@ void TestTaskStore::fullDiskKeepsOldFiles()
         }
         QSKIP("mounting a small file system needs root and mount namespaces");
     }
-    setProgramFolderForTesting(mounted);
+    setDataFolderForTesting(mounted);
     TaskStore::writeTask({"a.tsk", "Old", false, "Low", "old details"});
     const QByteArray profile = readTestFile(TaskStore::profilePath("a.tsk"));
     // Fill the disk but for two pages: room for a new profile, not for details.
@@ -446,7 +446,7 @@ void TestTaskStore::fullDiskKeepsOldFiles()
     // No half-written temporary files are left behind.
     QCOMPARE(QDir(TaskStore::tasksFolder()).entryList(QDir::Files | QDir::Hidden),
              (QStringList{"a.tsk", "a.tsk.des"}));
-    setProgramFolderForTesting(QString());
+    setDataFolderForTesting(QString());
 }
 
 // The child side of killDuringWritesLeavesOldOrNew: rewrites one task forever.
@@ -460,7 +460,7 @@ static int writeForever()
 
 void TestTaskStore::killDuringWritesLeavesOldOrNew()
 {
-    ProgramFolderFixture folder;
+    DataFolderFixture folder;
     const auto valid = [](const QByteArray &details) {
         return details == QByteArray(100, 'A') || details == QByteArray(300000, 'B');
     };
@@ -502,7 +502,7 @@ void TestTaskStore::killDuringWritesLeavesOldOrNew()
 int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsSet("TODOLIST_WRITE_FOREVER")) {
-        setProgramFolderForTesting(qEnvironmentVariable("TODOLIST_WRITE_FOREVER"));
+        setDataFolderForTesting(qEnvironmentVariable("TODOLIST_WRITE_FOREVER"));
         return writeForever();
     }
     QCoreApplication app(argc, argv);

@@ -1,0 +1,94 @@
+#include "store/DataFolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+
+#include <climits>
+#include <cstdlib>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+QString &folderOverride()
+{
+    static QString value;
+    return value;
+}
+
+QString &fileOverride()
+{
+    static QString value;
+    return value;
+}
+
+QString executablePath()
+{
+    char buffer[PATH_MAX + 1];
+    const ssize_t length = ::readlink("/proc/self/exe", buffer, PATH_MAX);
+    if (length <= 0)
+        return {};
+    return QFile::decodeName(QByteArray(buffer, length));
+}
+
+QString withSlash(const QString &folder)
+{
+    return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+}
+
+// Tried rather than judged from the modes: root may write anywhere but on a
+// read-only file system.
+bool canCreateFileIn(const QString &folder)
+{
+    QByteArray probe = QFile::encodeName(withSlash(folder)) + ".todolist-probe-XXXXXX";
+    const int fd = ::mkostemp(probe.data(), O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    ::close(fd);
+    ::unlink(probe.constData());
+    return true;
+}
+
+} // namespace
+
+QString chooseDataFolder(const QString &executableFolder, const QString &perUserFolder)
+{
+    if (canCreateFileIn(executableFolder))
+        return withSlash(executableFolder);
+    QDir().mkpath(perUserFolder);
+    return withSlash(perUserFolder);
+}
+
+QString programFile()
+{
+    if (!fileOverride().isEmpty())
+        return fileOverride();
+    static const QString path = executablePath();
+    return path;
+}
+
+QString programFolder()
+{
+    const QString file = programFile();
+    return file.left(file.lastIndexOf(QLatin1Char('/')) + 1);
+}
+
+QString dataFolder()
+{
+    if (!folderOverride().isEmpty())
+        return folderOverride();
+    static const QString folder = chooseDataFolder(
+        programFolder(), QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+    return folder;
+}
+
+void setDataFolderForTesting(const QString &folder)
+{
+    folderOverride() = folder.isEmpty() ? QString() : withSlash(folder);
+}
+
+void setProgramFileForTesting(const QString &file)
+{
+    fileOverride() = file;
+}
