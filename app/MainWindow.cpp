@@ -232,6 +232,16 @@ void MainWindow::writeCompleted(int row)
     taskCache_.noteWritten(task.key, task.checked);
 }
 
+// Space ticks or unticks the selected task, whichever cell is current.
+void MainWindow::toggleSelectedTask()
+{
+    const int row = selectedRow();
+    if (row < 0)
+        return;
+    const QModelIndex check = model_->index(row, TaskListModel::CompletedColumn);
+    model_->setData(check, model_->rows().at(row).checked ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole);
+}
+
 void MainWindow::saveCheckStates()
 {
     for (int row : model_->unsavedRows()) {
@@ -404,6 +414,10 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
         } else if (event->type() == QEvent::KeyPress
                    && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Delete) {
             runReportingErrors([this] { deleteSelectedTask(); });
+            return true;
+        } else if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Space
+                   && static_cast<QKeyEvent *>(event)->modifiers() == Qt::NoModifier) {
+            toggleSelectedTask();
             return true;
         }
     } else if (watched == ui_->taskList->viewport() && event->type() == QEvent::MouseButtonDblClick) {

@@ -80,6 +80,7 @@ private:
     void openLink2();
     int selectedRow() const;
     void writeCompleted(int row);
+    void toggleSelectedTask();
     void followTasksFolder();
     QList<TaskRow> rowsToShow(const QList<TaskRecord> &tasks) const;
     QString tipForRow(int row) const;

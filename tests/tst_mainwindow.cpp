@@ -109,6 +109,8 @@ private slots:
     void highRowsArePaleYellowUnlessSelected();
     void hideCompletedTasks();
     void ticksAreWrittenAtOnceAndAlone();
+    void spaceTicksTheSelectedTaskFromAnyCell_data();
+    void spaceTicksTheSelectedTaskFromAnyCell();
     void listFollowsTheFolder();
     void refreshesOnceAfterABurstAndNotForOwnWrites();
     void refreshWaitsForOpenDialogs();
@@ -273,6 +275,30 @@ void TestMainWindow::ticksAreWrittenAtOnceAndAlone()
     window.saveCheckStates();
     QCOMPARE(readTestFile(setup_.folder().path("Tasks/b.tsk")), QByteArray("[Task]\r\nCompleted=1\r\n"));
     QVERIFY(!QFile::exists(setup_.folder().path("Tasks/a.tsk")));
+}
+
+void TestMainWindow::spaceTicksTheSelectedTaskFromAnyCell_data()
+{
+    QTest::addColumn<int>("column");
+    QTest::newRow("check cell") << int(TaskListModel::CompletedColumn);
+    QTest::newRow("priority cell") << int(TaskListModel::PriorityColumn);
+    QTest::newRow("title cell") << int(TaskListModel::TitleColumn);
+}
+
+void TestMainWindow::spaceTicksTheSelectedTaskFromAnyCell()
+{
+    QFETCH(int, column);
+    addTask("a.tsk", "A", false, "Low");
+    MainWindow window;
+    window.show();
+    QTableView *list = listOf(window);
+    list->selectionModel()->setCurrentIndex(window.taskModel()->index(0, column),
+                                            QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    QTest::keyClick(list, Qt::Key_Space);
+    QCOMPARE(window.taskModel()->rows()[0].checked, true);
+    QCOMPARE(TaskStore::readTask("a.tsk").completed, true);
+    QTest::keyClick(list, Qt::Key_Space);
+    QCOMPARE(TaskStore::readTask("a.tsk").completed, false);
 }
 
 void TestMainWindow::listFollowsTheFolder()
