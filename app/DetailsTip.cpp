@@ -1,16 +1,37 @@
 #include "app/DetailsTip.h"
 
 #include <QAbstractItemView>
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QHelpEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QScreen>
 
+namespace {
+
+constexpr const char *kObjectName = "detailsTip";
+
+// Assistive technology sees the tip as a tool tip named by its text.
+QAccessibleInterface *accessibleTip(const QString &className, QObject *object)
+{
+    if (className == QLatin1String("QLabel") && object->objectName() == QLatin1String(kObjectName))
+        return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::ToolTip);
+    return nullptr;
+}
+
+} // namespace
+
 DetailsTip::DetailsTip(QAbstractItemView *view, TextForRow textForRow)
     : QObject(view), view_(view), textForRow_(std::move(textForRow)),
       label_(std::make_unique<QLabel>(nullptr, Qt::ToolTip | Qt::BypassGraphicsProxyWidget))
 {
-    label_->setObjectName(QStringLiteral("DetailsTip"));
+    static const bool accessible = [] {
+        QAccessible::installFactory(&accessibleTip);
+        return true;
+    }();
+    Q_UNUSED(accessible);
+    label_->setObjectName(QString::fromLatin1(kObjectName));
     label_->setTextFormat(Qt::PlainText);
     label_->setWordWrap(true);
     label_->setForegroundRole(QPalette::ToolTipText);
@@ -78,6 +99,7 @@ void DetailsTip::showForPosition(const QPoint &position)
             return;
         }
         label_->setText(text);
+        label_->setAccessibleName(text);
         shownRow_ = row;
     }
     const int width = qMax(view_->width(), 80);

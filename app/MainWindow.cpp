@@ -93,11 +93,14 @@ MainWindow::MainWindow(QWidget *parent)
     list->verticalHeader()->setDefaultSectionSize(list->fontMetrics().height() + 6);
     list->setColumnWidth(TaskListModel::CompletedColumn, 75);
     list->setColumnWidth(TaskListModel::PriorityColumn, 50);
-    list->setColumnHidden(TaskListModel::KeyColumn, true);
     list->installEventFilter(this);
     list->viewport()->installEventFilter(this);
     new HotTrack(list);
+    // The distributor's links come after the list.
+    setTabOrder(list, ui_->link1Label);
+    setTabOrder(ui_->link1Label, ui_->link2Label);
     tip_ = new DetailsTip(list, [this](int row) { return tipForRow(row); });
+    model_->setDescriptionForRow([this](int row) { return tipForRow(row); });
 
     // A radio item that can also be switched off again.
     auto *viewGroup = new QActionGroup(this);

@@ -4,8 +4,11 @@
 
 namespace {
 
-// High tasks are drawn on pale yellow; priority matching is exact.
+// High tasks are drawn on pale yellow; priority matching is exact. Their text
+// is near-black whatever the colour scheme, so that it stays readable on the
+// yellow in a dark palette too (contrast above 15:1).
 constexpr quint32 kHighRowColor = 0x0066FFF6;
+constexpr quint32 kHighRowTextColor = 0x00202020;
 
 } // namespace
 
@@ -38,11 +41,16 @@ QVariant TaskListModel::data(const QModelIndex &index, int role) const
             return row.priority;
         case TitleColumn:
             return row.title;
-        case KeyColumn:
-            return row.key;
         default:
             return {};
         }
+    case Qt::AccessibleTextRole:
+        // The check cell has no text of its own; it is read as its column.
+        if (index.column() == CompletedColumn)
+            return QStringLiteral("Completed");
+        return {};
+    case Qt::AccessibleDescriptionRole:
+        return describe_ ? describe_(index.row()) : QVariant();
     case Qt::CheckStateRole:
         if (index.column() == CompletedColumn)
             return row.checked ? Qt::Checked : Qt::Unchecked;
@@ -50,6 +58,10 @@ QVariant TaskListModel::data(const QModelIndex &index, int role) const
     case Qt::BackgroundRole:
         if (row.priority == QLatin1String("High"))
             return colorFromBgr(kHighRowColor);
+        return {};
+    case Qt::ForegroundRole:
+        if (row.priority == QLatin1String("High"))
+            return colorFromBgr(kHighRowTextColor);
         return {};
     default:
         return {};
@@ -109,8 +121,6 @@ QVariant TaskListModel::headerData(int section, Qt::Orientation orientation, int
         return QStringLiteral("Priority");
     case TitleColumn:
         return QStringLiteral("Task Description");
-    case KeyColumn:
-        return QStringLiteral("TaskName");
     default:
         return {};
     }

@@ -4,8 +4,11 @@
 #include <QList>
 #include <QString>
 
-// One row of the task list: the check box, then the sub-items priority,
-// title and the task's key (kept in a hidden column).
+#include <functional>
+
+// One row of the task list: the check box, then the sub-items priority and
+// title. The task's key travels with the row but is never shown, not even
+// to assistive technology.
 struct TaskRow {
     bool checked = false;
     QString priority;
@@ -22,9 +25,13 @@ class TaskListModel : public QAbstractTableModel {
     Q_OBJECT
 
 public:
-    enum Column { CompletedColumn, PriorityColumn, TitleColumn, KeyColumn, ColumnCount };
+    enum Column { CompletedColumn, PriorityColumn, TitleColumn, ColumnCount };
+
+    // Gives a row's description for assistive technology: its details.
+    using DescriptionForRow = std::function<QString(int row)>;
 
     using QAbstractTableModel::QAbstractTableModel;
+    void setDescriptionForRow(DescriptionForRow describe) { describe_ = std::move(describe); }
 
     void setRows(QList<TaskRow> rows);
     const QList<TaskRow> &rows() const { return rows_; }
@@ -48,4 +55,5 @@ signals:
 
 private:
     QList<TaskRow> rows_;
+    DescriptionForRow describe_;
 };

@@ -1,16 +1,27 @@
 #include "dialogs/LinkLabel.h"
 
 #include "dialogs/BgrColor.h"
+#include "dialogs/LinkLabelAccessible.h"
 #include "store/DataFolder.h"
 
+#include <QAccessible>
 #include <QDesktopServices>
+#include <QKeyEvent>
+#include <QStyle>
+#include <QStyleOptionFocusRect>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QUrl>
 
 LinkLabel::LinkLabel(QWidget *parent) : QWidget(parent)
 {
+    static const bool accessible = [] {
+        QAccessible::installFactory(&LinkLabelAccessible::create);
+        return true;
+    }();
+    Q_UNUSED(accessible);
     setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::StrongFocus);
     QFont designFont = font();
     designFont.setUnderline(true);
     setFont(designFont);
@@ -21,6 +32,7 @@ void LinkLabel::setText(const QString &text)
 {
     text_ = text;
     setAccessibleName(linkTextAsShown(text));
+    setFocusPolicy(text.isEmpty() ? Qt::NoFocus : Qt::StrongFocus);
     adjustSize();
     update();
 }
@@ -55,6 +67,34 @@ void LinkLabel::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setPen(palette().color(QPalette::WindowText));
     painter.drawText(rect(), Qt::AlignLeft | Qt::AlignTop | Qt::TextShowMnemonic, text_);
+    if (hasFocus()) {
+        QStyleOptionFocusRect frame;
+        frame.initFrom(this);
+        frame.backgroundColor = palette().color(QPalette::Window);
+        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &frame, &painter, this);
+    }
+}
+
+void LinkLabel::keyPressEvent(QKeyEvent *event)
+{
+    if (event->modifiers() == Qt::NoModifier
+        && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space)) {
+        activate();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void LinkLabel::focusInEvent(QFocusEvent *event)
+{
+    update();
+    QWidget::focusInEvent(event);
+}
+
+void LinkLabel::focusOutEvent(QFocusEvent *event)
+{
+    update();
+    QWidget::focusOutEvent(event);
 }
 
 void LinkLabel::mouseReleaseEvent(QMouseEvent *event)

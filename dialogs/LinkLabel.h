@@ -6,7 +6,9 @@
 class QFont;
 
 // A clickable text that sizes itself to its text. As in menus, "&" underlines
-// the next character and "&&" shows one "&". Shows the hand cursor.
+// the next character and "&&" shows one "&". Shows the hand cursor. It takes
+// the focus by Tab, shows it with a focus frame, and opens with Enter or
+// Space; a link without text takes no focus. Assistive technology sees a link.
 class LinkLabel : public QWidget {
     Q_OBJECT
 
@@ -20,12 +22,18 @@ public:
 
     QSize sizeHint() const override;
 
+    // Opens the link as a click does.
+    void activate() { emit clicked(); }
+
 signals:
     void clicked();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
     void changeEvent(QEvent *event) override;
 
 private:

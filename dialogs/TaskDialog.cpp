@@ -36,6 +36,8 @@ TaskDialog::TaskDialog(QWidget *parent)
     addResultButton(ui_->okButton, QDialog::Accepted, [this] { saveTask(); });
     addResultButton(ui_->cancelButton, kCancelResult);
     keepEscapeIn(ui_->detailsEdit);
+    // The distributor's link comes after the dialog's own controls.
+    setTabOrder(ui_->wordWrapCheck, ui_->link3Label);
     connect(ui_->wordWrapCheck, &QCheckBox::toggled, this, reportingErrors(this, &TaskDialog::applyWordWrap));
     connect(ui_->link3Label, &LinkLabel::clicked, this, reportingErrors(this, &TaskDialog::openLink3));
     ui_->titleEdit->setFocus();

@@ -181,10 +181,9 @@ void TestMainWindow::windowLayout()
     QStringList headers;
     for (int column = 0; column < TaskListModel::ColumnCount; ++column)
         headers.append(window.taskModel()->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString());
-    QCOMPARE(headers, (QStringList{"Completed", "Priority", "Task Description", "TaskName"}));
+    QCOMPARE(headers, (QStringList{"Completed", "Priority", "Task Description"}));
     QCOMPARE(header->sectionSize(TaskListModel::CompletedColumn), 75);
     QCOMPARE(header->sectionSize(TaskListModel::PriorityColumn), 50);
-    QVERIFY(list->isColumnHidden(TaskListModel::KeyColumn));
     QVERIFY(!header->sectionsClickable());
     QVERIFY(!list->isSortingEnabled());
     QVERIFY(list->showGrid());

@@ -186,12 +186,13 @@ void TestTaskDialog::tabOrderAndInitialFocus()
     QCOMPARE(QApplication::focusWidget(), titleEdit(dialog));
     QCOMPARE(titleEdit(dialog)->selectedText(), QString("Existing title"));
     QStringList order;
-    for (int i = 0; i < 7; ++i) {
+    for (int i = 0; i < 8; ++i) {
         order.append(QApplication::focusWidget()->objectName());
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     }
-    QCOMPARE(order,
-             (QStringList{"titleEdit", "completedCheck", "detailsEdit", "priorityCombo", "okButton", "cancelButton", "wordWrapCheck"}));
+    // The link, which shows its design text here, comes last.
+    QCOMPARE(order, (QStringList{"titleEdit", "completedCheck", "detailsEdit", "priorityCombo", "okButton",
+                                 "cancelButton", "wordWrapCheck", "link3Label"}));
     QCOMPARE(QApplication::focusWidget(), titleEdit(dialog));
 }
 
