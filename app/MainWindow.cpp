@@ -8,6 +8,7 @@
 #include "app/TaskListModel.h"
 #include "app/TrayIcon.h"
 #include "dialogs/ReportErrors.h"
+#include "dialogs/ScreenFit.h"
 #include "dialogs/LinkLabel.h"
 #include "dialogs/MessageBox.h"
 #include "dialogs/Pictures.h"
@@ -68,7 +69,10 @@ void applyLinkStyle(LinkLabel &label, const LinkStyle &style)
     font.setItalic(style.italic);
     font.setUnderline(style.underline);
     font.setStrikeOut(style.strikeout);
-    label.setColor(style.color);
+    if (style.colorChosen)
+        label.setColor(style.color);
+    else
+        label.useDefaultColor();
     label.setFont(font);
     label.adjustSize();
 }
@@ -164,11 +168,11 @@ void MainWindow::loadAll()
 
 void MainWindow::centreOnScreen()
 {
-    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
-        QRect frame(QPoint(0, 0), QSize(533, 479));
-        frame.moveCenter(screen->availableGeometry().center());
-        move(frame.topLeft());
-    }
+    // The window is designed as 533 x 479 with its frame: the rest of that
+    // is the frame the first placement assumes.
+    const QSize outer(533, 479);
+    const int side = (outer.width() - width()) / 2;
+    centreInsideScreen(this, QMargins(side, outer.height() - height() - side, side, side));
 }
 
 QList<TaskRow> MainWindow::rowsToShow(const QList<TaskRecord> &tasks) const

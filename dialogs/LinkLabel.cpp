@@ -1,6 +1,7 @@
 #include "dialogs/LinkLabel.h"
 
 #include "dialogs/BgrColor.h"
+#include "dialogs/ColorContrast.h"
 #include "dialogs/LinkLabelAccessible.h"
 #include "store/DataFolder.h"
 
@@ -25,7 +26,7 @@ LinkLabel::LinkLabel(QWidget *parent) : QWidget(parent)
     QFont designFont = font();
     designFont.setUnderline(true);
     setFont(designFont);
-    setColor(0x00FF0000);
+    useDefaultColor();
 }
 
 void LinkLabel::setText(const QString &text)
@@ -53,6 +54,14 @@ void LinkLabel::setColor(quint32 bgr)
 {
     QPalette colors = palette();
     colors.setColor(QPalette::WindowText, colorFromBgr(bgr));
+    setPalette(colors);
+}
+
+void LinkLabel::useDefaultColor()
+{
+    const QWidget *panel = parentWidget() ? parentWidget() : this;
+    QPalette colors = palette();
+    colors.setColor(QPalette::WindowText, readableLinkColor(panel->palette().color(QPalette::Window)));
     setPalette(colors);
 }
 

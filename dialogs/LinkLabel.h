@@ -19,6 +19,8 @@ public:
     void setText(const QString &text);
     // Colour in the 0x00BBGGRR encoding.
     void setColor(quint32 bgr);
+    // The link blue, made lighter where the background is dark.
+    void useDefaultColor();
 
     QSize sizeHint() const override;
 

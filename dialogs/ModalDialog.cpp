@@ -1,6 +1,7 @@
 #include "dialogs/ModalDialog.h"
 
 #include "dialogs/ReportErrors.h"
+#include "dialogs/ScreenFit.h"
 
 #include <QAbstractButton>
 #include <QGuiApplication>
@@ -45,10 +46,6 @@ bool ModalDialog::eventFilter(QObject *watched, QEvent *event)
 void ModalDialog::showEvent(QShowEvent *event)
 {
     modalResult_ = 0;
-    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
-        QRect frame = frameGeometry();
-        frame.moveCenter(screen->availableGeometry().center());
-        move(frame.topLeft());
-    }
+    centreInsideScreen(this);
     QDialog::showEvent(event);
 }

@@ -4,6 +4,7 @@
 
 #include "dialogs/FileDialog.h"
 #include "dialogs/ReportErrors.h"
+#include "dialogs/FitText.h"
 #include "dialogs/Pictures.h"
 #include "dialogs/PlainTextBox.h"
 #include "store/FileIo.h"
@@ -28,6 +29,7 @@ SummaryWindow::SummaryWindow(QWidget *parent)
     ui_->setupUi(this);
     ui_->saveButton->setIcon(saveIcon());
     ui_->closeButton->setIcon(cancelIcon());
+    widenToFitText(this);
     addResultButton(ui_->saveButton, QDialog::Accepted, [this] { saveReport(); });
     addResultButton(ui_->closeButton, kCancelResult);
     keepEscapeIn(ui_->reportEdit);

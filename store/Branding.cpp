@@ -27,6 +27,7 @@ LinkStyle readLink(const ProfileSnapshot &file, int number, const QString &defau
     link.address = file.readString(kOptions, prefix + QStringLiteral("Link"), QString());
     link.fontName = file.readString(kOptions, prefix + QStringLiteral("FontName"), defaultFontName);
     link.color = quint32(file.readInteger(kOptions, prefix + QStringLiteral("FontColor"), 0x00FF0000));
+    link.colorChosen = file.value(kOptions, prefix + QStringLiteral("FontColor")).has_value();
     link.fontSize = file.readInteger(kOptions, prefix + QStringLiteral("FontSize"), 12);
     link.bold = file.readBool(kOptions, prefix + QStringLiteral("FontBold"), false);
     link.italic = file.readBool(kOptions, prefix + QStringLiteral("FontItalic"), false);

@@ -8,6 +8,7 @@ struct LinkStyle {
     QString address;
     QString fontName;
     quint32 color = 0x00FF0000; // 0x00BBGGRR
+    bool colorChosen = false;   // the distributor set the colour
     int fontSize = 12;          // points
     bool bold = false;
     bool italic = false;

@@ -2,6 +2,7 @@
 
 #include "app/MainWindow.h"
 #include "app/TaskListModel.h"
+#include "dialogs/ColorContrast.h"
 #include "dialogs/LinkLabel.h"
 #include "dialogs/ScheduleDialog.h"
 #include "dialogs/SummaryWindow.h"
@@ -11,7 +12,11 @@
 #include <QAccessible>
 #include <QAccessibleActionInterface>
 #include <QAccessibleTableInterface>
+#include <QAction>
+#include <QDir>
 #include <QLabel>
+#include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
@@ -58,6 +63,8 @@ private slots:
     void linksAreLinks();
     void controlsAreNamedByTheirLabels();
     void detailsTipIsAToolTip();
+    void readableInADarkPalette();
+    void windowsOpenInsideTheScreen();
 
 private:
     WindowTestSetup setup_;
@@ -149,6 +156,81 @@ void TestAccessibility::detailsTipIsAToolTip()
     }
     QVERIFY(tip);
     QCOMPARE(accessible(tip)->role(), QAccessible::ToolTip);
+}
+
+// Screenshots go beside the test program, for a person to look at.
+void saveScreenshot(QWidget &window, const QString &name)
+{
+    const QString folder = QCoreApplication::applicationDirPath() + "/screenshots";
+    QDir().mkpath(folder);
+    const qreal scale = window.devicePixelRatioF();
+    window.grab().save(QString("%1/%2-%3x.png").arg(folder, name).arg(scale));
+}
+
+void TestAccessibility::readableInADarkPalette()
+{
+    const QPalette original = QApplication::palette();
+    QPalette dark;
+    for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        dark.setColor(group, QPalette::Window, QColor(45, 45, 45));
+        dark.setColor(group, QPalette::WindowText, QColor(230, 230, 230));
+        dark.setColor(group, QPalette::Base, QColor(30, 30, 30));
+        dark.setColor(group, QPalette::Text, QColor(240, 240, 240));
+        dark.setColor(group, QPalette::Button, QColor(55, 55, 55));
+        dark.setColor(group, QPalette::ButtonText, QColor(230, 230, 230));
+    }
+    QApplication::setPalette(dark);
+    TaskStore::writeTask({"a.tsk", "HHHHHHHHHHHHHHHHHHHH", false, "High", ""});
+    TaskStore::writeTask({"b.tsk", "Normal task", false, "Normal", ""});
+    {
+        MainWindow window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        saveScreenshot(window, "dark-main-window");
+
+        // High rows: dark text on the pale yellow, at least 7:1.
+        const QModelIndex high = window.taskModel()->index(0, TaskListModel::TitleColumn);
+        const QColor text = window.taskModel()->data(high, Qt::ForegroundRole).value<QColor>();
+        const QColor yellow = window.taskModel()->data(high, Qt::BackgroundRole).value<QColor>();
+        QVERIFY2(contrastRatio(text, yellow) >= 7.0, qPrintable(QString::number(contrastRatio(text, yellow))));
+        // ... and so it is drawn: the darkest pixel of the title cell is dark.
+        QTableView *list = find<QTableView>(&window, "taskList");
+        const QImage cell = list->viewport()->grab(list->visualRect(high)).toImage();
+        int darkest = 255;
+        for (int y = 0; y < cell.height(); ++y) {
+            for (int x = 0; x < cell.width(); ++x)
+                darkest = qMin(darkest, qGray(cell.pixel(x, y)));
+        }
+        QVERIFY2(darkest < 80, qPrintable(QString::number(darkest)));
+
+        // The links' default blue is made readable on the dark panel.
+        auto *link = find<LinkLabel>(&window, "link1Label");
+        const QColor panel = link->parentWidget()->palette().color(QPalette::Window);
+        QVERIFY(contrastRatio(link->palette().color(QPalette::WindowText), panel) >= 4.5);
+    }
+    QApplication::setPalette(original);
+}
+
+// Run at 1x and at 2x (QT_SCALE_FACTOR=2 makes the offscreen screen 400 x 300).
+void TestAccessibility::windowsOpenInsideTheScreen()
+{
+    MainWindow window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const QRect area = window.screen()->availableGeometry();
+    QVERIFY2(area.contains(window.frameGeometry()), qPrintable(QString("%1,%2 %3x%4").arg(window.frameGeometry().x())
+                                                                   .arg(window.frameGeometry().y())
+                                                                   .arg(window.frameGeometry().width())
+                                                                   .arg(window.frameGeometry().height())));
+    saveScreenshot(window, "main-window");
+    bool inside = false;
+    onNextModal([&](QWidget *dialog) {
+        inside = area.contains(dialog->frameGeometry().topLeft());
+        saveScreenshot(*dialog, "schedule-dialog");
+        find<QPushButton>(dialog, "cancelButton")->click();
+    });
+    find<QAction>(&window, "scheduleAction")->trigger();
+    QVERIFY(inside);
 }
 
 QTEST_MAIN(TestAccessibility)

@@ -1,0 +1,8 @@
+#pragma once
+
+class QWidget;
+
+// Widens the labels, check boxes and buttons placed at fixed positions in a
+// window so that none cuts off its text in the current font (a larger system
+// font, another language's glyphs). Their top-left corners stay where they are.
+void widenToFitText(QWidget *window);
