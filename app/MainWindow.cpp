@@ -100,7 +100,9 @@ MainWindow::MainWindow(QWidget *parent)
     list->installEventFilter(this);
     list->viewport()->installEventFilter(this);
     new HotTrack(list);
-    // The distributor's links come after the list.
+    // Tab leaves the list for the distributor's links, which come after it;
+    // the arrow keys move within the list.
+    list->setTabKeyNavigation(false);
     setTabOrder(list, ui_->link1Label);
     setTabOrder(ui_->link1Label, ui_->link2Label);
     tip_ = new DetailsTip(list, [this](int row) { return tipForRow(row); });
