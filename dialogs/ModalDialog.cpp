@@ -1,5 +1,6 @@
 #include "dialogs/ModalDialog.h"
 
+#include "dialogs/FitText.h"
 #include "dialogs/ReportErrors.h"
 #include "dialogs/ScreenFit.h"
 
@@ -46,6 +47,8 @@ bool ModalDialog::eventFilter(QObject *watched, QEvent *event)
 void ModalDialog::showEvent(QShowEvent *event)
 {
     modalResult_ = 0;
+    // Measured each time, in the fonts the dialog has now.
+    widenToFitText(this);
     centreInsideScreen(this);
     QDialog::showEvent(event);
 }

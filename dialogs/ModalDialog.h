@@ -10,7 +10,8 @@ class QAbstractButton;
 // A modal window with result buttons: a button that carries a result sets it
 // before its handler runs, so the window closes with that result after the
 // handler, also when the handler failed, unless the handler set the result
-// back to none (0). Centred on the screen each time it opens.
+// back to none (0). Centred on the screen each time it opens, wholly inside
+// it, with its fixed-place controls widened to their text.
 class ModalDialog : public QDialog {
     Q_OBJECT
 

@@ -3,7 +3,6 @@
 #include "ui_ScheduleDialog.h"
 
 #include "dialogs/ReportErrors.h"
-#include "dialogs/FitText.h"
 #include "dialogs/Pictures.h"
 #include "store/Settings.h"
 
@@ -15,7 +14,6 @@ ScheduleDialog::ScheduleDialog(QWidget *parent)
     setFixedSize(354, 103);
     ui_->okButton->setIcon(okIcon());
     ui_->cancelButton->setIcon(cancelIcon());
-    widenToFitText(this);
     addResultButton(ui_->okButton, QDialog::Accepted, [this] { saveSchedule(); });
     addResultButton(ui_->cancelButton, kCancelResult);
     runReportingErrors([this] { showStoredInterval(); });

@@ -4,7 +4,6 @@
 
 #include "dialogs/FileDialog.h"
 #include "dialogs/ReportErrors.h"
-#include "dialogs/FitText.h"
 #include "dialogs/Pictures.h"
 #include "dialogs/PlainTextBox.h"
 #include "store/FileIo.h"
@@ -29,7 +28,6 @@ SummaryWindow::SummaryWindow(QWidget *parent)
     ui_->setupUi(this);
     ui_->saveButton->setIcon(saveIcon());
     ui_->closeButton->setIcon(cancelIcon());
-    widenToFitText(this);
     addResultButton(ui_->saveButton, QDialog::Accepted, [this] { saveReport(); });
     addResultButton(ui_->closeButton, kCancelResult);
     keepEscapeIn(ui_->reportEdit);

@@ -5,7 +5,6 @@
 #include "dialogs/ReportErrors.h"
 #include "dialogs/LinkLabel.h"
 #include "dialogs/MessageBox.h"
-#include "dialogs/FitText.h"
 #include "dialogs/Pictures.h"
 #include "dialogs/PlainTextBox.h"
 #include "store/Settings.h"
@@ -34,7 +33,6 @@ TaskDialog::TaskDialog(QWidget *parent)
     setFixedSize(647, 436);
     ui_->okButton->setIcon(okIcon());
     ui_->cancelButton->setIcon(cancelIcon());
-    widenToFitText(this);
     addResultButton(ui_->okButton, QDialog::Accepted, [this] { saveTask(); });
     addResultButton(ui_->cancelButton, kCancelResult);
     keepEscapeIn(ui_->detailsEdit);

@@ -13,6 +13,7 @@
 #include <QAccessibleActionInterface>
 #include <QAccessibleTableInterface>
 #include <QAction>
+#include <QCheckBox>
 #include <QDir>
 #include <QLabel>
 #include <QPushButton>
@@ -65,6 +66,7 @@ private slots:
     void detailsTipIsAToolTip();
     void readableInADarkPalette();
     void windowsOpenInsideTheScreen();
+    void noTextIsCutOffInALargerFont();
 
 private:
     WindowTestSetup setup_;
@@ -231,6 +233,28 @@ void TestAccessibility::windowsOpenInsideTheScreen()
     });
     find<QAction>(&window, "scheduleAction")->trigger();
     QVERIFY(inside);
+}
+
+void TestAccessibility::noTextIsCutOffInALargerFont()
+{
+    const QFont original = QApplication::font();
+    QFont large = original;
+    large.setPointSize(16);
+    QApplication::setFont(large);
+    TaskDialog task;
+    ScheduleDialog schedule;
+    SummaryWindow summary;
+    for (QWidget *window : std::initializer_list<QWidget *>{&task, &schedule, &summary}) {
+        // The dialogs set their design font; a larger one must still fit.
+        window->setFont(large);
+        window->show();
+        for (QWidget *control : window->findChildren<QWidget *>()) {
+            if (!qobject_cast<QLabel *>(control) && !qobject_cast<QCheckBox *>(control))
+                continue;
+            QVERIFY2(control->width() >= control->sizeHint().width(), qPrintable(control->objectName()));
+        }
+    }
+    QApplication::setFont(original);
 }
 
 QTEST_MAIN(TestAccessibility)
