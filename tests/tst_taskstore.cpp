@@ -65,8 +65,10 @@ void TestTaskStore::enumeratesTaskFilesInKeyOrder()
 {
     DataFolderFixture folder;
     makeTasksFolder(folder);
+    // Sync tools' lock, temporary and conflict files follow the same rule.
     for (const char *name : {"20240315093012045.tsk", "20230101000000000.tsk", "upper.TSK", "b.tsk.des", "note.txt",
-                             "t\xc3\xa2" "che.tsk", ".hidden.tsk"})
+                             "t\xc3\xa2" "che.tsk", ".hidden.tsk", ".~lock.a.tsk#", "a.tsk.tmp", "a.tsk.Xy12ab",
+                             "a (conflict copy).tsk"})
         writeTestFile(tasks(folder, QString::fromUtf8(name)), "");
     QVERIFY(QDir().mkdir(tasks(folder, "folder.tsk")));
     // Not text in the locale's encoding: cannot be named again, so left alone.
@@ -74,7 +76,7 @@ void TestTaskStore::enumeratesTaskFilesInKeyOrder()
     QVERIFY(fd >= 0);
     ::close(fd);
     QCOMPARE(TaskStore::enumerateTasks(),
-             (QStringList{".hidden.tsk", "20230101000000000.tsk", "20240315093012045.tsk",
+             (QStringList{".hidden.tsk", "20230101000000000.tsk", "20240315093012045.tsk", "a (conflict copy).tsk",
                           QString::fromUtf8("t\xc3\xa2" "che.tsk"), "upper.TSK"}));
 }
 
