@@ -1,6 +1,7 @@
 #include "dialogs/ModalDialog.h"
 
 #include "dialogs/FitText.h"
+#include "dialogs/Pictures.h"
 #include "dialogs/ReportErrors.h"
 #include "dialogs/ScreenFit.h"
 
@@ -28,6 +29,15 @@ void ModalDialog::addResultButton(QAbstractButton *button, int result, std::func
         if (modalResult_ != 0)
             done(modalResult_);
     });
+}
+
+void ModalDialog::addAcceptAndCancel(QAbstractButton *accept, const QIcon &acceptIcon, QAbstractButton *cancel,
+                                     std::function<void()> onAccept)
+{
+    accept->setIcon(acceptIcon);
+    cancel->setIcon(cancelIcon());
+    addResultButton(accept, QDialog::Accepted, std::move(onAccept));
+    addResultButton(cancel, kCancelResult);
 }
 
 void ModalDialog::keepEscapeIn(QWidget *control)

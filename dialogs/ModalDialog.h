@@ -6,6 +6,7 @@
 #include <functional>
 
 class QAbstractButton;
+class QIcon;
 
 // A modal window with result buttons: a button that carries a result sets it
 // before its handler runs, so the window closes with that result after the
@@ -32,6 +33,10 @@ public:
 
 protected:
     void addResultButton(QAbstractButton *button, int result, std::function<void()> handler = {});
+    // The usual pair: an accepting button (OK, Save) that runs onAccept, and
+    // a cancelling one (Cancel, Close), each with its picture.
+    void addAcceptAndCancel(QAbstractButton *accept, const QIcon &acceptIcon, QAbstractButton *cancel,
+                            std::function<void()> onAccept);
     // Esc in this control does nothing instead of cancelling the window.
     void keepEscapeIn(QWidget *control);
     // Runs whenever the window closes, however it is closed. An error is shown

@@ -12,10 +12,7 @@ ScheduleDialog::ScheduleDialog(QWidget *parent)
 {
     ui_->setupUi(this);
     setFixedSize(354, 103);
-    ui_->okButton->setIcon(okIcon());
-    ui_->cancelButton->setIcon(cancelIcon());
-    addResultButton(ui_->okButton, QDialog::Accepted, [this] { saveSchedule(); });
-    addResultButton(ui_->cancelButton, kCancelResult);
+    addAcceptAndCancel(ui_->okButton, okIcon(), ui_->cancelButton, [this] { saveSchedule(); });
     runReportingErrors([this] { showStoredInterval(); });
 }
 

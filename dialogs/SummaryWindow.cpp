@@ -26,10 +26,7 @@ SummaryWindow::SummaryWindow(QWidget *parent)
       ui_(std::make_unique<Ui::SummaryWindow>())
 {
     ui_->setupUi(this);
-    ui_->saveButton->setIcon(saveIcon());
-    ui_->closeButton->setIcon(cancelIcon());
-    addResultButton(ui_->saveButton, QDialog::Accepted, [this] { saveReport(); });
-    addResultButton(ui_->closeButton, kCancelResult);
+    addAcceptAndCancel(ui_->saveButton, saveIcon(), ui_->closeButton, [this] { saveReport(); });
     keepEscapeIn(ui_->reportEdit);
     ui_->buttonPanel->installEventFilter(this);
     connect(ui_->wordWrapCheck, &QCheckBox::toggled, this, reportingErrors(this, &SummaryWindow::applyWordWrap));

@@ -31,10 +31,7 @@ TaskDialog::TaskDialog(QWidget *parent)
 {
     ui_->setupUi(this);
     setFixedSize(647, 436);
-    ui_->okButton->setIcon(okIcon());
-    ui_->cancelButton->setIcon(cancelIcon());
-    addResultButton(ui_->okButton, QDialog::Accepted, [this] { saveTask(); });
-    addResultButton(ui_->cancelButton, kCancelResult);
+    addAcceptAndCancel(ui_->okButton, okIcon(), ui_->cancelButton, [this] { saveTask(); });
     keepEscapeIn(ui_->detailsEdit);
     // The distributor's link comes after the dialog's own controls.
     setTabOrder(ui_->wordWrapCheck, ui_->link3Label);
