@@ -59,6 +59,10 @@ bool markerAt(QByteArrayView data, qsizetype position)
 qsizetype findLastMarker(QByteArrayView data)
 {
     static const QByteArray marker = brandingMarker();
+    // Qt 6.4's backward search reads before the data when the data is
+    // shorter than what it looks for.
+    if (data.size() < marker.size())
+        return -1;
     // A backward search over the bytes read once; the end is tested first.
     return data.lastIndexOf(marker);
 }

@@ -84,6 +84,7 @@ void TestBranding::findsTheLastMarker_data()
     const QByteArray marker = brandingMarker();
     QTest::newRow("no marker") << QByteArray("plain program bytes") << qsizetype(-1);
     QTest::newRow("empty") << QByteArray() << qsizetype(-1);
+    QTest::newRow("one byte") << QByteArray("1") << qsizetype(-1);
     QTest::newRow("marker alone") << marker << qsizetype(0);
     QTest::newRow("at the end") << ("abc" + marker) << qsizetype(3);
     QTest::newRow("last of three") << ("x" + marker + "1" + marker + "22" + marker + "333") << qsizetype(84);
