@@ -9,11 +9,13 @@
 #include "dialogs/TaskDialog.h"
 #include "store/TaskStore.h"
 
+#include <QAbstractItemView>
 #include <QAccessible>
 #include <QAccessibleActionInterface>
 #include <QAccessibleTableInterface>
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QLabel>
 #include <QPushButton>
@@ -61,6 +63,8 @@ private slots:
     void init() { setup_.start(); }
     void cleanup() { setup_.finish(); }
     void taskListCells();
+    void checkCellActionTicksTheTask();
+    void taskListChildrenFollowTheView();
     void linksAreLinks();
     void controlsAreNamedByTheirLabels();
     void detailsTipIsAToolTip();
@@ -101,6 +105,80 @@ void TestAccessibility::taskListCells()
     }
 }
 
+// A check cell's one action ticks or unticks its task, in the file as on
+// screen; the text cells offer none, so nothing there changes the selection.
+void TestAccessibility::checkCellActionTicksTheTask()
+{
+    TaskStore::writeTask({"a.tsk", "Call the printer service", false, "High", ""});
+    MainWindow window;
+    window.show();
+    QTableView *list = find<QTableView>(&window, "taskList");
+    list->selectRow(0);
+    QAccessibleTableInterface *table = accessible(list)->tableInterface();
+
+    QAccessibleInterface *check = table->cellAt(0, TaskListModel::CompletedColumn);
+    QVERIFY(check->actionInterface());
+    QCOMPARE(check->actionInterface()->actionNames(), QStringList{QAccessibleActionInterface::toggleAction()});
+    check->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    QVERIFY(check->state().checked);
+    QCOMPARE(TaskStore::readTask("a.tsk").completed, true);
+    check->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    QVERIFY(!check->state().checked);
+    QCOMPARE(TaskStore::readTask("a.tsk").completed, false);
+    QVERIFY(table->isRowSelected(0)); // the action left the selection alone
+
+    for (int column : {int(TaskListModel::PriorityColumn), int(TaskListModel::TitleColumn)}) {
+        QAccessibleInterface *cell = table->cellAt(0, column);
+        QVERIFY(!cell->actionInterface());
+        QVERIFY(!cell->state().checkable);
+    }
+}
+
+// Children are numbered as the view numbers them in its focus events, follow
+// the list through a refresh, and let the table select rows.
+void TestAccessibility::taskListChildrenFollowTheView()
+{
+    TaskStore::writeTask({"a.tsk", "Buy stamps", false, "Low", ""});
+    TaskStore::writeTask({"c.tsk", "Water the plants", false, "Low", ""});
+    MainWindow window;
+    window.show();
+    QTableView *list = find<QTableView>(&window, "taskList");
+    QAccessibleInterface *listAccess = accessible(list);
+    QAccessibleTableInterface *table = listAccess->tableInterface();
+    const int columns = table->columnCount();
+
+    // A first row of column headers and a first column of (hidden) row headers.
+    QCOMPARE(listAccess->childCount(), (table->rowCount() + 1) * (columns + 1));
+    QAccessibleInterface *header = listAccess->child(1 + TaskListModel::TitleColumn);
+    QCOMPARE(header->role(), QAccessible::ColumnHeader);
+    QCOMPARE(header->text(QAccessible::Name),
+             list->model()->headerData(TaskListModel::TitleColumn, Qt::Horizontal).toString());
+    QVERIFY(listAccess->child(columns + 1)->state().invisible);
+    QAccessibleInterface *title = table->cellAt(1, TaskListModel::TitleColumn);
+    QCOMPARE(listAccess->child(listAccess->indexOfChild(title)), title);
+    QCOMPARE(title->tableCellInterface()->columnHeaderCells(), QList<QAccessibleInterface *>{header});
+
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    list->setFocus();
+    list->setCurrentIndex(list->model()->index(1, TaskListModel::TitleColumn));
+    QCOMPARE(listAccess->focusChild(), title);
+    QVERIFY(title->state().focused);
+    QVERIFY(listAccess->childAt(title->rect().center().x(), title->rect().center().y()) == title);
+
+    TaskStore::writeTask({"b.tsk", "Pay the rent", false, "Low", ""});
+    window.refreshTaskList();
+    QCOMPARE(table->rowCount(), 3);
+    QCOMPARE(table->cellAt(1, TaskListModel::TitleColumn)->text(QAccessible::Name), QString("Pay the rent"));
+    QCOMPARE(table->cellAt(2, TaskListModel::TitleColumn)->text(QAccessible::Name), QString("Water the plants"));
+
+    QVERIFY(table->selectRow(2));
+    QCOMPARE(list->selectionModel()->selectedRows().size(), 1);
+    QCOMPARE(table->selectedRows(), QList<int>{2});
+    QVERIFY(!table->selectColumn(0)); // the list selects whole rows only
+    QVERIFY(table->unselectRow(2));
+    QCOMPARE(table->selectedRowCount(), 0);
+}
+
 void TestAccessibility::linksAreLinks()
 {
     MainWindow window;
@@ -130,9 +208,24 @@ void TestAccessibility::controlsAreNamedByTheirLabels()
     task.show();
     QCOMPARE(unnamedControls(task), QStringList());
     // A combo box is labelled by its label, and its value is its choice.
-    QAccessibleInterface *priority = accessible(find<QWidget>(&task, "priorityCombo"));
+    auto *priorityCombo = find<QComboBox>(&task, "priorityCombo");
+    QAccessibleInterface *priority = accessible(priorityCombo);
     QVERIFY(labelledBy(priority).contains(find<QLabel>(&task, "priorityLabel")));
+    QCOMPARE(priority->role(), QAccessible::ComboBox);
+    QCOMPARE(priority->text(QAccessible::Name), QString("Task Priority"));
     QCOMPARE(priority->text(QAccessible::Value), QString("Low"));
+    priorityCombo->setCurrentText("High");
+    QCOMPARE(priority->text(QAccessible::Name), QString("Task Priority"));
+    QCOMPARE(priority->text(QAccessible::Value), QString("High"));
+    // Its list of choices is its child, and its action opens that list.
+    QCOMPARE(priority->child(0)->object(), priorityCombo->view());
+    QCOMPARE(priority->indexOfChild(priority->child(0)), 0);
+    QVERIFY(priority->actionInterface()->actionNames().contains(QAccessibleActionInterface::showMenuAction()));
+    priority->actionInterface()->doAction(QAccessibleActionInterface::showMenuAction());
+    QTRY_VERIFY(priorityCombo->view()->isVisible());
+    QVERIFY(priority->state().expanded);
+    priority->actionInterface()->doAction(QAccessibleActionInterface::showMenuAction());
+    QTRY_VERIFY(!priorityCombo->view()->isVisible());
     QCOMPARE(find<QLabel>(&task, "titleLabel")->buddy(), find<QWidget>(&task, "titleEdit"));
     QCOMPARE(accessible(find<QWidget>(&task, "detailsEdit"))->text(QAccessible::Name), QString("Task Details"));
 
@@ -141,6 +234,7 @@ void TestAccessibility::controlsAreNamedByTheirLabels()
     QCOMPARE(unnamedControls(schedule), QStringList());
     QAccessibleInterface *interval = accessible(find<QWidget>(&schedule, "intervalCombo"));
     QVERIFY(labelledBy(interval).contains(find<QLabel>(&schedule, "intervalLabel")));
+    QCOMPARE(interval->text(QAccessible::Name), QString("Select Option"));
     QCOMPARE(interval->text(QAccessible::Value), QString("Disable Pop Up"));
 
     SummaryWindow summary;

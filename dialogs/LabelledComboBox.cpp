@@ -1,0 +1,14 @@
+#include "dialogs/LabelledComboBox.h"
+
+#include "dialogs/LabelledComboBoxAccessible.h"
+
+#include <QAccessible>
+
+LabelledComboBox::LabelledComboBox(QWidget *parent) : QComboBox(parent)
+{
+    static const bool accessible = [] {
+        QAccessible::installFactory(&LabelledComboBoxAccessible::create);
+        return true;
+    }();
+    Q_UNUSED(accessible);
+}
