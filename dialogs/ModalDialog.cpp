@@ -4,6 +4,7 @@
 #include "dialogs/Pictures.h"
 #include "dialogs/ReportErrors.h"
 #include "dialogs/ScreenFit.h"
+#include "dialogs/ScrollToFit.h"
 
 #include <QAbstractButton>
 #include <QGuiApplication>
@@ -59,6 +60,9 @@ void ModalDialog::showEvent(QShowEvent *event)
     modalResult_ = 0;
     // Measured each time, in the fonts the dialog has now.
     widenToFitText(this);
-    centreInsideScreen(this);
+    const QMargins frame = likelyFrame(this);
+    if (minimumSize() == maximumSize())
+        scrollToFit(this, roomOnScreen(this, frame));
+    centreInsideScreen(this, frame);
     QDialog::showEvent(event);
 }

@@ -12,7 +12,8 @@ class QIcon;
 // before its handler runs, so the window closes with that result after the
 // handler, also when the handler failed, unless the handler set the result
 // back to none (0). Centred on the screen each time it opens, wholly inside
-// it, with its fixed-place controls widened to their text.
+// it, with its fixed-place controls widened to their text; a fixed-size one
+// larger than the screen scrolls its controls.
 class ModalDialog : public QDialog {
     Q_OBJECT
 

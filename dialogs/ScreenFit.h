@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMargins>
+#include <QSize>
 
 class QWidget;
 
@@ -10,3 +11,11 @@ class QWidget;
 // Before the window manager has framed a window its frame is unknown; the
 // frame assumed then can be given.
 void centreInsideScreen(QWidget *window, const QMargins &assumedFrame = QMargins());
+
+// The window's frame as the window manager drew it; before that, the frame
+// of the window it belongs to, or a guess from the style.
+QMargins likelyFrame(const QWidget *window);
+
+// What the available area of the window's screen leaves for the inside of a
+// window with that frame.
+QSize roomOnScreen(const QWidget *window, const QMargins &frame);

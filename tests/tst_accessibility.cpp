@@ -5,6 +5,7 @@
 #include "dialogs/ColorContrast.h"
 #include "dialogs/LinkLabel.h"
 #include "dialogs/ScheduleDialog.h"
+#include "dialogs/ScrollToFit.h"
 #include "dialogs/SummaryWindow.h"
 #include "dialogs/TaskDialog.h"
 #include "store/TaskStore.h"
@@ -20,6 +21,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
@@ -46,6 +48,24 @@ QStringList unnamedControls(const QWidget &window)
     return unnamed;
 }
 
+// The controls Tab reaches, in the order it reaches them.
+QList<QWidget *> tabOrder(QWidget &window)
+{
+    QList<QWidget *> order;
+    for (QWidget *next = window.nextInFocusChain(); next != &window; next = next->nextInFocusChain()) {
+        if (next->focusPolicy() & Qt::TabFocus)
+            order.append(next);
+    }
+    return order;
+}
+
+// Whether the control can be seen whole inside its window.
+bool wholeInWindow(QWidget *control)
+{
+    const QRect inWindow(control->mapTo(control->window(), QPoint(0, 0)), control->size());
+    return control->isVisible() && control->window()->rect().contains(inWindow);
+}
+
 QList<QObject *> labelledBy(QAccessibleInterface *control)
 {
     QList<QObject *> labels;
@@ -70,6 +90,7 @@ private slots:
     void detailsTipIsAToolTip();
     void readableInADarkPalette();
     void windowsOpenInsideTheScreen();
+    void fixedDialogsScrollWhenTheScreenIsTooSmall();
     void noTextIsCutOffInALargerFont();
 
 private:
@@ -327,6 +348,39 @@ void TestAccessibility::windowsOpenInsideTheScreen()
     });
     find<QAction>(&window, "scheduleAction")->trigger();
     QVERIFY(inside);
+}
+
+void TestAccessibility::fixedDialogsScrollWhenTheScreenIsTooSmall()
+{
+    TaskDialog dialog;
+    const QList<QWidget *> order = tabOrder(dialog);
+    const QSize full = dialog.size();
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    // However large the screen is here (at 2x it is smaller than the dialog),
+    // the dialog is wholly inside it.
+    const QRect area = dialog.screen()->availableGeometry();
+    QVERIFY(area.contains(dialog.frameGeometry()));
+    saveScreenshot(dialog, "task-dialog");
+
+    scrollToFit(&dialog, QSize(300, 200));
+    QCOMPARE(dialog.size(), QSize(300, 200));
+    QVERIFY(dialog.findChild<QScrollArea *>());
+    QCOMPARE(tabOrder(dialog), order);
+    auto *ok = find<QPushButton>(&dialog, "okButton");
+    QVERIFY(!wholeInWindow(ok));
+    // Tab scrolls to each control it reaches, OK among them.
+    find<QWidget>(&dialog, "titleEdit")->setFocus();
+    for (int i = 0; i < order.size() && QApplication::focusWidget() != ok; ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), ok);
+    QVERIFY(wholeInWindow(ok));
+
+    // With room enough the dialog is whole again, its controls where they were.
+    scrollToFit(&dialog, full);
+    QCOMPARE(dialog.size(), full);
+    QCOMPARE(find<QWidget>(&dialog, "cancelButton")->mapTo(&dialog, QPoint(0, 0)), QPoint(551, 379 + 22));
+    QCOMPARE(tabOrder(dialog), order);
 }
 
 void TestAccessibility::noTextIsCutOffInALargerFont()
