@@ -3,9 +3,9 @@
 #include "ui_MainWindow.h"
 
 #include "app/DetailsTip.h"
-#include "app/HotTrack.h"
 #include "app/PopUpReminder.h"
 #include "app/TaskListModel.h"
+#include "app/TaskListView.h"
 #include "app/TrayIcon.h"
 #include "dialogs/ReportErrors.h"
 #include "dialogs/ScreenFit.h"
@@ -29,33 +29,15 @@
 #include <QScrollBar>
 #include <QCloseEvent>
 #include <QGuiApplication>
-#include <QHeaderView>
-#include <QKeyEvent>
 #include <QMenu>
 #include <QScreen>
 #include <QSessionManager>
-#include <QStyledItemDelegate>
 #include <QTimer>
 
 namespace {
 
-constexpr int kTitleColumnMargin = 145;
-constexpr int kMinimumTitleWidth = 60;
 // Tips show at most this much of a task's details.
 constexpr qsizetype kMaxTipLength = 1023;
-
-// Rows show selection, not a frame around the one cell that has the focus.
-class RowDelegate : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-
-protected:
-    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
-    {
-        QStyledItemDelegate::initStyleOption(option, index);
-        option->state &= ~QStyle::State_HasFocus;
-    }
-};
 
 void applyLinkStyle(LinkLabel &label, const LinkStyle &style)
 {
@@ -87,22 +69,9 @@ MainWindow::MainWindow(QWidget *parent)
     setWindowIcon(icon);
 
     model_ = new TaskListModel(this);
-    QTableView *list = ui_->taskList;
+    TaskListView *list = ui_->taskList;
     list->setModel(model_);
-    list->setItemDelegate(new RowDelegate(list));
-    list->setMouseTracking(true);
-    list->horizontalHeader()->setSectionsClickable(false);
-    list->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    list->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    list->verticalHeader()->setDefaultSectionSize(list->fontMetrics().height() + 6);
-    list->setColumnWidth(TaskListModel::CompletedColumn, 75);
-    list->setColumnWidth(TaskListModel::PriorityColumn, 50);
-    list->installEventFilter(this);
-    list->viewport()->installEventFilter(this);
-    new HotTrack(list);
-    // Tab leaves the list for the distributor's links, which come after it;
-    // the arrow keys move within the list.
-    list->setTabKeyNavigation(false);
+    // The distributor's links come after the list.
     setTabOrder(list, ui_->link1Label);
     setTabOrder(ui_->link1Label, ui_->link2Label);
     tip_ = new DetailsTip(list, [this](int row) { return tipForRow(row); });
@@ -117,6 +86,8 @@ MainWindow::MainWindow(QWidget *parent)
     contextMenu_->setObjectName(QStringLiteral("contextMenu"));
     contextMenu_->addActions({ui_->newTaskContextAction, ui_->editTaskContextAction, ui_->deleteTaskContextAction});
     connect(list, &QWidget::customContextMenuRequested, this, &MainWindow::showContextMenu);
+    connect(list, &TaskListView::editRequested, this, reportingErrors(this, &MainWindow::editSelectedTask));
+    connect(list, &TaskListView::deleteRequested, this, reportingErrors(this, &MainWindow::deleteSelectedTask));
 
     connect(ui_->newTaskAction, &QAction::triggered, this, reportingErrors(this, &MainWindow::newTask));
     connect(ui_->newTaskContextAction, &QAction::triggered, this, reportingErrors(this, &MainWindow::newTask));
@@ -201,7 +172,7 @@ void MainWindow::refreshTaskList()
     QList<TaskRow> rows = rowsToShow(taskCache_.refresh());
     if (rows == model_->rows())
         return;
-    QTableView *list = ui_->taskList;
+    TaskListView *list = ui_->taskList;
     const int selected = selectedRow();
     const QString selectedKey = selected >= 0 ? model_->rows().at(selected).key : QString();
     const int scrolledTo = list->verticalScrollBar()->value();
@@ -242,15 +213,6 @@ void MainWindow::writeCompleted(int row)
 }
 
 // Space ticks or unticks the selected task, whichever cell is current.
-void MainWindow::toggleSelectedTask()
-{
-    const int row = selectedRow();
-    if (row < 0)
-        return;
-    const QModelIndex check = model_->index(row, TaskListModel::CompletedColumn);
-    model_->setData(check, model_->rows().at(row).checked ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole);
-}
-
 void MainWindow::saveCheckStates()
 {
     for (int row : model_->unsavedRows()) {
@@ -263,8 +225,7 @@ void MainWindow::saveCheckStates()
 
 int MainWindow::selectedRow() const
 {
-    const QModelIndexList rows = ui_->taskList->selectionModel()->selectedRows();
-    return rows.isEmpty() ? -1 : rows.first().row();
+    return ui_->taskList->selectedRow();
 }
 
 void MainWindow::newTask()
@@ -407,33 +368,6 @@ QString MainWindow::tipForRow(int row) const
 void MainWindow::showContextMenu(const QPoint &position)
 {
     contextMenu_->popup(ui_->taskList->viewport()->mapToGlobal(position));
-}
-
-void MainWindow::fitTitleColumn()
-{
-    const int width = ui_->taskList->width() - kTitleColumnMargin;
-    ui_->taskList->setColumnWidth(TaskListModel::TitleColumn, qMax(width, kMinimumTitleWidth));
-}
-
-bool MainWindow::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == ui_->taskList) {
-        if (event->type() == QEvent::Resize) {
-            fitTitleColumn();
-        } else if (event->type() == QEvent::KeyPress
-                   && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Delete) {
-            runReportingErrors([this] { deleteSelectedTask(); });
-            return true;
-        } else if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Space
-                   && static_cast<QKeyEvent *>(event)->modifiers() == Qt::NoModifier) {
-            toggleSelectedTask();
-            return true;
-        }
-    } else if (watched == ui_->taskList->viewport() && event->type() == QEvent::MouseButtonDblClick) {
-        runReportingErrors([this] { editSelectedTask(); });
-        return true;
-    }
-    return QMainWindow::eventFilter(watched, event);
 }
 
 void MainWindow::changeEvent(QEvent *event)

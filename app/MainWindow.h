@@ -68,19 +68,16 @@ signals:
 protected:
     void closeEvent(QCloseEvent *event) override;
     void changeEvent(QEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void loadAll();
     void saveBeforeClosing();
-    void fitTitleColumn();
     void commitData(QSessionManager &manager);
     void showContextMenu(const QPoint &position);
     void openLink1();
     void openLink2();
     int selectedRow() const;
     void writeCompleted(int row);
-    void toggleSelectedTask();
     void followTasksFolder();
     QList<TaskRow> rowsToShow(const QList<TaskRecord> &tasks) const;
     QString tipForRow(int row) const;
