@@ -6,7 +6,10 @@
 #include "app/MainWindow.h"
 #include "dialogs/MessageBox.h"
 
+#include <QAccessible>
+#include <QAccessibleTableInterface>
 #include <QApplication>
+#include <QTableView>
 
 namespace {
 
@@ -104,6 +107,40 @@ void BM_TickWrittenAtOnce(benchmark::State &state)
     }
 }
 BENCHMARK(BM_TickWrittenAtOnce)->Unit(benchmark::kMillisecond);
+
+// What a screen reader asks when the list has changed and it reads the
+// current row: each cell's name and state, through cells made anew. Beside
+// the floor of asking the model the same.
+void readRowAloud(benchmark::State &state, bool throughAccessibility)
+{
+    folder();
+    MainWindow window;
+    QAccessibleInterface *list = QAccessible::queryAccessibleInterface(window.findChild<QTableView *>("taskList"));
+    QAccessibleTableInterface *table = list->tableInterface();
+    const TaskListModel *model = window.taskModel();
+    QAccessibleTableModelChangeEvent reset(list->object(), QAccessibleTableModelChangeEvent::ModelReset);
+    int row = 0;
+    for (auto _ : state) {
+        row = (row + 7919) % kTasks;
+        if (throughAccessibility)
+            table->modelChange(&reset);
+        for (int column = 0; column < TaskListModel::ColumnCount; ++column) {
+            if (throughAccessibility) {
+                QAccessibleInterface *cell = table->cellAt(row, column);
+                benchmark::DoNotOptimize(cell->text(QAccessible::Name));
+                benchmark::DoNotOptimize(cell->state());
+            } else {
+                const QModelIndex index = model->index(row, column);
+                benchmark::DoNotOptimize(index.data(Qt::AccessibleTextRole));
+                benchmark::DoNotOptimize(index.data());
+                benchmark::DoNotOptimize(index.data(Qt::CheckStateRole));
+                benchmark::DoNotOptimize(index.flags());
+            }
+        }
+    }
+}
+BENCHMARK_CAPTURE(readRowAloud, Floor, false)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(readRowAloud, ThroughAccessibility, true)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
