@@ -5,6 +5,19 @@
 #include <QHeaderView>
 #include <QTableView>
 
+namespace {
+
+// The row or column numbers of whole selected rows or columns.
+QList<int> numbersOf(const QModelIndexList &indexes, int (QModelIndex::*number)() const)
+{
+    QList<int> numbers;
+    for (const QModelIndex &index : indexes)
+        numbers.append((index.*number)());
+    return numbers;
+}
+
+} // namespace
+
 TableAccessible::TableAccessible(QTableView *view) : QAccessibleWidget(view, QAccessible::Table) {}
 
 TableAccessible::~TableAccessible()
@@ -130,22 +143,16 @@ QString TableAccessible::rowDescription(int row) const
 
 QList<int> TableAccessible::selectedColumns() const
 {
-    QList<int> columns;
-    if (view() && view()->selectionModel()) {
-        for (const QModelIndex &index : view()->selectionModel()->selectedColumns())
-            columns.append(index.column());
-    }
-    return columns;
+    if (!view() || !view()->selectionModel())
+        return {};
+    return numbersOf(view()->selectionModel()->selectedColumns(), &QModelIndex::column);
 }
 
 QList<int> TableAccessible::selectedRows() const
 {
-    QList<int> rows;
-    if (view() && view()->selectionModel()) {
-        for (const QModelIndex &index : view()->selectionModel()->selectedRows())
-            rows.append(index.row());
-    }
-    return rows;
+    if (!view() || !view()->selectionModel())
+        return {};
+    return numbersOf(view()->selectionModel()->selectedRows(), &QModelIndex::row);
 }
 
 bool TableAccessible::isColumnSelected(int column) const

@@ -6,6 +6,8 @@
 
 #include <QApplication>
 #include <QPointer>
+#include <QStringList>
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
 
@@ -27,6 +29,18 @@ inline void onNextModal(std::function<void(QWidget *)> action)
         action(modal);
     });
     timer->start();
+}
+
+// The names of the control with the focus and of each control that Tab then
+// reaches, one per Tab.
+inline QStringList tabWalk(int tabs)
+{
+    QStringList order{QApplication::focusWidget()->objectName()};
+    for (int i = 0; i < tabs; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        order.append(QApplication::focusWidget()->objectName());
+    }
+    return order;
 }
 
 template <typename Widget>

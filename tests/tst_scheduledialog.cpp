@@ -83,13 +83,7 @@ void TestScheduleDialog::focusAndTabOrder()
     dialog.show();
     QApplication::setActiveWindow(&dialog);
     QVERIFY(QTest::qWaitForWindowActive(&dialog));
-    QStringList order;
-    order.append(QApplication::focusWidget()->objectName());
-    for (int i = 0; i < 3; ++i) {
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        order.append(QApplication::focusWidget()->objectName());
-    }
-    QCOMPARE(order, (QStringList{"okButton", "cancelButton", "intervalCombo", "okButton"}));
+    QCOMPARE(tabWalk(3), (QStringList{"okButton", "cancelButton", "intervalCombo", "okButton"}));
     // Enter on the OK button stores the shown choice at once.
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     QVERIFY(!dialog.isVisible());

@@ -133,12 +133,7 @@ void TestSummaryWindow::focusEnterAndEscape()
     QTest::keyClick(reportEdit(window), Qt::Key_Escape);
     QVERIFY(window.isVisible());
     QCOMPARE(reportEdit(window)->toPlainText(), QString("\n"));
-    QStringList order{QApplication::focusWidget()->objectName()};
-    for (int i = 0; i < 3; ++i) {
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        order.append(QApplication::focusWidget()->objectName());
-    }
-    QCOMPARE(order, (QStringList{"reportEdit", "saveButton", "closeButton", "wordWrapCheck"}));
+    QCOMPARE(tabWalk(3), (QStringList{"reportEdit", "saveButton", "closeButton", "wordWrapCheck"}));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     QVERIFY(!window.isVisible());
 }

@@ -185,15 +185,10 @@ void TestTaskDialog::tabOrderAndInitialFocus()
     showAndActivate(dialog);
     QCOMPARE(QApplication::focusWidget(), titleEdit(dialog));
     QCOMPARE(titleEdit(dialog)->selectedText(), QString("Existing title"));
-    QStringList order;
-    for (int i = 0; i < 8; ++i) {
-        order.append(QApplication::focusWidget()->objectName());
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    }
-    // The link, which shows its design text here, comes last.
-    QCOMPARE(order, (QStringList{"titleEdit", "completedCheck", "detailsEdit", "priorityCombo", "okButton",
-                                 "cancelButton", "wordWrapCheck", "link3Label"}));
-    QCOMPARE(QApplication::focusWidget(), titleEdit(dialog));
+    // The link, which shows its design text here, comes last; Tab then goes
+    // round to the title again.
+    QCOMPARE(tabWalk(8), (QStringList{"titleEdit", "completedCheck", "detailsEdit", "priorityCombo", "okButton",
+                                      "cancelButton", "wordWrapCheck", "link3Label", "titleEdit"}));
 }
 
 void TestTaskDialog::emptyTitleIsRefusedThenSaved()
