@@ -133,7 +133,6 @@ void MainWindow::loadAll()
     link3Style_->setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
     link3Style_->setPalette(QPalette());
     link3Style_->move(0, 0);
-    TaskStore::removeStaleTemporaryFiles();
     loadTaskList();
     loadReminderSchedule();
     loadBranding();
@@ -154,7 +153,9 @@ QList<TaskRow> MainWindow::rowsToShow(const QList<TaskRecord> &tasks) const
     QList<TaskRow> rows;
     rows.reserve(tasks.size());
     for (const TaskRecord &task : tasks) {
-        if (hideCompleted && task.completed)
+        // A row ticked here stays until the next reload, so that a mistaken
+        // tick can be undone on the spot.
+        if (hideCompleted && task.completed && !tickedSinceReload_.contains(task.key))
             continue;
         rows.append({task.completed, task.priority, task.title, task.key, task.completed});
     }
@@ -164,6 +165,7 @@ QList<TaskRow> MainWindow::rowsToShow(const QList<TaskRecord> &tasks) const
 void MainWindow::loadTaskList()
 {
     deferredRefresh_->stop();
+    tickedSinceReload_.clear();
     model_->setRows(rowsToShow(taskCache_.reload()));
 }
 
@@ -210,9 +212,9 @@ void MainWindow::writeCompleted(int row)
     }
     model_->markStored(row);
     taskCache_.noteWritten(task.key, task.checked);
+    tickedSinceReload_.insert(task.key);
 }
 
-// Space ticks or unticks the selected task, whichever cell is current.
 void MainWindow::saveCheckStates()
 {
     for (int row : model_->unsavedRows()) {

@@ -2,6 +2,7 @@
 
 #include <QMainWindow>
 #include <QList>
+#include <QSet>
 #include <QString>
 
 #include "store/TaskFolderCache.h"
@@ -91,6 +92,7 @@ private:
     PopUpReminder *reminder_ = nullptr;
     std::unique_ptr<LinkLabel> link3Style_;
     TaskFolderCache taskCache_;
+    QSet<QString> tickedSinceReload_;
     FolderWatcher *folderWatcher_ = nullptr;
     QTimer *deferredRefresh_ = nullptr;
     bool endingNow_ = false;

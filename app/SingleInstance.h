@@ -18,6 +18,8 @@ public:
     // True when this process is now the one that runs for the folder; false
     // when another one runs and has been asked to come to the front.
     bool claim();
+    // False when claim() let this process run beside a copy that hangs.
+    bool holdsLock() const { return lock_.isLocked(); }
 
 signals:
     // A later start for the same folder wants the window shown.

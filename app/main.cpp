@@ -4,6 +4,7 @@
 #include "app/TerminationSignals.h"
 #include "app/TodoApplication.h"
 #include "store/DataFolder.h"
+#include "store/TaskStore.h"
 
 #include <optional>
 
@@ -16,6 +17,9 @@ int main(int argc, char **argv)
     SingleInstance instance(dataFolder());
     if (!instance.claim())
         return 0; // the running copy shows its window instead
+    // Holding the folder's lock, nothing of ours in it is being written now.
+    if (instance.holdsLock())
+        TaskStore::recoverInterruptedSaves();
     TerminationSignals termination;
     MainWindow window;
     QObject::connect(&window, &MainWindow::closed, &app, &QApplication::quit, Qt::QueuedConnection);

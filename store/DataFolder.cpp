@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 #include <climits>
@@ -50,11 +51,24 @@ bool canCreateFileIn(const QString &folder)
     return true;
 }
 
+// Installed by a package or `cmake --install`: under /usr, or in a bin/
+// folder whose prefix holds the program's desktop entry. Never the folder
+// test, which root passes for any folder.
+bool isInstalledIn(const QString &executableFolder)
+{
+    const QString folder = QDir(executableFolder).canonicalPath();
+    if (folder.startsWith(QLatin1String("/usr/")))
+        return true;
+    return QDir(folder).dirName() == QLatin1String("bin")
+        && QFileInfo::exists(folder + QStringLiteral("/../share/applications/")
+                             + QStringLiteral(TODOLIST_APP_ID) + QStringLiteral(".desktop"));
+}
+
 } // namespace
 
 QString chooseDataFolder(const QString &executableFolder, const QString &perUserFolder)
 {
-    if (canCreateFileIn(executableFolder))
+    if (!isInstalledIn(executableFolder) && canCreateFileIn(executableFolder))
         return withSlash(executableFolder);
     QDir().mkpath(perUserFolder);
     return withSlash(perUserFolder);

@@ -2,30 +2,39 @@
 
 #include "store/AppError.h"
 
-#include <QDateTime>
-#include <QDeadlineTimer>
-#include <QFileInfo>
-#include <QDir>
 #include <QFile>
-#include <QHash>
-#include <QRegularExpression>
+#include <QSet>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
-constexpr int kStaleAfterSeconds = 60;
+constexpr QByteArrayView kTag = ".todolist-";
+constexpr QByteArrayView kTemporarySuffix = ".tmp";
+constexpr QByteArrayView kRecordSuffix = ".commit";
+constexpr QByteArrayView kRecordEnd = "end\n";
+constexpr int kRandomLength = 6;
+// A commit record names a handful of files; anything longer is not ours.
+constexpr qint64 kMaxRecordSize = 64 * 1024;
 
 QByteArray folderOf(const QByteArray &path)
 {
     const qsizetype slash = path.lastIndexOf('/');
     return slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : path.left(slash);
+}
+
+QByteArray nameOf(const QByteArray &path)
+{
+    return path.mid(path.lastIndexOf('/') + 1);
 }
 
 std::optional<QByteArray> realPath(const QByteArray &path)
@@ -74,9 +83,9 @@ bool fail(QString *reason, int error)
     return false;
 }
 
-bool writeAll(int fd, const QByteArray &bytes)
+bool writeAll(int fd, QByteArrayView bytes)
 {
-    const char *data = bytes.constData();
+    const char *data = bytes.data();
     qsizetype left = bytes.size();
     while (left > 0) {
         const ssize_t written = ::write(fd, data, size_t(left));
@@ -102,18 +111,92 @@ void syncFolder(const QByteArray &folder)
     }
 }
 
-bool isDataFileName(const QString &name)
+// A new file of ours beside `path`: ".<name>.todolist-XXXXXX<suffix>".
+int createBeside(const QByteArray &path, QByteArrayView suffix, QByteArray *created)
 {
-    return name.endsWith(QLatin1String(".tsk"), Qt::CaseInsensitive)
-        || name.endsWith(QLatin1String(".tsk.des"), Qt::CaseInsensitive)
-        || name.compare(QLatin1String("Config.cfg"), Qt::CaseInsensitive) == 0
-        || name.compare(QLatin1String("i.ini"), Qt::CaseInsensitive) == 0;
+    *created = folderOf(path) + "/." + nameOf(path) + kTag.toByteArray() + QByteArray(kRandomLength, 'X')
+        + suffix.toByteArray();
+    return ::mkostemps(created->data(), int(suffix.size()), O_CLOEXEC);
+}
+
+// The name a temporary file stands in for, when `name` is one of ours.
+std::optional<QByteArrayView> replacedName(QByteArrayView name, QByteArrayView suffix)
+{
+    const qsizetype tail = kTag.size() + kRandomLength + suffix.size();
+    if (name.size() <= tail + 1 || !name.startsWith('.') || !name.endsWith(suffix))
+        return std::nullopt;
+    const QByteArrayView marked = name.sliced(name.size() - tail, kTag.size());
+    if (marked != kTag)
+        return std::nullopt;
+    for (const char c : name.sliced(name.size() - suffix.size() - kRandomLength, kRandomLength)) {
+        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')))
+            return std::nullopt;
+    }
+    return name.sliced(1, name.size() - tail - 1);
+}
+
+// Ours to touch: a regular file (not a link, not a folder) we may read.
+bool isOwnRegularFile(const QByteArray &path)
+{
+    struct stat info {};
+    return ::lstat(path.constData(), &info) == 0 && S_ISREG(info.st_mode) && ::access(path.constData(), R_OK) == 0;
+}
+
+// The temporary files a commit record names, checked to be ours and inside
+// `folder`, and whether the record is whole (written to its end).
+struct CommitRecord {
+    QList<QByteArray> temporaries;
+    bool complete = false;
+};
+
+CommitRecord readCommitRecord(const QByteArray &folder, const QByteArray &realFolder, const QByteArray &path)
+{
+    CommitRecord record;
+    QFile file(QFile::decodeName(path));
+    if (file.size() > kMaxRecordSize || !file.open(QIODevice::ReadOnly))
+        return record;
+    const QByteArray content = file.readAll();
+    record.complete = content.endsWith(kRecordEnd);
+    for (const QByteArray &line : content.split('\n')) {
+        if (line.isEmpty() || line.startsWith('/') || line + '\n' == kRecordEnd)
+            continue;
+        const QList<QByteArray> parts = line.split('/');
+        const bool plain = std::none_of(parts.cbegin(), parts.cend(), [](const QByteArray &part) {
+            return part.isEmpty() || part == "." || part == "..";
+        });
+        if (!plain || !replacedName(parts.last(), kTemporarySuffix))
+            continue;
+        const QByteArray temporary = folder + '/' + line;
+        const std::optional<QByteArray> itsFolder = realPath(folderOf(temporary));
+        if (itsFolder && (*itsFolder == realFolder || isInside(*itsFolder, realFolder)))
+            record.temporaries.append(temporary);
+    }
+    return record;
+}
+
+QList<QByteArray> namesIn(const QByteArray &folder)
+{
+    QList<QByteArray> names;
+    if (DIR *dir = ::opendir(folder.constData())) {
+        while (const dirent *entry = ::readdir(dir)) {
+            const QByteArray name(entry->d_name);
+            if (isTemporaryFileName(name))
+                names.append(name);
+        }
+        ::closedir(dir);
+    }
+    return names;
 }
 
 } // namespace
 
+bool isTemporaryFileName(QByteArrayView name)
+{
+    return replacedName(name, kTemporarySuffix).has_value() || replacedName(name, kRecordSuffix).has_value();
+}
+
 FileReplacement::FileReplacement(const QString &path, const QString &confineTo)
-    : target_(QFile::decodeName(writeTarget(QFile::encodeName(path), confineTo)))
+    : target_(writeTarget(QFile::encodeName(path), confineTo))
 {
 }
 
@@ -132,28 +215,26 @@ void FileReplacement::discard()
 bool FileReplacement::prepare(const QByteArray &bytes, QString *reason)
 {
     discard();
-    const QByteArray path = QFile::encodeName(target_);
     struct stat old {};
-    const bool exists = ::stat(path.constData(), &old) == 0;
+    const bool exists = ::stat(target_.constData(), &old) == 0;
     if (exists) {
         if (S_ISDIR(old.st_mode))
             return fail(reason, EISDIR);
         if (!(old.st_mode & S_IWUSR))
             return fail(reason, EACCES);
-        if (::access(path.constData(), W_OK) != 0)
+        if (::access(target_.constData(), W_OK) != 0)
             return fail(reason, errno);
     }
 
-    QByteArray name = path + ".XXXXXX";
-    const int fd = ::mkostemp(name.data(), O_CLOEXEC);
+    QByteArray name;
+    const int fd = createBeside(target_, kTemporarySuffix, &name);
     if (fd < 0)
         return fail(reason, errno);
     temporary_ = name;
-    bool written = true;
     if (exists && (old.st_uid != ::geteuid() || old.st_gid != ::getegid()))
         (void)::fchown(fd, old.st_uid, old.st_gid); // allowed for root only; a user keeps their own
-    written = ::fchmod(fd, exists ? (old.st_mode & 07777) : newFileMode()) == 0 && writeAll(fd, bytes)
-        && ::fsync(fd) == 0;
+    const bool written = ::fchmod(fd, exists ? (old.st_mode & 07777) : newFileMode()) == 0
+        && writeAll(fd, bytes) && ::fsync(fd) == 0;
     const int error = errno;
     if (::close(fd) != 0 && written) {
         const int closeError = errno;
@@ -171,37 +252,106 @@ bool FileReplacement::commit(QString *reason)
 {
     if (temporary_.isEmpty())
         return fail(reason, EINVAL);
-    const QByteArray path = QFile::encodeName(target_);
-    if (::rename(temporary_.constData(), path.constData()) != 0) {
+    if (::rename(temporary_.constData(), target_.constData()) != 0) {
         const int error = errno;
         discard();
         return fail(reason, error);
     }
     temporary_.clear();
-    syncFolder(folderOf(path));
-    removeStaleTemporaryFiles(QFile::decodeName(folderOf(path)));
+    syncFolder(folderOf(target_));
     return true;
 }
 
-void removeStaleTemporaryFiles(const QString &folder)
+bool FileReplacement::commitTogether(const QList<FileReplacement *> &replacements, const QString &folder,
+                                     QString *reason)
 {
-    static QHash<QString, QDeadlineTimer> nextLook;
-    const auto next = nextLook.constFind(folder);
-    if (next != nextLook.cend() && !next->hasExpired())
-        return;
-    nextLook.insert(folder, QDeadlineTimer(kStaleAfterSeconds * 1000));
+    if (replacements.size() == 1)
+        return replacements.first()->commit(reason);
+    const QByteArray recordFolder = QFile::encodeName(folder);
+    const std::optional<QByteArray> realFolder = realPath(recordFolder);
+    if (!realFolder || replacements.isEmpty())
+        return fail(reason, ENOENT);
 
-    static const QRegularExpression temporaryName(QStringLiteral("^(.+)\\.[A-Za-z0-9]{6}$"));
-    const QDateTime staleBefore = QDateTime::currentDateTimeUtc().addSecs(-kStaleAfterSeconds);
-    const QDir dir(folder);
-    const QStringList names = dir.entryList({QStringLiteral("*.??????")},
-                                            QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
-    for (const QString &name : names) {
-        const QRegularExpressionMatch match = temporaryName.match(name);
-        if (!match.hasMatch() || !isDataFileName(match.captured(1)))
-            continue;
-        const QFileInfo info(dir.filePath(name));
-        if (info.lastModified().toUTC() < staleBefore)
-            QFile::remove(info.filePath());
+    QByteArray content;
+    for (const FileReplacement *replacement : replacements) {
+        const std::optional<QByteArray> itsFolder = realPath(folderOf(replacement->temporary_));
+        if (replacement->temporary_.isEmpty() || !itsFolder)
+            return fail(reason, EINVAL);
+        if (*itsFolder == *realFolder)
+            content += nameOf(replacement->temporary_) + '\n';
+        else if (isInside(*itsFolder, *realFolder))
+            content += itsFolder->mid(realFolder->size() + 1) + '/' + nameOf(replacement->temporary_) + '\n';
+        else
+            return fail(reason, EXDEV);
     }
+    content += kRecordEnd.toByteArray();
+
+    QByteArray record;
+    const int fd = createBeside(recordFolder + '/' + nameOf(replacements.first()->target_), kRecordSuffix, &record);
+    if (fd < 0)
+        return fail(reason, errno);
+    const bool written = writeAll(fd, content) && ::fsync(fd) == 0;
+    const int error = errno;
+    ::close(fd);
+    if (!written) {
+        ::unlink(record.constData());
+        return fail(reason, error);
+    }
+    syncFolder(recordFolder);
+
+    // From here on the save happens, now or at the next start.
+    QSet<QByteArray> folders;
+    for (FileReplacement *replacement : replacements) {
+        if (::rename(replacement->temporary_.constData(), replacement->target_.constData()) != 0) {
+            // What is renamed stays; the record finishes the rest at the next start.
+            const int renameError = errno;
+            for (FileReplacement *left : replacements)
+                left->temporary_.clear();
+            return fail(reason, renameError);
+        }
+        replacement->temporary_.clear();
+        folders.insert(folderOf(replacement->target_));
+    }
+    for (const QByteArray &changed : std::as_const(folders))
+        syncFolder(changed);
+    ::unlink(record.constData());
+    return true;
+}
+
+void recoverInterruptedSaves(const QString &folder)
+{
+    const QByteArray path = QFile::encodeName(folder);
+    const std::optional<QByteArray> realFolder = realPath(path);
+    if (!realFolder)
+        return;
+    const QList<QByteArray> names = namesIn(path);
+
+    QSet<QByteArray> touched;
+    for (const QByteArray &name : names) {
+        const QByteArray recordPath = path + '/' + name;
+        if (!replacedName(name, kRecordSuffix) || !isOwnRegularFile(recordPath))
+            continue;
+        const CommitRecord record = readCommitRecord(path, *realFolder, recordPath);
+        for (const QByteArray &temporary : record.temporaries) {
+            if (!isOwnRegularFile(temporary))
+                continue;
+            const QByteArray target =
+                folderOf(temporary) + '/' + replacedName(nameOf(temporary), kTemporarySuffix)->toByteArray();
+            if (record.complete)
+                ::rename(temporary.constData(), target.constData());
+            else
+                ::unlink(temporary.constData());
+            touched.insert(folderOf(temporary));
+        }
+        ::unlink(recordPath.constData());
+    }
+    for (const QByteArray &name : names) {
+        const QByteArray temporaryPath = path + '/' + name;
+        if (replacedName(name, kTemporarySuffix) && isOwnRegularFile(temporaryPath)) {
+            ::unlink(temporaryPath.constData());
+            touched.insert(path);
+        }
+    }
+    for (const QByteArray &changed : std::as_const(touched))
+        syncFolder(changed);
 }

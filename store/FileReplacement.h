@@ -1,15 +1,18 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 
 // One crash-safe replacement of a file's content. prepare() writes the bytes
-// to a temporary file "<name>.XXXXXX" beside the file and syncs it; commit()
-// renames it over the file and syncs the folder, so a crash or a kill leaves
-// either the old or the new content. Destroyed before commit(), it removes
-// the temporary file and the old file stays as it was. Several replacements
-// can be prepared first and committed together, so that a failure in any of
-// them changes nothing.
+// to a temporary file beside the file and syncs it; commit() renames it over
+// the file and syncs the folder, so a crash or a kill leaves either the old
+// or the new content. Destroyed before commit(), it removes the temporary
+// file and the old file stays as it was.
+//
+// Temporary files are named ".<name>.todolist-XXXXXX.tmp": hidden, and a
+// shape no person or other program uses, so that the program can tell its
+// own leftovers from everything else in a folder.
 //
 // The new file keeps the old one's owner, group and mode. A file whose owner
 // has no write bit is read-only for everyone, root included.
@@ -24,22 +27,33 @@ public:
     FileReplacement(const FileReplacement &) = delete;
     FileReplacement &operator=(const FileReplacement &) = delete;
 
-    // The file that commit() replaces.
-    const QString &target() const { return target_; }
-
     // Each returns false with the system's reason when it fails.
     bool prepare(const QByteArray &bytes, QString *reason);
     bool commit(QString *reason);
 
+    // Commits prepared replacements as one: a commit record naming their
+    // temporary files is made durable in `folder` before any of them is
+    // renamed, so that a crash among the renames is finished by
+    // recoverInterruptedSaves() at the next start. After any crash each file
+    // is old or new, and after that recovery, all are old or all are new.
+    static bool commitTogether(const QList<FileReplacement *> &replacements, const QString &folder,
+                               QString *reason);
+
 private:
     void discard();
 
-    QString target_;
+    QByteArray target_;    // native path of the file that commit() replaces
     QByteArray temporary_; // native path while a prepared file exists
 };
 
-// A kill between prepare() and commit() leaves a temporary file behind. This
-// removes those of the program's own data files (tasks, details, settings,
-// branding) in the folder once they are a minute old, so that a running save
-// is never disturbed. A folder is looked through at most once a minute.
-void removeStaleTemporaryFiles(const QString &folder);
+// Whether a file name has the shape of the program's temporary files or
+// commit records, which are never anyone's data.
+bool isTemporaryFileName(QByteArrayView name);
+
+// Run at start-up, while the program holds the folder's single-instance lock,
+// so that nothing of ours in it is still being written: finishes the saves
+// that a crash interrupted after their commit record, then removes every
+// temporary file and commit record of ours left in `folder`. Only regular
+// files of exactly our shape are touched; links, folders, unreadable files
+// and every other name are left alone.
+void recoverInterruptedSaves(const QString &folder);

@@ -12,7 +12,7 @@ namespace {
 
 constexpr qsizetype kMaxValueLength = 2047;
 // A read decodes at most this many bytes of a value: enough for the longest
-// value in any encoding, so a huge line costs no more than a short one.
+// value in any encoding, so a huge line costs little more than a short one.
 constexpr qsizetype kMaxValueBytes = 4 * kMaxValueLength;
 constexpr QByteArrayView kUtf8Bom = "\xEF\xBB\xBF";
 
@@ -298,6 +298,9 @@ QString ProfileSnapshot::readString(const QString &section, const QString &key,
     if (!value)
         return defaultValue;
     QByteArrayView bytes = *value;
+    // The whole value decides the encoding, so a cut value reads as the
+    // same text as its uncut start.
+    const bool utf8 = bytes.isValidUtf8();
     if (bytes.size() > kMaxValueBytes) {
         // Cut between characters, so that valid UTF-8 stays valid.
         qsizetype cut = kMaxValueBytes;
@@ -305,7 +308,7 @@ QString ProfileSnapshot::readString(const QString &section, const QString &key,
             --cut;
         bytes = bytes.first(cut);
     }
-    QString text = decodeText(bytes);
+    QString text = utf8 ? decodeUtf8(bytes) : decodeWindows1252(bytes);
     if (text.size() > kMaxValueLength) {
         qsizetype cut = kMaxValueLength;
         if (text.at(cut - 1).isHighSurrogate())

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-// The user's preferences in Config.cfg beside the executable, read afresh at
+// The user's preferences in Config.cfg in the data folder, read afresh at
 // every use.
 namespace Settings {
 

@@ -212,10 +212,12 @@ void writeTask(const TaskRecord &task)
     QString reason;
     if (profile && !newProfile.prepare(*profile, &reason))
         throw unableToWriteError(profilePath);
-    if (!newDetails.prepare(fileBytesFromEditor(task.details), &reason) || !newDetails.commit(&reason))
+    if (!newDetails.prepare(fileBytesFromEditor(task.details), &reason))
         throw cannotCreateFileError(detailsPath, reason);
-    if (profile && !newProfile.commit(&reason))
-        throw unableToWriteError(profilePath);
+    const QList<FileReplacement *> replacements = profile ? QList<FileReplacement *>{&newDetails, &newProfile}
+                                                          : QList<FileReplacement *>{&newDetails};
+    if (!FileReplacement::commitTogether(replacements, folder, &reason))
+        throw cannotCreateFileError(detailsPath, reason);
 }
 
 void setCompleted(const QString &key, bool completed)
@@ -226,10 +228,10 @@ void setCompleted(const QString &key, bool completed)
     ProfileFile(path, tasksFolder()).writeBool(kSection, kCompleted, completed);
 }
 
-void removeStaleTemporaryFiles()
+void recoverInterruptedSaves()
 {
-    ::removeStaleTemporaryFiles(tasksFolder());
-    ::removeStaleTemporaryFiles(dataFolder());
+    ::recoverInterruptedSaves(tasksFolder());
+    ::recoverInterruptedSaves(dataFolder());
 }
 
 void deleteTask(const QString &key)

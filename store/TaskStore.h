@@ -9,7 +9,7 @@
 
 // One task as stored: a profile file "<key>" with section [Task] (Title,
 // Completed, Priority) and a details file "<key>.des", both in the Tasks
-// folder beside the executable.
+// folder of the data folder.
 struct TaskRecord {
     QString key;
     QString title;
@@ -60,14 +60,17 @@ QString newKey();
 // and the details file with the record's details (CR LF breaks). Both new
 // files are prepared before either is replaced, so a failure ("Unable to
 // write to ..." for the profile, "Cannot create file ..." for the details)
-// leaves both old files as they were.
+// leaves both old files as they were. They are committed together: after a
+// crash and the next start's recovery, the task is wholly old or wholly new.
 void writeTask(const TaskRecord &task);
 
 // Writes only the Completed key.
 void setCompleted(const QString &key, bool completed);
 
-// Removes what an interrupted save may have left in the data folders.
-void removeStaleTemporaryFiles();
+// Finishes the saves a crash interrupted and removes what they left behind,
+// in the Tasks folder and the data folder. Only at start-up, while the
+// program holds the folder's single-instance lock.
+void recoverInterruptedSaves();
 
 // Moves the details file, then the profile file, to the desktop's trash, so
 // that a deletion can be undone; where there is no trash they are deleted.

@@ -18,6 +18,8 @@ bool isLineBreak(char c)
     return c == '\r' || c == '\n';
 }
 
+} // namespace
+
 // A byte-order mark inside a value or a line is text (U+FEFF): only the
 // profile reader skips one, at the start of a file.
 QString decodeUtf8(QByteArrayView bytes)
@@ -25,8 +27,6 @@ QString decodeUtf8(QByteArrayView bytes)
     QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
     return decoder.decode(bytes);
 }
-
-} // namespace
 
 QString decodeWindows1252(QByteArrayView bytes)
 {

@@ -8,6 +8,7 @@
 // not valid UTF-8 are read as Windows-1252 ("Caf\xE9" reads as "Café").
 
 QString decodeWindows1252(QByteArrayView bytes);
+QString decodeUtf8(QByteArrayView bytes);
 
 // UTF-8 when the bytes are valid UTF-8, otherwise Windows-1252.
 QString decodeText(QByteArrayView bytes);

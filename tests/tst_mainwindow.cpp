@@ -246,12 +246,23 @@ void TestMainWindow::hideCompletedTasks()
     hide->trigger();
     QVERIFY(hide->isChecked());
     QCOMPARE(titles(window), QStringList{"Open"});
-    // A box checked while hidden stays until the next reload; closing stores it.
+    // A box checked while hidden stays until the next reload, also after its
+    // own write comes back from the folder and when others change the folder.
     setChecked(window, 0, true);
+    QTest::qWait(3 * FolderWatcher::kSettleMs);
     QCOMPARE(titles(window), QStringList{"Open"});
+    addTask("c.tsk", "New elsewhere", false, "Low");
+    addTask("d.tsk", "Done elsewhere", true, "Low");
+    QTRY_COMPARE(titles(window), (QStringList{"Open", "New elsewhere"}));
+    QCOMPARE(window.taskModel()->rows()[0].checked, true);
+    // A reload hides it.
+    hide->trigger();
+    hide->trigger();
+    QVERIFY(hide->isChecked());
+    QCOMPARE(titles(window), QStringList{"New elsewhere"});
     hide->trigger();
     QVERIFY(!hide->isChecked());
-    QCOMPARE(titles(window), (QStringList{"Open", "Done"}));
+    QCOMPARE(titles(window), (QStringList{"Open", "Done", "New elsewhere", "Done elsewhere"}));
     QCOMPARE(window.taskModel()->rows()[0].checked, true);
     QCOMPARE(TaskStore::readTask("a.tsk").completed, true);
 }

@@ -18,6 +18,8 @@ private slots:
     void readRules();
     void readsMissingFileAsDefaults();
     void cutsLongValuesTo2047Characters();
+    void cutValuesDecodeAsTheWholeValue_data();
+    void cutValuesDecodeAsTheWholeValue();
     void writeRules_data();
     void writeRules();
     void writesNoLineBreakFromAValue();
@@ -176,6 +178,30 @@ void TestProfileFile::cutsLongValuesTo2047Characters()
     QCOMPARE(file.readString("Task", "Title", QString()), value.left(2047));
     // The file itself keeps the whole value.
     QCOMPARE(readTestFile(file.fileName()).size(), qsizetype(100000 + 16));
+}
+
+// Where a value is cut must not change how its start is decoded.
+void TestProfileFile::cutValuesDecodeAsTheWholeValue_data()
+{
+    QTest::addColumn<QByteArray>("value");
+    QTest::addColumn<QString>("expected");
+    const QByteArray filler(9000, 'a');
+    QTest::newRow("Windows-1252 only past the cut")
+        << ("\xC3\xA9" + filler + "\xE9") << (QString::fromUtf8("\xC3\x83\xC2\xA9") + QString(2045, 'a'));
+    QTest::newRow("UTF-8 throughout") << ("\xC3\xA9" + filler + "\xC3\xA9")
+                                      << (QString::fromUtf8("\xC3\xA9") + QString(2046, 'a'));
+    QTest::newRow("four-byte characters across the cut")
+        << QByteArray("\xF0\x9F\x98\x80").repeated(3000)
+        << QString::fromUtf8(QByteArray("\xF0\x9F\x98\x80").repeated(1023));
+}
+
+void TestProfileFile::cutValuesDecodeAsTheWholeValue()
+{
+    QFETCH(QByteArray, value);
+    QFETCH(QString, expected);
+    const QString uncut = ProfileSnapshot("[S]\r\nk=" + value + "\r\n").readString("S", "k", QString());
+    QCOMPARE(uncut.size(), expected.size());
+    QCOMPARE(uncut, expected);
 }
 
 void TestProfileFile::writeRules_data()

@@ -15,6 +15,7 @@
 #include <QTest>
 
 #include <csignal>
+#include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -58,6 +59,10 @@ private slots:
     void readDetails();
     void refusedWritesShowErrorAndKeepFiles();
     void killDuringWritesLeavesOldOrNew();
+    void recoveryFinishesCommittedSaves();
+    void peoplesFilesSurvive_data();
+    void peoplesFilesSurvive();
+    void startRemovesOurTemporaryFiles();
     void fullDiskKeepsOldFiles();
 };
 
@@ -451,54 +456,179 @@ void TestTaskStore::fullDiskKeepsOldFiles()
     setDataFolderForTesting(QString());
 }
 
-// The child side of killDuringWritesLeavesOldOrNew: rewrites one task forever.
+// The child side of killDuringWritesLeavesOldOrNew: rewrites one task
+// forever, each save wholly "A" (short) or wholly "B" (long, so slow).
 static int writeForever()
 {
     for (int i = 0;; ++i) {
         const QByteArray fill(i % 2 ? 300000 : 100, i % 2 ? 'B' : 'A');
         TaskStore::writeTask({"k.tsk", QString::fromLatin1(fill), i % 2 != 0, "Low", QString::fromLatin1(fill)});
+        if (i == 0) {
+            std::fputs("saving\n", stdout);
+            std::fflush(stdout);
+        }
     }
 }
 
+QStringList filesIn(const QString &folder)
+{
+    QStringList names = QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+    names.sort();
+    return names;
+}
+
+// A child saves one task in a loop and is killed at a random moment, some
+// hundreds of times. After each kill and the next start's recovery the task
+// is wholly one save, and nothing temporary is left.
 void TestTaskStore::killDuringWritesLeavesOldOrNew()
 {
     DataFolderFixture folder;
-    const auto valid = [](const QByteArray &details) {
-        return details == QByteArray(100, 'A') || details == QByteArray(300000, 'B');
-    };
-    for (int round = 0; round < 8; ++round) {
+    int leftovers = 0;
+    for (int round = 0; round < 300; ++round) {
         QProcess child;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("TODOLIST_WRITE_FOREVER", folder.path());
         child.setProcessEnvironment(env);
         child.start(QCoreApplication::applicationFilePath(), {});
         QVERIFY(child.waitForStarted());
-        QTest::qWait(150 + int(QRandomGenerator::global()->bounded(200)));
+        QVERIFY(child.waitForReadyRead(10000));
+        ::usleep(useconds_t(QRandomGenerator::global()->bounded(20000)));
         ::kill(pid_t(child.processId()), SIGKILL);
         QVERIFY(child.waitForFinished());
-        QVERIFY(valid(readTestFile(tasks(folder, "k.tsk.des"))));
+
+        if (filesIn(tasks(folder)) != QStringList{"k.tsk", "k.tsk.des"})
+            ++leftovers;
+        TaskStore::recoverInterruptedSaves();
+        const QByteArray details = readTestFile(tasks(folder, "k.tsk.des"));
         const TaskRecord task = TaskStore::readTask("k.tsk");
-        QVERIFY(task.title == QByteArray(100, 'A') || task.title == QString(2047, 'B'));
-        QCOMPARE(TaskStore::enumerateTasks(), QStringList{"k.tsk"});
+        const bool wholeA = details == QByteArray(100, 'A') && task.title == QString(100, 'A') && !task.completed;
+        const bool wholeB = details == QByteArray(300000, 'B') && task.title == QString(2047, 'B') && task.completed;
+        QVERIFY2(wholeA || wholeB, qPrintable(QString("round %1: title %2..., %3 details bytes")
+                                                  .arg(round).arg(task.title.left(1)).arg(details.size())));
+        QCOMPARE(filesIn(tasks(folder)), (QStringList{"k.tsk", "k.tsk.des"}));
     }
-    // What the kills left behind goes once it is a minute old: a young
-    // temporary file may belong to a save still running.
-    const QStringList before = QDir(tasks(folder)).entryList(QDir::Files | QDir::Hidden);
-    writeTestFile(tasks(folder, "k.tsk.des.AbC123"), "left by a kill");
-    writeTestFile(tasks(folder, "k.tsk.Xy9876"), "young");
-    writeTestFile(tasks(folder, "notes.txt.AbC123"), "not ours");
-    const QDateTime old = QDateTime::currentDateTime().addSecs(-120);
-    for (const QString &name : QDir(tasks(folder)).entryList(QDir::Files | QDir::Hidden)) {
-        QFile file(tasks(folder, name));
-        QVERIFY(file.open(QIODevice::ReadWrite));
-        if (name != "k.tsk.Xy9876")
-            QVERIFY(file.setFileTime(old, QFileDevice::FileModificationTime));
+    // Most kills land inside a save; otherwise the trial shows nothing.
+    QVERIFY2(leftovers > 50, qPrintable(QString::number(leftovers)));
+}
+
+// Recovery finishes a save whose commit record was written, drops one whose
+// record was not, and never follows a record out of the folder.
+void TestTaskStore::recoveryFinishesCommittedSaves()
+{
+    DataFolderFixture folder;
+    makeTasksFolder(folder);
+    const QByteArray oldProfile = "[Task]\r\nTitle=old\r\n";
+    const QByteArray newProfile = "[Task]\r\nTitle=new\r\n";
+    const auto setUp = [&] {
+        writeTestFile(tasks(folder, "a.tsk"), oldProfile);
+        writeTestFile(tasks(folder, "a.tsk.des"), "old");
+        writeTestFile(tasks(folder, ".a.tsk.des.todolist-Ab12Cd.tmp"), "new");
+        writeTestFile(tasks(folder, ".a.tsk.todolist-Ef34Gh.tmp"), newProfile);
+    };
+
+    // Killed after the record: both files become new, also when one of
+    // them was already renamed.
+    setUp();
+    writeTestFile(tasks(folder, ".a.tsk.des.todolist-Zz99zz.commit"),
+                  ".a.tsk.des.todolist-Ab12Cd.tmp\n.a.tsk.todolist-Ef34Gh.tmp\nend\n");
+    QCOMPARE(::rename(QFile::encodeName(tasks(folder, ".a.tsk.des.todolist-Ab12Cd.tmp")).constData(),
+                      QFile::encodeName(tasks(folder, "a.tsk.des")).constData()), 0);
+    TaskStore::recoverInterruptedSaves();
+    QCOMPARE(readTestFile(tasks(folder, "a.tsk")), newProfile);
+    QCOMPARE(readTestFile(tasks(folder, "a.tsk.des")), QByteArray("new"));
+    QCOMPARE(filesIn(tasks(folder)), (QStringList{"a.tsk", "a.tsk.des"}));
+
+    // Killed while writing the record: the save did not happen.
+    setUp();
+    writeTestFile(tasks(folder, ".a.tsk.des.todolist-Zz99zz.commit"), ".a.tsk.des.todolist-Ab12Cd.tmp\n.a.t");
+    TaskStore::recoverInterruptedSaves();
+    QCOMPARE(readTestFile(tasks(folder, "a.tsk")), oldProfile);
+    QCOMPARE(readTestFile(tasks(folder, "a.tsk.des")), QByteArray("old"));
+    QCOMPARE(filesIn(tasks(folder)), (QStringList{"a.tsk", "a.tsk.des"}));
+
+    // A record naming files elsewhere, or files not of our shape, moves nothing.
+    QVERIFY(QDir().mkpath(folder.path("elsewhere")));
+    writeTestFile(folder.path("elsewhere/.x.todolist-Ab12Cd.tmp"), "outside");
+    writeTestFile(tasks(folder, "notes.txt"), "mine");
+    writeTestFile(tasks(folder, ".b.todolist-Zz99zz.commit"),
+                  "../elsewhere/.x.todolist-Ab12Cd.tmp\n" + QFile::encodeName(folder.path("elsewhere/.x.todolist-Ab12Cd.tmp"))
+                      + "\nnotes.txt\nend\n");
+    TaskStore::recoverInterruptedSaves();
+    QCOMPARE(readTestFile(folder.path("elsewhere/.x.todolist-Ab12Cd.tmp")), QByteArray("outside"));
+    QVERIFY(!QFile::exists(folder.path("elsewhere/x")));
+    QCOMPARE(filesIn(tasks(folder)), (QStringList{"a.tsk", "a.tsk.des", "notes.txt"}));
+}
+
+// Whatever people and other programs keep beside the tasks stays, however
+// old and however much it looks like a leftover of a save.
+void TestTaskStore::peoplesFilesSurvive_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("kind"); // file, folder or link
+    for (const char *name : {"Config.cfg.backup", "k.tsk.backup", "k.tsk.des.orig12", "k.tsk.copy01", "k.tsk.Xy12ab",
+                             "Config.cfg.AbC123", "i.ini.000000", "k.tsk.des.swp", ".k.tsk.swp", "~k.tsk",
+                             "k.tsk~", ".~lock.k.tsk#", ".syncthing.k.tsk.tmp", "k.tsk.part",
+                             "k.sync-conflict-20240101-120000-ABCDEFG.tsk",
+                             "k.tsk.todolist-Ab12Cd.tmp", ".k.tsk.todolist-Ab12C.tmp", ".k.tsk.todolist-Ab12Cd.tmp~",
+                             ".k.tsk.todolist-Ab_2Cd.tmp", ".todolist-Ab12Cd.tmp"})
+        QTest::newRow(name) << QString(name) << "file";
+    QTest::newRow("a folder named like an old temporary") << "x.tsk.XXXXXX" << "folder";
+    QTest::newRow("a folder of our shape") << ".k.tsk.todolist-Ab12Cd.tmp" << "folder";
+    QTest::newRow("a link of our shape") << ".k.tsk.todolist-Ab12Cd.tmp" << "link";
+    QTest::newRow("a link to a record of our shape") << ".k.tsk.todolist-Ab12Cd.commit" << "link";
+}
+
+void TestTaskStore::peoplesFilesSurvive()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, kind);
+    DataFolderFixture folder;
+    makeTasksFolder(folder);
+    for (const QString &place : {tasks(folder), folder.path()}) {
+        const QString path = place + '/' + name;
+        if (kind == "folder") {
+            QVERIFY(QDir().mkpath(path + "/inside"));
+        } else if (kind == "link") {
+            writeTestFile(folder.path("target"), "k.tsk\nend\n");
+            QVERIFY(QFile::link(folder.path("target"), path));
+        } else {
+            writeTestFile(path, "someone's");
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(file.setFileTime(QDateTime::currentDateTime().addDays(-30), QFileDevice::FileModificationTime));
+        }
     }
-    TaskStore::writeTask({"k.tsk", "done", false, "Low", "done"});
-    QStringList left = QDir(tasks(folder)).entryList(QDir::Files | QDir::Hidden);
-    left.sort();
-    QCOMPARE(left, (QStringList{"k.tsk", "k.tsk.Xy9876", "k.tsk.des", "notes.txt.AbC123"}));
-    QVERIFY2(before.size() >= 2, qPrintable(before.join(',')));
+    // Every path that saves, then a start.
+    TaskStore::writeTask({"k.tsk", "k", false, "Low", "details"});
+    TaskStore::writeTask({"k.tsk", "k", true, "High", "more"});
+    TaskStore::setCompleted("k.tsk", false);
+    Settings::writePopUpSchedule(30, true);
+    TaskStore::recoverInterruptedSaves();
+    for (const QString &place : {tasks(folder), folder.path()}) {
+        const QFileInfo info(place + '/' + name);
+        QVERIFY2(info.exists() || info.isSymLink(), qPrintable(info.filePath()));
+        if (kind == "file")
+            QCOMPARE(readTestFile(info.filePath()), QByteArray("someone's"));
+        QCOMPARE(info.isDir() && !info.isSymLink(), kind == "folder");
+        QCOMPARE(info.isSymLink(), kind == "link");
+    }
+    if (kind == "link")
+        QCOMPARE(readTestFile(folder.path("target")), QByteArray("k.tsk\nend\n"));
+}
+
+// A start removes every temporary file of ours, however young.
+void TestTaskStore::startRemovesOurTemporaryFiles()
+{
+    DataFolderFixture folder;
+    makeTasksFolder(folder);
+    for (const QString &place : {tasks(folder), folder.path()}) {
+        writeTestFile(place + "/.k.tsk.todolist-Ab12Cd.tmp", "left by a kill a moment ago");
+        writeTestFile(place + "/.Config.cfg.todolist-000000.tmp", "");
+        writeTestFile(place + "/.k.tsk.des.todolist-zzzzzz.commit", "half a rec");
+    }
+    TaskStore::recoverInterruptedSaves();
+    QCOMPARE(filesIn(tasks(folder)), QStringList());
+    QCOMPARE(filesIn(folder.path()), (QStringList{"Tasks"}));
 }
 
 int main(int argc, char **argv)
