@@ -1,7 +1,7 @@
 #include "app/TodoApplication.h"
 
-#include "dialogs/ErrorBox.h"
-#include "dialogs/Pictures.h"
+#include "widgets/ErrorBox.h"
+#include "widgets/Icons.h"
 #include "store/AppError.h"
 
 void TodoApplication::setIdentity()

@@ -2,9 +2,9 @@
 // floor of reading the same files' bytes once.
 #include "BenchSupport.h"
 
-#include "app/TaskListModel.h"
+#include "tasklist/TaskListModel.h"
 #include "app/MainWindow.h"
-#include "dialogs/MessageBox.h"
+#include "widgets/MessageBox.h"
 
 #include <QAccessible>
 #include <QAccessibleTableInterface>

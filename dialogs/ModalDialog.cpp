@@ -1,10 +1,10 @@
 #include "dialogs/ModalDialog.h"
 
-#include "dialogs/FitText.h"
-#include "dialogs/Pictures.h"
-#include "dialogs/ReportErrors.h"
-#include "dialogs/ScreenFit.h"
-#include "dialogs/ScrollToFit.h"
+#include "widgets/FitText.h"
+#include "widgets/Icons.h"
+#include "widgets/ErrorBox.h"
+#include "widgets/ScreenFit.h"
+#include "widgets/ScrollToFit.h"
 
 #include <QAbstractButton>
 #include <QGuiApplication>

@@ -2,8 +2,8 @@
 
 #include "ui_ScheduleDialog.h"
 
-#include "dialogs/ReportErrors.h"
-#include "dialogs/Pictures.h"
+#include "widgets/ErrorBox.h"
+#include "widgets/Icons.h"
 #include "store/Settings.h"
 
 ScheduleDialog::ScheduleDialog(QWidget *parent)

@@ -2,10 +2,10 @@
 
 #include "ui_SummaryWindow.h"
 
-#include "dialogs/FileDialog.h"
-#include "dialogs/ReportErrors.h"
-#include "dialogs/Pictures.h"
-#include "dialogs/PlainTextBox.h"
+#include "widgets/FileDialog.h"
+#include "widgets/ErrorBox.h"
+#include "widgets/Icons.h"
+#include "widgets/PlainTextWrap.h"
 #include "store/FileIo.h"
 #include "store/SummaryReport.h"
 #include "store/TextLines.h"

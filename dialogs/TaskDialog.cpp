@@ -2,11 +2,11 @@
 
 #include "ui_TaskDialog.h"
 
-#include "dialogs/ReportErrors.h"
-#include "dialogs/LinkLabel.h"
-#include "dialogs/MessageBox.h"
-#include "dialogs/Pictures.h"
-#include "dialogs/PlainTextBox.h"
+#include "widgets/ErrorBox.h"
+#include "widgets/LinkLabel.h"
+#include "widgets/MessageBox.h"
+#include "widgets/Icons.h"
+#include "widgets/PlainTextWrap.h"
 #include "store/Settings.h"
 #include "store/TaskStore.h"
 #include "store/TextLines.h"

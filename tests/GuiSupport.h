@@ -2,7 +2,7 @@
 
 #include "TestSupport.h"
 
-#include "dialogs/MessageBox.h"
+#include "widgets/MessageBox.h"
 
 #include <QApplication>
 #include <QPointer>

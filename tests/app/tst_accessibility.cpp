@@ -1,0 +1,409 @@
+#include "GuiSupport.h"
+
+#include "app/MainWindow.h"
+#include "tasklist/TaskListModel.h"
+#include "widgets/Colors.h"
+#include "widgets/LinkLabel.h"
+#include "dialogs/ScheduleDialog.h"
+#include "widgets/ScrollToFit.h"
+#include "dialogs/SummaryWindow.h"
+#include "dialogs/TaskDialog.h"
+#include "store/TaskStore.h"
+
+#include <QAbstractItemView>
+#include <QAccessible>
+#include <QAccessibleActionInterface>
+#include <QAccessibleTableInterface>
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QSignalSpy>
+#include <QTableView>
+#include <QTest>
+
+namespace {
+
+QAccessibleInterface *accessible(QObject *object)
+{
+    return QAccessible::queryAccessibleInterface(object);
+}
+
+// Every control that takes the focus has a name.
+QStringList unnamedControls(const QWidget &window)
+{
+    QStringList unnamed;
+    for (QWidget *control : window.findChildren<QWidget *>()) {
+        if (control->focusPolicy() == Qt::NoFocus || !control->isVisibleTo(&window))
+            continue;
+        if (control->inherits("QScrollBar") || control->parentWidget()->inherits("QAbstractScrollArea"))
+            continue; // parts of a text box or list, which carry the name
+        if (accessible(control)->text(QAccessible::Name).isEmpty())
+            unnamed.append(control->objectName());
+    }
+    return unnamed;
+}
+
+// The controls Tab reaches, in the order it reaches them.
+QList<QWidget *> tabOrder(QWidget &window)
+{
+    QList<QWidget *> order;
+    for (QWidget *next = window.nextInFocusChain(); next != &window; next = next->nextInFocusChain()) {
+        if (next->focusPolicy() & Qt::TabFocus)
+            order.append(next);
+    }
+    return order;
+}
+
+// Whether the control can be seen whole inside its window.
+bool wholeInWindow(QWidget *control)
+{
+    const QRect inWindow(control->mapTo(control->window(), QPoint(0, 0)), control->size());
+    return control->isVisible() && control->window()->rect().contains(inWindow);
+}
+
+QList<QObject *> labelledBy(QAccessibleInterface *control)
+{
+    QList<QObject *> labels;
+    for (const auto &[label, relation] : control->relations(QAccessible::Label))
+        labels.append(label->object());
+    return labels;
+}
+
+} // namespace
+
+class TestAccessibility : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() { setup_.start(); }
+    void cleanup() { setup_.finish(); }
+    void taskListCells();
+    void checkCellActionTicksTheTask();
+    void taskListChildrenFollowTheView();
+    void linksAreLinks();
+    void controlsAreNamedByTheirLabels();
+    void detailsTipIsAToolTip();
+    void readableInADarkPalette();
+    void windowsOpenInsideTheScreen();
+    void fixedDialogsScrollWhenTheScreenIsTooSmall();
+    void noTextIsCutOffInALargerFont();
+
+private:
+    WindowTestSetup setup_;
+};
+
+void TestAccessibility::taskListCells()
+{
+    TaskStore::writeTask({"a.tsk", "Call the printer service", true, "High", "Ask for Monday\nRoom 4"});
+    TaskStore::writeTask({"b.tsk", "Water the plants", false, "Low", ""});
+    MainWindow window;
+    window.show();
+    QAccessibleInterface *list = accessible(find<QTableView>(&window, "taskList"));
+    QCOMPARE(list->text(QAccessible::Name), QString("Tasks"));
+    QAccessibleTableInterface *table = list->tableInterface();
+    QVERIFY(table);
+    QCOMPARE(table->columnCount(), 3); // no column for the task's key
+
+    QAccessibleInterface *check = table->cellAt(0, TaskListModel::CompletedColumn);
+    QCOMPARE(check->text(QAccessible::Name), QString("Completed"));
+    QVERIFY(check->state().checkable);
+    QVERIFY(check->state().checked);
+    QVERIFY(!table->cellAt(1, TaskListModel::CompletedColumn)->state().checked);
+    QCOMPARE(table->cellAt(0, TaskListModel::TitleColumn)->text(QAccessible::Name),
+             QString("Call the printer service"));
+    // A row's description is its details, as the tip shows them.
+    QCOMPARE(table->cellAt(0, TaskListModel::TitleColumn)->text(QAccessible::Description),
+             QString("Ask for Monday\nRoom 4"));
+    QCOMPARE(table->cellAt(1, TaskListModel::TitleColumn)->text(QAccessible::Description), QString());
+    for (int row = 0; row < table->rowCount(); ++row) {
+        for (int column = 0; column < table->columnCount(); ++column)
+            QVERIFY(!table->cellAt(row, column)->text(QAccessible::Name).endsWith(".tsk"));
+    }
+}
+
+// A check cell's one action ticks or unticks its task, in the file as on
+// screen; the text cells offer none, so nothing there changes the selection.
+void TestAccessibility::checkCellActionTicksTheTask()
+{
+    TaskStore::writeTask({"a.tsk", "Call the printer service", false, "High", ""});
+    MainWindow window;
+    window.show();
+    QTableView *list = find<QTableView>(&window, "taskList");
+    list->selectRow(0);
+    QAccessibleTableInterface *table = accessible(list)->tableInterface();
+
+    QAccessibleInterface *check = table->cellAt(0, TaskListModel::CompletedColumn);
+    QVERIFY(check->actionInterface());
+    QCOMPARE(check->actionInterface()->actionNames(), QStringList{QAccessibleActionInterface::toggleAction()});
+    check->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    QVERIFY(check->state().checked);
+    QCOMPARE(TaskStore::readTask("a.tsk").completed, true);
+    check->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    QVERIFY(!check->state().checked);
+    QCOMPARE(TaskStore::readTask("a.tsk").completed, false);
+    QVERIFY(table->isRowSelected(0)); // the action left the selection alone
+
+    for (int column : {int(TaskListModel::PriorityColumn), int(TaskListModel::TitleColumn)}) {
+        QAccessibleInterface *cell = table->cellAt(0, column);
+        QVERIFY(!cell->actionInterface());
+        QVERIFY(!cell->state().checkable);
+    }
+}
+
+// Children are numbered as the view numbers them in its focus events, follow
+// the list through a refresh, and let the table select rows.
+void TestAccessibility::taskListChildrenFollowTheView()
+{
+    TaskStore::writeTask({"a.tsk", "Buy stamps", false, "Low", ""});
+    TaskStore::writeTask({"c.tsk", "Water the plants", false, "Low", ""});
+    MainWindow window;
+    window.show();
+    QTableView *list = find<QTableView>(&window, "taskList");
+    QAccessibleInterface *listAccess = accessible(list);
+    QAccessibleTableInterface *table = listAccess->tableInterface();
+    const int columns = table->columnCount();
+
+    // A first row of column headers and a first column of (hidden) row headers.
+    QCOMPARE(listAccess->childCount(), (table->rowCount() + 1) * (columns + 1));
+    QAccessibleInterface *header = listAccess->child(1 + TaskListModel::TitleColumn);
+    QCOMPARE(header->role(), QAccessible::ColumnHeader);
+    QCOMPARE(header->text(QAccessible::Name),
+             list->model()->headerData(TaskListModel::TitleColumn, Qt::Horizontal).toString());
+    QVERIFY(listAccess->child(columns + 1)->state().invisible);
+    QAccessibleInterface *title = table->cellAt(1, TaskListModel::TitleColumn);
+    QCOMPARE(listAccess->child(listAccess->indexOfChild(title)), title);
+    QCOMPARE(title->tableCellInterface()->columnHeaderCells(), QList<QAccessibleInterface *>{header});
+
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    list->setFocus();
+    list->setCurrentIndex(list->model()->index(1, TaskListModel::TitleColumn));
+    QCOMPARE(listAccess->focusChild(), title);
+    QVERIFY(title->state().focused);
+    QVERIFY(listAccess->childAt(title->rect().center().x(), title->rect().center().y()) == title);
+
+    TaskStore::writeTask({"b.tsk", "Pay the rent", false, "Low", ""});
+    window.refreshTaskList();
+    QCOMPARE(table->rowCount(), 3);
+    QCOMPARE(table->cellAt(1, TaskListModel::TitleColumn)->text(QAccessible::Name), QString("Pay the rent"));
+    QCOMPARE(table->cellAt(2, TaskListModel::TitleColumn)->text(QAccessible::Name), QString("Water the plants"));
+
+    QVERIFY(table->selectRow(2));
+    QCOMPARE(list->selectionModel()->selectedRows().size(), 1);
+    QCOMPARE(table->selectedRows(), QList<int>{2});
+    QVERIFY(!table->selectColumn(0)); // the list selects whole rows only
+    QVERIFY(table->unselectRow(2));
+    QCOMPARE(table->selectedRowCount(), 0);
+}
+
+void TestAccessibility::linksAreLinks()
+{
+    MainWindow window;
+    window.show();
+    for (const char *name : {"link1Label", "link2Label"}) {
+        auto *label = find<LinkLabel>(&window, name);
+        label->setText("Visit &us");
+        QAccessibleInterface *link = accessible(label);
+        QCOMPARE(link->role(), QAccessible::Link);
+        QCOMPARE(link->text(QAccessible::Name), QString("Visit us"));
+        QVERIFY(label->focusPolicy() & Qt::TabFocus);
+        QSignalSpy clicked(label, &LinkLabel::clicked);
+        QVERIFY(link->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+        link->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QTest::keyClick(label, Qt::Key_Return);
+        QTest::keyClick(label, Qt::Key_Space);
+        QCOMPARE(clicked.count(), 3);
+        // A link without text takes no focus.
+        label->setText(QString());
+        QCOMPARE(label->focusPolicy(), Qt::NoFocus);
+    }
+}
+
+void TestAccessibility::controlsAreNamedByTheirLabels()
+{
+    TaskDialog task;
+    task.show();
+    QCOMPARE(unnamedControls(task), QStringList());
+    // A combo box is labelled by its label, and its value is its choice.
+    auto *priorityCombo = find<QComboBox>(&task, "priorityCombo");
+    QAccessibleInterface *priority = accessible(priorityCombo);
+    QVERIFY(labelledBy(priority).contains(find<QLabel>(&task, "priorityLabel")));
+    QCOMPARE(priority->role(), QAccessible::ComboBox);
+    QCOMPARE(priority->text(QAccessible::Name), QString("Task Priority"));
+    QCOMPARE(priority->text(QAccessible::Value), QString("Low"));
+    priorityCombo->setCurrentText("High");
+    QCOMPARE(priority->text(QAccessible::Name), QString("Task Priority"));
+    QCOMPARE(priority->text(QAccessible::Value), QString("High"));
+    // Its list of choices is its child, and its action opens that list.
+    QCOMPARE(priority->child(0)->object(), priorityCombo->view());
+    QCOMPARE(priority->indexOfChild(priority->child(0)), 0);
+    QVERIFY(priority->actionInterface()->actionNames().contains(QAccessibleActionInterface::showMenuAction()));
+    priority->actionInterface()->doAction(QAccessibleActionInterface::showMenuAction());
+    QTRY_VERIFY(priorityCombo->view()->isVisible());
+    QVERIFY(priority->state().expanded);
+    priority->actionInterface()->doAction(QAccessibleActionInterface::showMenuAction());
+    QTRY_VERIFY(!priorityCombo->view()->isVisible());
+    QCOMPARE(find<QLabel>(&task, "titleLabel")->buddy(), find<QWidget>(&task, "titleEdit"));
+    QCOMPARE(accessible(find<QWidget>(&task, "detailsEdit"))->text(QAccessible::Name), QString("Task Details"));
+
+    ScheduleDialog schedule;
+    schedule.show();
+    QCOMPARE(unnamedControls(schedule), QStringList());
+    QAccessibleInterface *interval = accessible(find<QWidget>(&schedule, "intervalCombo"));
+    QVERIFY(labelledBy(interval).contains(find<QLabel>(&schedule, "intervalLabel")));
+    QCOMPARE(interval->text(QAccessible::Name), QString("Select Option"));
+    QCOMPARE(interval->text(QAccessible::Value), QString("Disable Pop Up"));
+
+    SummaryWindow summary;
+    summary.show();
+    QCOMPARE(unnamedControls(summary), QStringList());
+}
+
+void TestAccessibility::detailsTipIsAToolTip()
+{
+    MainWindow window;
+    QLabel *tip = nullptr;
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+        if (top->objectName() == "detailsTip")
+            tip = qobject_cast<QLabel *>(top);
+    }
+    QVERIFY(tip);
+    QCOMPARE(accessible(tip)->role(), QAccessible::ToolTip);
+}
+
+// Screenshots go beside the test program, for a person to look at.
+void saveScreenshot(QWidget &window, const QString &name)
+{
+    const QString folder = QCoreApplication::applicationDirPath() + "/screenshots";
+    QDir().mkpath(folder);
+    const qreal scale = window.devicePixelRatioF();
+    window.grab().save(QString("%1/%2-%3x.png").arg(folder, name).arg(scale));
+}
+
+void TestAccessibility::readableInADarkPalette()
+{
+    const QPalette original = QApplication::palette();
+    QPalette dark;
+    for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        dark.setColor(group, QPalette::Window, QColor(45, 45, 45));
+        dark.setColor(group, QPalette::WindowText, QColor(230, 230, 230));
+        dark.setColor(group, QPalette::Base, QColor(30, 30, 30));
+        dark.setColor(group, QPalette::Text, QColor(240, 240, 240));
+        dark.setColor(group, QPalette::Button, QColor(55, 55, 55));
+        dark.setColor(group, QPalette::ButtonText, QColor(230, 230, 230));
+    }
+    QApplication::setPalette(dark);
+    TaskStore::writeTask({"a.tsk", "HHHHHHHHHHHHHHHHHHHH", false, "High", ""});
+    TaskStore::writeTask({"b.tsk", "Normal task", false, "Normal", ""});
+    {
+        MainWindow window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        saveScreenshot(window, "dark-main-window");
+
+        // High rows: dark text on the pale yellow, at least 7:1.
+        const QModelIndex high = window.taskModel()->index(0, TaskListModel::TitleColumn);
+        const QColor text = window.taskModel()->data(high, Qt::ForegroundRole).value<QColor>();
+        const QColor yellow = window.taskModel()->data(high, Qt::BackgroundRole).value<QColor>();
+        QVERIFY2(contrastRatio(text, yellow) >= 7.0, qPrintable(QString::number(contrastRatio(text, yellow))));
+        // ... and so it is drawn: the darkest pixel of the title cell is dark.
+        QTableView *list = find<QTableView>(&window, "taskList");
+        const QImage cell = list->viewport()->grab(list->visualRect(high)).toImage();
+        int darkest = 255;
+        for (int y = 0; y < cell.height(); ++y) {
+            for (int x = 0; x < cell.width(); ++x)
+                darkest = qMin(darkest, qGray(cell.pixel(x, y)));
+        }
+        QVERIFY2(darkest < 80, qPrintable(QString::number(darkest)));
+
+        // The links' default blue is made readable on the dark panel.
+        auto *link = find<LinkLabel>(&window, "link1Label");
+        const QColor panel = link->parentWidget()->palette().color(QPalette::Window);
+        QVERIFY(contrastRatio(link->palette().color(QPalette::WindowText), panel) >= 4.5);
+    }
+    QApplication::setPalette(original);
+}
+
+// Run at 1x and at 2x (QT_SCALE_FACTOR=2 makes the offscreen screen 400 x 300).
+void TestAccessibility::windowsOpenInsideTheScreen()
+{
+    MainWindow window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const QRect area = window.screen()->availableGeometry();
+    QVERIFY2(area.contains(window.frameGeometry()), qPrintable(QString("%1,%2 %3x%4").arg(window.frameGeometry().x())
+                                                                   .arg(window.frameGeometry().y())
+                                                                   .arg(window.frameGeometry().width())
+                                                                   .arg(window.frameGeometry().height())));
+    saveScreenshot(window, "main-window");
+    bool inside = false;
+    onNextModal([&](QWidget *dialog) {
+        inside = area.contains(dialog->frameGeometry().topLeft());
+        saveScreenshot(*dialog, "schedule-dialog");
+        find<QPushButton>(dialog, "cancelButton")->click();
+    });
+    find<QAction>(&window, "scheduleAction")->trigger();
+    QVERIFY(inside);
+}
+
+void TestAccessibility::fixedDialogsScrollWhenTheScreenIsTooSmall()
+{
+    TaskDialog dialog;
+    const QList<QWidget *> order = tabOrder(dialog);
+    const QSize full = dialog.size();
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    // However large the screen is here (at 2x it is smaller than the dialog),
+    // the dialog is wholly inside it.
+    const QRect area = dialog.screen()->availableGeometry();
+    QVERIFY(area.contains(dialog.frameGeometry()));
+    saveScreenshot(dialog, "task-dialog");
+
+    scrollToFit(&dialog, QSize(300, 200));
+    QCOMPARE(dialog.size(), QSize(300, 200));
+    QVERIFY(dialog.findChild<QScrollArea *>());
+    QCOMPARE(tabOrder(dialog), order);
+    auto *ok = find<QPushButton>(&dialog, "okButton");
+    QVERIFY(!wholeInWindow(ok));
+    // Tab scrolls to each control it reaches, OK among them.
+    find<QWidget>(&dialog, "titleEdit")->setFocus();
+    for (int i = 0; i < order.size() && QApplication::focusWidget() != ok; ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), ok);
+    QVERIFY(wholeInWindow(ok));
+
+    // With room enough the dialog is whole again, its controls where they were.
+    scrollToFit(&dialog, full);
+    QCOMPARE(dialog.size(), full);
+    QCOMPARE(find<QWidget>(&dialog, "cancelButton")->mapTo(&dialog, QPoint(0, 0)), QPoint(551, 379 + 22));
+    QCOMPARE(tabOrder(dialog), order);
+}
+
+void TestAccessibility::noTextIsCutOffInALargerFont()
+{
+    const QFont original = QApplication::font();
+    QFont large = original;
+    large.setPointSize(16);
+    QApplication::setFont(large);
+    TaskDialog task;
+    ScheduleDialog schedule;
+    SummaryWindow summary;
+    for (QWidget *window : std::initializer_list<QWidget *>{&task, &schedule, &summary}) {
+        // The dialogs set their design font; a larger one must still fit.
+        window->setFont(large);
+        window->show();
+        for (QWidget *control : window->findChildren<QWidget *>()) {
+            if (!qobject_cast<QLabel *>(control) && !qobject_cast<QCheckBox *>(control))
+                continue;
+            QVERIFY2(control->width() >= control->sizeHint().width(), qPrintable(control->objectName()));
+        }
+    }
+    QApplication::setFont(original);
+}
+
+QTEST_MAIN(TestAccessibility)
+#include "tst_accessibility.moc"

@@ -1,0 +1,746 @@
+#include "GuiSupport.h"
+#include "TestSupport.h"
+
+#include "app/TodoApplication.h"
+#include "tasklist/DetailsTip.h"
+#include "app/PopUpReminder.h"
+#include "tasklist/TaskListModel.h"
+#include "app/MainWindow.h"
+#include "store/FolderWatcher.h"
+#include "widgets/ErrorBox.h"
+#include "widgets/LinkLabel.h"
+#include "widgets/MessageBox.h"
+#include "store/AppError.h"
+#include "store/TaskStore.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSystemTrayIcon>
+#include <QHeaderView>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QTableView>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+void addTask(const QString &key, const QString &title, bool completed, const QString &priority,
+             const QString &details = QString())
+{
+    TaskStore::writeTask({key, title, completed, priority, details});
+}
+
+QTableView *listOf(const MainWindow &window)
+{
+    return find<QTableView>(&window, "taskList");
+}
+
+QAction *action(const MainWindow &window, const char *name)
+{
+    return find<QAction>(&window, name);
+}
+
+QStringList titles(const MainWindow &window)
+{
+    QStringList result;
+    for (const TaskRow &row : window.taskModel()->rows())
+        result.append(row.title);
+    return result;
+}
+
+QPoint cellCentre(const MainWindow &window, int row, int column = TaskListModel::TitleColumn)
+{
+    return listOf(window)->visualRect(window.taskModel()->index(row, column)).center();
+}
+
+void moveMouse(const MainWindow &window, const QPoint &position)
+{
+    QWidget *viewport = listOf(window)->viewport();
+    QMouseEvent move(QEvent::MouseMove, position, viewport->mapToGlobal(position), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(viewport, &move);
+}
+
+void doubleClick(const MainWindow &window, const QPoint &position)
+{
+    QWidget *viewport = listOf(window)->viewport();
+    QMouseEvent click(QEvent::MouseButtonDblClick, position, viewport->mapToGlobal(position), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &click);
+}
+
+void selectRow(const MainWindow &window, int row)
+{
+    listOf(window)->selectRow(row);
+}
+
+void setChecked(const MainWindow &window, int row, bool checked)
+{
+    window.taskModel()->setData(window.taskModel()->index(row, TaskListModel::CompletedColumn),
+                               checked ? Qt::Checked : Qt::Unchecked, Qt::CheckStateRole);
+}
+
+// A throwing event handler that is not guarded by its own wrapper.
+class Thrower : public QObject {
+public:
+    bool event(QEvent *event) override
+    {
+        if (event->type() == QEvent::User)
+            throw AppError(QStringLiteral("Escaped from a handler"));
+        return QObject::event(event);
+    }
+};
+
+} // namespace
+
+class TestMainWindow : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void listsTasksFromTheFolder();
+    void windowLayout();
+    void highRowsArePaleYellowUnlessSelected();
+    void hideCompletedTasks();
+    void ticksAreWrittenAtOnceAndAlone();
+    void spaceTicksTheSelectedTaskFromAnyCell_data();
+    void spaceTicksTheSelectedTaskFromAnyCell();
+    void listFollowsTheFolder();
+    void refreshesOnceAfterABurstAndNotForOwnWrites();
+    void refreshWaitsForOpenDialogs();
+    void deleteTask();
+    void deleteKeepsOtherRowsCheckMarks();
+    void columnWidthFollowsTheWindow();
+    void detailsTip();
+    void hotTrackSelectsTheRowUnderThePointer();
+    void quitConfirmation();
+    void refusedTickGoesBackToTheFile();
+    void endingFromOutsideAsksNothing();
+    void editWithoutSelectionOnlyWritesCheckStates();
+    void editAndNewCommandsOpenTheTaskDialog();
+    void errorsReachTheErrorBox();
+    void reminderFollowsTheSettings_data();
+    void reminderFollowsTheSettings();
+    void scheduleCommandReloadsTheReminder();
+    void reminderPopsUpEvenUnderADialog();
+    void minimiseWithoutNotificationAreaStaysReachable();
+    void applicationTitle_data();
+    void applicationTitle();
+    void errorBoxText_data();
+    void errorBoxText();
+
+private:
+    WindowTestSetup setup_;
+};
+
+void TestMainWindow::init()
+{
+    setup_.start();
+}
+
+void TestMainWindow::cleanup()
+{
+    setup_.finish();
+}
+
+void TestMainWindow::listsTasksFromTheFolder()
+{
+    addTask("20240102000000000.tsk", "Second", true, "Normal");
+    addTask("20240101000000000.tsk", "First", false, "High");
+    writeTestFile(setup_.folder().path("Tasks/20240103000000000.tsk"), "garbage\x00\xff");
+    MainWindow window;
+    const QList<TaskRow> &rows = window.taskModel()->rows();
+    QCOMPARE(rows.size(), 3);
+    QCOMPARE(rows[0].key, QString("20240101000000000.tsk"));
+    QCOMPARE(rows[0].checked, false);
+    QCOMPARE(rows[0].priority, QString("High"));
+    QCOMPARE(rows[0].title, QString("First"));
+    QCOMPARE(rows[1].checked, true);
+    QCOMPARE(rows[1].priority, QString("Normal"));
+    QCOMPARE(rows[2].priority, QString("Low"));
+    QCOMPARE(rows[2].title, QString());
+    // The row caption stays empty: only the check box shows in column 1.
+    const QModelIndex first = window.taskModel()->index(0, TaskListModel::CompletedColumn);
+    QVERIFY(window.taskModel()->data(first, Qt::DisplayRole).isNull());
+    QCOMPARE(window.taskModel()->data(first, Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
+    QVERIFY(window.taskModel()->flags(first) & Qt::ItemIsUserCheckable);
+    QVERIFY(listOf(window)->selectionModel()->selectedRows().isEmpty());
+}
+
+void TestMainWindow::windowLayout()
+{
+    MainWindow window;
+    QTableView *list = listOf(window);
+    QHeaderView *header = list->horizontalHeader();
+    QStringList headers;
+    for (int column = 0; column < TaskListModel::ColumnCount; ++column)
+        headers.append(window.taskModel()->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString());
+    QCOMPARE(headers, (QStringList{"Completed", "Priority", "Task Description"}));
+    QCOMPARE(header->sectionSize(TaskListModel::CompletedColumn), 75);
+    QCOMPARE(header->sectionSize(TaskListModel::PriorityColumn), 50);
+    QVERIFY(!header->sectionsClickable());
+    QVERIFY(!list->isSortingEnabled());
+    QVERIFY(list->showGrid());
+    QCOMPARE(list->selectionMode(), QAbstractItemView::SingleSelection);
+    QCOMPARE(list->selectionBehavior(), QAbstractItemView::SelectRows);
+    QCOMPARE(list->editTriggers(), QAbstractItemView::NoEditTriggers);
+
+    QStringList menuBar;
+    for (QAction *item : window.menuBar()->actions())
+        menuBar.append(item->text());
+    QCOMPARE(menuBar, (QStringList{"Tasks", "View", "Summary", "Schedule"}));
+    QStringList tasks;
+    for (QAction *item : find<QMenu>(&window, "tasksMenu")->actions())
+        tasks.append(item->text());
+    QCOMPARE(tasks, (QStringList{"New Task", "Edit Task", "Delete Task"}));
+    QStringList popup;
+    for (QAction *item : find<QMenu>(&window, "contextMenu")->actions())
+        popup.append(item->objectName() + '=' + item->text());
+    QCOMPARE(popup, (QStringList{"newTaskContextAction=New Task", "editTaskContextAction=Edit Task", "deleteTaskContextAction=Delete Task"}));
+    QVERIFY(action(window, "hideCompletedAction")->isCheckable());
+    QVERIFY(action(window, "hideCompletedAction")->actionGroup()); // drawn as a radio item
+    QVERIFY(!action(window, "hideCompletedAction")->isChecked());
+    for (QAction *item : window.findChildren<QAction *>())
+        QVERIFY2(item->shortcut().isEmpty(), qPrintable(item->objectName()));
+
+    QCOMPARE(find<QWidget>(&window, "linkPanel")->height(), 57);
+    QVERIFY(find<LinkLabel>(&window, "link1Label"));
+    QVERIFY(find<LinkLabel>(&window, "link2Label"));
+    QCOMPARE(find<LinkLabel>(&window, "link1Label")->cursor().shape(), Qt::PointingHandCursor);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCOMPARE(QApplication::focusWidget(), list);
+}
+
+void TestMainWindow::highRowsArePaleYellowUnlessSelected()
+{
+    addTask("a.tsk", "Upper", false, "High");
+    addTask("b.tsk", "Lower", false, "high");
+    MainWindow window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTableView *list = listOf(window);
+    const auto pixel = [&](int row) {
+        const QRect cell = list->visualRect(window.taskModel()->index(row, TaskListModel::TitleColumn));
+        return list->viewport()->grab().toImage().pixelColor(cell.right() - 4, cell.center().y());
+    };
+    const QColor paleYellow(246, 255, 102);
+    QCOMPARE(pixel(0), paleYellow);
+    QVERIFY(pixel(1) != paleYellow);
+    selectRow(window, 0);
+    QVERIFY(pixel(0) != paleYellow);
+}
+
+void TestMainWindow::hideCompletedTasks()
+{
+    addTask("a.tsk", "Open", false, "Low");
+    addTask("b.tsk", "Done", true, "Low");
+    MainWindow window;
+    QAction *hide = action(window, "hideCompletedAction");
+    hide->trigger();
+    QVERIFY(hide->isChecked());
+    QCOMPARE(titles(window), QStringList{"Open"});
+    // A box checked while hidden stays until the next reload, also after its
+    // own write comes back from the folder and when others change the folder.
+    setChecked(window, 0, true);
+    QTest::qWait(3 * FolderWatcher::kSettleMs);
+    QCOMPARE(titles(window), QStringList{"Open"});
+    addTask("c.tsk", "New elsewhere", false, "Low");
+    addTask("d.tsk", "Done elsewhere", true, "Low");
+    QTRY_COMPARE(titles(window), (QStringList{"Open", "New elsewhere"}));
+    QCOMPARE(window.taskModel()->rows()[0].checked, true);
+    // A reload hides it.
+    hide->trigger();
+    hide->trigger();
+    QVERIFY(hide->isChecked());
+    QCOMPARE(titles(window), QStringList{"New elsewhere"});
+    hide->trigger();
+    QVERIFY(!hide->isChecked());
+    QCOMPARE(titles(window), (QStringList{"Open", "Done", "New elsewhere", "Done elsewhere"}));
+    QCOMPARE(window.taskModel()->rows()[0].checked, true);
+    QCOMPARE(TaskStore::readTask("a.tsk").completed, true);
+}
+
+void TestMainWindow::ticksAreWrittenAtOnceAndAlone()
+{
+    addTask("a.tsk", "A", false, "Low");
+    addTask("b.tsk", "B", false, "Low");
+    // Hand-made files keep their bytes unless a value changes.
+    writeTestFile(setup_.folder().path("Tasks/b.tsk"), "[task]\ncompleted=0\n");
+    MainWindow window;
+    setChecked(window, 0, true);
+    QCOMPARE(readTestFile(setup_.folder().path("Tasks/a.tsk")),
+             QByteArray("[Task]\r\nTitle=A\r\nCompleted=1\r\nPriority=Low\r\n"));
+    QCOMPARE(readTestFile(setup_.folder().path("Tasks/b.tsk")), QByteArray("[task]\ncompleted=0\n"));
+    // What another program writes meanwhile is no change of ours: the
+    // write-back before a command leaves it alone, also a file that went.
+    writeTestFile(setup_.folder().path("Tasks/b.tsk"), "[Task]\r\nCompleted=1\r\n");
+    QVERIFY(QFile::remove(setup_.folder().path("Tasks/a.tsk")));
+    window.saveCheckStates();
+    QCOMPARE(readTestFile(setup_.folder().path("Tasks/b.tsk")), QByteArray("[Task]\r\nCompleted=1\r\n"));
+    QVERIFY(!QFile::exists(setup_.folder().path("Tasks/a.tsk")));
+}
+
+void TestMainWindow::spaceTicksTheSelectedTaskFromAnyCell_data()
+{
+    QTest::addColumn<int>("column");
+    QTest::newRow("check cell") << int(TaskListModel::CompletedColumn);
+    QTest::newRow("priority cell") << int(TaskListModel::PriorityColumn);
+    QTest::newRow("title cell") << int(TaskListModel::TitleColumn);
+}
+
+void TestMainWindow::spaceTicksTheSelectedTaskFromAnyCell()
+{
+    QFETCH(int, column);
+    addTask("a.tsk", "A", false, "Low");
+    MainWindow window;
+    window.show();
+    QTableView *list = listOf(window);
+    list->selectionModel()->setCurrentIndex(window.taskModel()->index(0, column),
+                                            QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    QTest::keyClick(list, Qt::Key_Space);
+    QCOMPARE(window.taskModel()->rows()[0].checked, true);
+    QCOMPARE(TaskStore::readTask("a.tsk").completed, true);
+    QTest::keyClick(list, Qt::Key_Space);
+    QCOMPARE(TaskStore::readTask("a.tsk").completed, false);
+}
+
+void TestMainWindow::listFollowsTheFolder()
+{
+    addTask("a.tsk", "A", false, "Low");
+    addTask("b.tsk", "B", false, "Low");
+    MainWindow window;
+    window.show();
+    window.resize(500, 120);
+    selectRow(window, 1);
+    const auto selectedTitle = [&] {
+        const QModelIndexList rows = listOf(window)->selectionModel()->selectedRows();
+        return rows.isEmpty() ? QString() : window.taskModel()->rows().at(rows.first().row()).title;
+    };
+    // Added, and rewritten in place by an editor.
+    addTask("c.tsk", "C", false, "High");
+    writeTestFile(setup_.folder().path("Tasks/a.tsk"), "[Task]\r\nTitle=A edited\r\n");
+    QTRY_COMPARE(titles(window), (QStringList{"A edited", "B", "C"}));
+    QCOMPARE(selectedTitle(), QString("B"));
+    // Renamed and removed.
+    QVERIFY(QFile::rename(setup_.folder().path("Tasks/c.tsk"), setup_.folder().path("Tasks/0.tsk")));
+    QVERIFY(QFile::remove(setup_.folder().path("Tasks/a.tsk")));
+    QTRY_COMPARE(titles(window), (QStringList{"C", "B"}));
+    QCOMPARE(selectedTitle(), QString("B"));
+    // The folder goes and comes back.
+    QVERIFY(QDir(setup_.folder().path("Tasks")).removeRecursively());
+    QTRY_VERIFY(titles(window).isEmpty());
+    addTask("d.tsk", "D", false, "Low");
+    QTRY_COMPARE(titles(window), QStringList{"D"});
+    // The reminder follows Config.cfg.
+    QVERIFY(!window.reminder()->isCounting());
+    writeTestFile(setup_.folder().path("Config.cfg"), "[PopUp]\r\nInterval=15\r\nEnable=1\r\n");
+    QTRY_VERIFY(window.reminder()->isCounting());
+}
+
+void TestMainWindow::refreshesOnceAfterABurstAndNotForOwnWrites()
+{
+    addTask("a.tsk", "A", false, "Low");
+    MainWindow window;
+    QSignalSpy resets(window.taskModel(), &QAbstractItemModel::modelReset);
+    setChecked(window, 0, true);
+    QTest::qWait(3 * FolderWatcher::kSettleMs);
+    QCOMPARE(resets.count(), 0);
+    for (int i = 0; i < 500; ++i)
+        writeTestFile(setup_.folder().path(QString("Tasks/burst%1.tsk").arg(i, 3, 10, QChar('0'))),
+                      "[Task]\r\nTitle=x\r\n");
+    QTRY_COMPARE(window.taskModel()->rowCount(), 501);
+    QTest::qWait(3 * FolderWatcher::kSettleMs);
+    QCOMPARE(resets.count(), 1);
+    QCOMPARE(window.taskModel()->rows().at(0).checked, true);
+}
+
+void TestMainWindow::refreshWaitsForOpenDialogs()
+{
+    addTask("a.tsk", "A", false, "Low");
+    MainWindow window;
+    QStringList whileOpen;
+    onNextModal([&](QWidget *dialog) {
+        addTask("b.tsk", "B", false, "Low");
+        QTest::qWait(4 * FolderWatcher::kSettleMs);
+        whileOpen = titles(window);
+        find<QPushButton>(dialog, "cancelButton")->click();
+    });
+    action(window, "scheduleAction")->trigger();
+    QCOMPARE(whileOpen, QStringList{"A"});
+    QTRY_COMPARE(titles(window), (QStringList{"A", "B"}));
+}
+
+void TestMainWindow::deleteTask()
+{
+    addTask("a.tsk", "A", false, "Low", "details");
+    addTask("b.tsk", "B", false, "Low");
+    MainWindow window;
+    // Nothing selected: nothing happens.
+    action(window, "deleteTaskAction")->trigger();
+    QCOMPARE(titles(window), (QStringList{"A", "B"}));
+
+    selectRow(window, 0);
+    action(window, "deleteTaskContextAction")->trigger();
+    QCOMPARE(titles(window), QStringList{"B"});
+    QVERIFY(!QFile::exists(setup_.folder().path("Tasks/a.tsk")));
+    QVERIFY(!QFile::exists(setup_.folder().path("Tasks/a.tsk.des")));
+    QVERIFY(listOf(window)->selectionModel()->selectedRows().isEmpty());
+
+    // The Delete key in the list, whatever the modifiers.
+    selectRow(window, 0);
+    QTest::keyClick(listOf(window), Qt::Key_Delete, Qt::ShiftModifier | Qt::ControlModifier);
+    QVERIFY(titles(window).isEmpty());
+    QVERIFY(TaskStore::enumerateTasks().isEmpty());
+}
+
+void TestMainWindow::deleteKeepsOtherRowsCheckMarks()
+{
+    addTask("a.tsk", "A", true, "Low");
+    addTask("b.tsk", "B", false, "Low");
+    MainWindow window;
+    setChecked(window, 0, false);
+    selectRow(window, 1);
+    action(window, "deleteTaskAction")->trigger();
+    QCOMPARE(titles(window), QStringList{"A"});
+    QCOMPARE(window.taskModel()->rows()[0].checked, false);
+    QCOMPARE(TaskStore::readTask("a.tsk").completed, false);
+}
+
+void TestMainWindow::columnWidthFollowsTheWindow()
+{
+    MainWindow window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTableView *list = listOf(window);
+    for (int width : {700, 400, 160, 100}) {
+        window.resize(width, 300);
+        QTRY_COMPARE(list->width(), width);
+        QCOMPARE(list->columnWidth(TaskListModel::TitleColumn), qMax(width - 145, 60));
+    }
+}
+
+void TestMainWindow::detailsTip()
+{
+    addTask("a.tsk", "A", false, "Low", "Ask for Monday\nRoom 4");
+    addTask("b.tsk", "B", false, "Low", "Other");
+    addTask("c.tsk", "C", false, "Low");
+    QVERIFY(QFile::remove(setup_.folder().path("Tasks/c.tsk.des")));
+    writeTestFile(setup_.folder().path("Tasks/b.tsk.des"), "Other\rlines\n");
+    MainWindow window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    DetailsTip *tip = window.detailsTip();
+
+    moveMouse(window, cellCentre(window, 0));
+    QTest::qWait(DetailsTip::kRestMs / 2);
+    QVERIFY(!tip->isShown());
+    QTRY_VERIFY_WITH_TIMEOUT(tip->isShown(), 5000);
+    QCOMPARE(tip->shownText(), QString("Ask for Monday\nRoom 4"));
+
+    // While shown, the tip follows the pointer from row to row at once.
+    moveMouse(window, cellCentre(window, 1));
+    QVERIFY(tip->isShown());
+    QCOMPARE(tip->shownText(), QString("Other\nlines"));
+    // A task without details has no tip.
+    moveMouse(window, cellCentre(window, 2));
+    QVERIFY(!tip->isShown());
+
+    // Shown tips hide by themselves.
+    moveMouse(window, cellCentre(window, 0));
+    QTRY_VERIFY_WITH_TIMEOUT(tip->isShown(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!tip->isShown(), DetailsTip::kShowMs * 3);
+}
+
+void TestMainWindow::hotTrackSelectsTheRowUnderThePointer()
+{
+    addTask("a.tsk", "A", false, "Low");
+    addTask("b.tsk", "B", false, "Low");
+    MainWindow window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    moveMouse(window, cellCentre(window, 1));
+    QTRY_COMPARE(listOf(window)->selectionModel()->selectedRows().size(), 1);
+    QCOMPARE(listOf(window)->selectionModel()->selectedRows().first().row(), 1);
+    moveMouse(window, cellCentre(window, 0, TaskListModel::PriorityColumn));
+    QTRY_COMPARE(listOf(window)->selectionModel()->selectedRows().first().row(), 0);
+}
+
+void TestMainWindow::quitConfirmation()
+{
+    addTask("a.tsk", "A", false, "Low");
+    MainWindow window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    setChecked(window, 0, true);
+
+    QVERIFY(!window.close());
+    QVERIFY(window.isVisible());
+    const QList<MessageBox::Record> asked = MessageBox::takeShownForTesting();
+    QCOMPARE(asked.size(), 1);
+    QCOMPARE(asked[0].icon, QMessageBox::Question);
+    QCOMPARE(asked[0].caption, QString("Confirm"));
+    QCOMPARE(asked[0].text, QString("Are you sure you want to quit?"));
+    QCOMPARE(asked[0].buttons, (QStringList{"&Yes", "&No"}));
+
+    QSignalSpy closed(&window, &MainWindow::closed);
+    QCOMPARE(closed.count(), 0);
+    MessageBox::setNextAnswer(QMessageBox::Yes);
+    QVERIFY(window.close());
+    QVERIFY(!window.isVisible());
+    QCOMPARE(closed.count(), 1);
+    QCOMPARE(MessageBox::takeShownForTesting().size(), 1);
+    QCOMPARE(TaskStore::readTask("a.tsk").completed, true);
+}
+
+void TestMainWindow::refusedTickGoesBackToTheFile()
+{
+    addTask("a.tsk", "A", false, "Low");
+    addTask("b.tsk", "B", false, "Low");
+    MainWindow window;
+    window.show();
+    // No write bit for the owner: read-only for everyone, root included.
+    QVERIFY(QFile::setPermissions(setup_.folder().path("Tasks/a.tsk"), QFile::ReadOwner));
+    setChecked(window, 0, true);
+    const QList<MessageBox::Record> shown = MessageBox::takeShownForTesting();
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown[0].icon, QMessageBox::Critical);
+    QCOMPARE(shown[0].text, "Unable to write to " + setup_.folder().path("Tasks/a.tsk") + '.');
+    QCOMPARE(window.taskModel()->rows()[0].checked, false);
+    QCOMPARE(TaskStore::readTask("a.tsk").completed, false);
+    setChecked(window, 1, true);
+    QCOMPARE(TaskStore::readTask("b.tsk").completed, true);
+    // Nothing is left unwritten, so the window closes.
+    MessageBox::setNextAnswer(QMessageBox::Yes);
+    QVERIFY(window.close());
+    QCOMPARE(MessageBox::takeShownForTesting().size(), 1);
+}
+
+void TestMainWindow::endingFromOutsideAsksNothing()
+{
+    addTask("a.tsk", "A", false, "Low");
+    MainWindow window;
+    window.show();
+    QSignalSpy closed(&window, &MainWindow::closed);
+    window.endNow();
+    QCOMPARE(closed.count(), 1);
+    // The application's quit closes every window: this one without a question.
+    QVERIFY(window.close());
+    QVERIFY(MessageBox::takeShownForTesting().isEmpty());
+}
+
+void TestMainWindow::editWithoutSelectionOnlyWritesCheckStates()
+{
+    addTask("a.tsk", "A", false, "Low");
+    MainWindow window;
+    window.show();
+    setChecked(window, 0, true);
+    listOf(window)->clearSelection();
+    // Below the last row: no task, and no dialog either (it would block).
+    doubleClick(window, QPoint(20, listOf(window)->viewport()->height() - 5));
+    QCOMPARE(TaskStore::readTask("a.tsk").completed, true);
+    setChecked(window, 0, false);
+    action(window, "editTaskAction")->trigger();
+    QCOMPARE(TaskStore::readTask("a.tsk").completed, false);
+}
+
+void TestMainWindow::editAndNewCommandsOpenTheTaskDialog()
+{
+    addTask("a.tsk", "Old title", false, "Low", "one\ntwo");
+    MainWindow window;
+    window.show();
+    setChecked(window, 0, true);
+    selectRow(window, 0);
+    QString shownTitle;
+    onNextModal([&](QWidget *dialog) {
+        shownTitle = find<QLineEdit>(dialog, "titleEdit")->text();
+        QVERIFY(find<QCheckBox>(dialog, "completedCheck")->isChecked()); // stored before the dialog opened
+        find<QLineEdit>(dialog, "titleEdit")->setText("New title");
+        find<QPushButton>(dialog, "okButton")->click();
+    });
+    doubleClick(window, cellCentre(window, 0));
+    QCOMPARE(shownTitle, QString("Old title"));
+    QCOMPARE(titles(window), QStringList{"New title"});
+    QCOMPARE(TaskStore::enumerateTasks(), QStringList{"a.tsk"});
+
+    onNextModal([](QWidget *dialog) {
+        find<QLineEdit>(dialog, "titleEdit")->setText("Brand new");
+        find<QComboBox>(dialog, "priorityCombo")->setCurrentIndex(2);
+        find<QPushButton>(dialog, "okButton")->click();
+    });
+    action(window, "newTaskContextAction")->trigger();
+    QCOMPARE(titles(window).size(), 2);
+    QVERIFY(titles(window).contains("Brand new"));
+
+    // Cancel changes nothing, and the list is reloaded all the same.
+    onNextModal([](QWidget *dialog) { find<QPushButton>(dialog, "cancelButton")->click(); });
+    action(window, "newTaskAction")->trigger();
+    QCOMPARE(titles(window).size(), 2);
+    QCOMPARE(TaskStore::enumerateTasks().size(), 2);
+}
+
+void TestMainWindow::errorsReachTheErrorBox()
+{
+    // A guarded command: the task dialog cannot open a details folder.
+    addTask("a.tsk", "A", false, "Low");
+    QVERIFY(QFile::remove(setup_.folder().path("Tasks/a.tsk.des")));
+    QVERIFY(QDir().mkdir(setup_.folder().path("Tasks/a.tsk.des")));
+    MainWindow window;
+    selectRow(window, 0);
+    action(window, "editTaskAction")->trigger(); // would block if a dialog opened
+    QList<MessageBox::Record> shown = MessageBox::takeShownForTesting();
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown[0].icon, QMessageBox::Critical);
+    QCOMPARE(shown[0].caption, ::applicationTitle());
+    QCOMPARE(shown[0].buttons, QStringList{"OK"});
+    QCOMPARE(shown[0].text, "Cannot open file \"" + setup_.folder().path("Tasks/a.tsk.des") + "\". Is a directory.");
+    // The list still shows what it showed.
+    QCOMPARE(titles(window), QStringList{"A"});
+
+    // The application's last net: an error escaping any event handler.
+    Thrower thrower;
+    QEvent event(QEvent::User);
+    QApplication::sendEvent(&thrower, &event);
+    shown = MessageBox::takeShownForTesting();
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown[0].text, QString("Escaped from a handler."));
+}
+
+void TestMainWindow::reminderFollowsTheSettings_data()
+{
+    QTest::addColumn<QByteArray>("config");
+    QTest::addColumn<bool>("counting");
+    QTest::addColumn<qint64>("minutes");
+    QTest::newRow("no file") << QByteArray() << false << qint64(5);
+    QTest::newRow("interval only") << QByteArray("[PopUp]\r\nInterval=5\r\n") << false << qint64(5);
+    QTest::newRow("every 5 minutes") << QByteArray("[PopUp]\r\nInterval=5\r\nEnable=1\r\n") << true << qint64(5);
+    QTest::newRow("every 15 minutes") << QByteArray("[PopUp]\r\nInterval=15\r\nEnable=1\r\n") << true
+                                      << qint64(15);
+    QTest::newRow("45 by hand") << QByteArray("[PopUp]\r\nInterval=45\r\nEnable=1\r\n") << true << qint64(45);
+    QTest::newRow("zero never fires") << QByteArray("[PopUp]\r\nInterval=0\r\nEnable=1\r\n") << false
+                                      << qint64(0);
+    QTest::newRow("enabled without interval") << QByteArray("[PopUp]\r\nEnable=1\r\n") << true << qint64(5);
+}
+
+void TestMainWindow::reminderFollowsTheSettings()
+{
+    QFETCH(QByteArray, config);
+    QFETCH(qint64, minutes);
+    if (!config.isNull())
+        writeTestFile(setup_.folder().path("Config.cfg"), config);
+    MainWindow window;
+    QTEST(window.reminder()->isCounting(), "counting");
+    QCOMPARE(window.reminder()->intervalMs(), minutes * 60000);
+}
+
+void TestMainWindow::scheduleCommandReloadsTheReminder()
+{
+    PopUpReminder::setMinuteLengthForTesting(20);
+    // 24 hours of 20 ms minutes: no tick comes between the readings below.
+    writeTestFile(setup_.folder().path("Config.cfg"), "[PopUp]\r\nInterval=1440\r\nEnable=1\r\n");
+    MainWindow window;
+    window.show();
+    QVERIFY(window.reminder()->isCounting());
+    QTest::qWait(100);
+    const qint64 before = window.reminder()->remainingMs();
+
+    // OK on the choice the dialog stored last keeps the countdown.
+    onNextModal([](QWidget *dialog) { find<QPushButton>(dialog, "okButton")->click(); });
+    action(window, "scheduleAction")->trigger();
+    QVERIFY(window.reminder()->isCounting());
+    QVERIFY(window.reminder()->remainingMs() <= before);
+
+    // "Disable Pop Up" switches it off as soon as the dialog closes.
+    onNextModal([](QWidget *dialog) {
+        find<QComboBox>(dialog, "intervalCombo")->setCurrentIndex(0);
+        find<QPushButton>(dialog, "okButton")->click();
+    });
+    action(window, "scheduleAction")->trigger();
+    QVERIFY(!window.reminder()->isCounting());
+    PopUpReminder::setMinuteLengthForTesting(0);
+}
+
+void TestMainWindow::reminderPopsUpEvenUnderADialog()
+{
+    PopUpReminder::setMinuteLengthForTesting(20);
+    writeTestFile(setup_.folder().path("Config.cfg"), "[PopUp]\r\nInterval=3\r\nEnable=1\r\n");
+    MainWindow window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.showMaximized();
+    window.hide();
+    bool poppedUp = false;
+    onNextModal([&](QWidget *dialog) {
+        poppedUp = QTest::qWaitFor([&] { return window.isVisible(); }, 5000);
+        find<QPushButton>(dialog, "cancelButton")->click();
+    });
+    action(window, "scheduleAction")->trigger();
+    QVERIFY(poppedUp);
+    QVERIFY(!window.isMaximized());
+    QVERIFY(!window.isMinimized());
+    PopUpReminder::setMinuteLengthForTesting(0);
+}
+
+void TestMainWindow::minimiseWithoutNotificationAreaStaysReachable()
+{
+    QVERIFY(!QSystemTrayIcon::isSystemTrayAvailable()); // the offscreen platform has none
+    MainWindow window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.showMinimized();
+    QTest::qWait(50);
+    QVERIFY(window.isVisible());
+    window.restoreFromTray();
+    QVERIFY(window.isVisible());
+    QVERIFY(!window.isMinimized());
+}
+
+void TestMainWindow::applicationTitle_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("plain") << "/opt/app/todolist" << "todolist";
+    QTest::newRow("extension") << "/opt/app/TodoList.exe" << "Todolist";
+    QTest::newRow("first dot") << "/a.b/My.Todo.List" << "My";
+    QTest::newRow("upper case") << "/x/TODO" << "Todo";
+}
+
+void TestMainWindow::applicationTitle()
+{
+    QFETCH(QString, path);
+    QTEST(applicationTitleFor(path), "title");
+}
+
+void TestMainWindow::errorBoxText_data()
+{
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("letter") << "Unable to write to x" << "Unable to write to x.";
+    QTest::newRow("digit") << "error 5" << "error 5.";
+    QTest::newRow("slash sorts after the stop") << "folder/" << "folder/.";
+    QTest::newRow("full stop") << "Done." << "Done.";
+    QTest::newRow("bracket") << "(x)" << "(x)";
+    QTest::newRow("quote") << "file \"a\"" << "file \"a\"";
+    QTest::newRow("empty") << "" << "";
+}
+
+void TestMainWindow::errorBoxText()
+{
+    QFETCH(QString, message);
+    QTEST(::errorBoxText(message), "shown");
+}
+
+int main(int argc, char **argv)
+{
+    TodoApplication app(argc, argv);
+    TestMainWindow test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_mainwindow.moc"

@@ -1,0 +1,185 @@
+#include "GuiSupport.h"
+#include "TestSupport.h"
+
+#include "widgets/MessageBox.h"
+#include "dialogs/ScheduleDialog.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+QComboBox *choices(const QWidget &dialog)
+{
+    return find<QComboBox>(&dialog, "intervalCombo");
+}
+
+} // namespace
+
+class TestScheduleDialog : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void layout();
+    void focusAndTabOrder();
+    void showsTheStoredChoice_data();
+    void showsTheStoredChoice();
+    void okStoresTheChoice_data();
+    void okStoresTheChoice();
+    void cancelEscapeAndCloseWriteNothing();
+    void failedWriteStillCloses();
+
+private:
+    WindowTestSetup setup_;
+};
+
+void TestScheduleDialog::init()
+{
+    setup_.start();
+}
+
+void TestScheduleDialog::cleanup()
+{
+    setup_.finish();
+}
+
+void TestScheduleDialog::layout()
+{
+    ScheduleDialog dialog;
+    QCOMPARE(dialog.windowTitle(), QString("Schedule Pop Up"));
+    QCOMPARE(dialog.minimumSize(), QSize(354, 103));
+    QCOMPARE(dialog.maximumSize(), QSize(354, 103));
+    QVERIFY(!(dialog.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+    QCOMPARE(find<QLabel>(&dialog, "intervalLabel")->text(), QString("Select Option:"));
+    QCOMPARE(find<QLabel>(&dialog, "intervalLabel")->pos(), QPoint(8, 19));
+    QCOMPARE(choices(dialog)->pos(), QPoint(88, 16));
+    QCOMPARE(choices(dialog)->width(), 233);
+    QVERIFY(!choices(dialog)->isEditable());
+    QStringList items;
+    for (int i = 0; i < choices(dialog)->count(); ++i)
+        items.append(choices(dialog)->itemText(i));
+    QCOMPARE(items, (QStringList{"Disable Pop Up", "Pop Up Every 15 Minutes", "Pop Up Every 30 Minutes",
+                                 "Pop Up Every 1 Hour", "Pop Up Every 6 Hours", "Pop Up Every 12 Hours",
+                                 "Pop Up Every 24 Hours"}));
+    QCOMPARE(ScheduleDialog::choiceMinutes(), (QList<int>{0, 15, 30, 60, 360, 720, 1440}));
+    QPushButton *ok = find<QPushButton>(&dialog, "okButton");
+    QPushButton *cancel = find<QPushButton>(&dialog, "cancelButton");
+    QCOMPARE(ok->geometry(), QRect(87, 64, 75, 25));
+    QCOMPARE(cancel->geometry(), QRect(183, 64, 75, 25));
+    QCOMPARE(ok->text(), QString("OK"));
+    QCOMPARE(cancel->text(), QString("Cancel"));
+    QVERIFY(ok->isDefault());
+    QVERIFY(!ok->icon().isNull());
+    QVERIFY(!cancel->icon().isNull());
+}
+
+void TestScheduleDialog::focusAndTabOrder()
+{
+    ScheduleDialog dialog;
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    QCOMPARE(tabWalk(3), (QStringList{"okButton", "cancelButton", "intervalCombo", "okButton"}));
+    // Enter on the OK button stores the shown choice at once.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QVERIFY(!dialog.isVisible());
+    QCOMPARE(readTestFile(setup_.folder().path("Config.cfg")), QByteArray("[PopUp]\r\nInterval=0\r\nEnable=0\r\n"));
+}
+
+void TestScheduleDialog::showsTheStoredChoice_data()
+{
+    QTest::addColumn<QByteArray>("config");
+    QTest::addColumn<int>("shown");
+    QTest::newRow("no file") << QByteArray() << 0;
+    QTest::newRow("15") << QByteArray("[PopUp]\r\nInterval=15\r\nEnable=1\r\n") << 1;
+    QTest::newRow("15 but off") << QByteArray("[PopUp]\r\nInterval=15\r\nEnable=0\r\n") << 1;
+    QTest::newRow("15 without Enable") << QByteArray("[PopUp]\r\nInterval=15\r\n") << 1;
+    QTest::newRow("360") << QByteArray("[PopUp]\r\nInterval=360\r\n") << 4;
+    QTest::newRow("1440") << QByteArray("[PopUp]\r\nInterval=1440\r\n") << 6;
+    QTest::newRow("hex 60") << QByteArray("[PopUp]\r\nInterval=$3C\r\n") << 3;
+    QTest::newRow("45 is no choice") << QByteArray("[PopUp]\r\nInterval=45\r\nEnable=1\r\n") << 0;
+    QTest::newRow("5 is no choice") << QByteArray("[PopUp]\r\nInterval=5\r\n") << 0;
+    QTest::newRow("garbage") << QByteArray("[PopUp]\r\nInterval=soon\r\n") << 0;
+}
+
+void TestScheduleDialog::showsTheStoredChoice()
+{
+    QFETCH(QByteArray, config);
+    if (!config.isNull())
+        writeTestFile(setup_.folder().path("Config.cfg"), config);
+    ScheduleDialog dialog;
+    QTEST(choices(dialog)->currentIndex(), "shown");
+}
+
+void TestScheduleDialog::okStoresTheChoice_data()
+{
+    QTest::addColumn<int>("choice");
+    QTest::addColumn<QByteArray>("config");
+    QTest::newRow("disable") << 0 << QByteArray("[PopUp]\r\nInterval=0\r\nEnable=0\r\n");
+    QTest::newRow("15 minutes") << 1 << QByteArray("[PopUp]\r\nInterval=15\r\nEnable=1\r\n");
+    QTest::newRow("6 hours") << 4 << QByteArray("[PopUp]\r\nInterval=360\r\nEnable=1\r\n");
+    QTest::newRow("24 hours") << 6 << QByteArray("[PopUp]\r\nInterval=1440\r\nEnable=1\r\n");
+}
+
+void TestScheduleDialog::okStoresTheChoice()
+{
+    QFETCH(int, choice);
+    {
+        ScheduleDialog dialog;
+        dialog.show();
+        choices(dialog)->setCurrentIndex(choice);
+        find<QPushButton>(&dialog, "okButton")->click();
+        QVERIFY(!dialog.isVisible());
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    }
+    QTEST(readTestFile(setup_.folder().path("Config.cfg")), "config");
+    ScheduleDialog again;
+    QCOMPARE(choices(again)->currentIndex(), choice);
+}
+
+void TestScheduleDialog::cancelEscapeAndCloseWriteNothing()
+{
+    {
+        ScheduleDialog dialog;
+        dialog.show();
+        choices(dialog)->setCurrentIndex(3);
+        find<QPushButton>(&dialog, "cancelButton")->click();
+        QVERIFY(!dialog.isVisible());
+    }
+    {
+        ScheduleDialog dialog;
+        dialog.show();
+        choices(dialog)->setCurrentIndex(3);
+        QTest::keyClick(&dialog, Qt::Key_Escape);
+        QVERIFY(!dialog.isVisible());
+    }
+    {
+        ScheduleDialog dialog;
+        dialog.show();
+        choices(dialog)->setCurrentIndex(3);
+        dialog.close();
+        QVERIFY(!dialog.isVisible());
+    }
+    QVERIFY(!QFile::exists(setup_.folder().path("Config.cfg")));
+}
+
+void TestScheduleDialog::failedWriteStillCloses()
+{
+    QVERIFY(QDir().mkdir(setup_.folder().path("Config.cfg")));
+    ScheduleDialog dialog;
+    dialog.show();
+    choices(dialog)->setCurrentIndex(2);
+    find<QPushButton>(&dialog, "okButton")->click();
+    const QList<MessageBox::Record> shown = MessageBox::takeShownForTesting();
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown[0].text, "Unable to write to " + setup_.folder().path("Config.cfg") + '.');
+    QVERIFY(!dialog.isVisible());
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+}
+
+QTEST_MAIN(TestScheduleDialog)
+#include "tst_scheduledialog.moc"

@@ -1,0 +1,470 @@
+#include "GuiSupport.h"
+#include "TestSupport.h"
+
+#include "widgets/LinkLabel.h"
+#include "widgets/MessageBox.h"
+#include "dialogs/TaskDialog.h"
+#include "store/AppError.h"
+#include "store/Clock.h"
+#include "store/TaskStore.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTest>
+
+namespace {
+
+QLineEdit *titleEdit(const QWidget &dialog)
+{
+    return find<QLineEdit>(&dialog, "titleEdit");
+}
+
+QPlainTextEdit *detailsEdit(const QWidget &dialog)
+{
+    return find<QPlainTextEdit>(&dialog, "detailsEdit");
+}
+
+QComboBox *priorityBox(const QWidget &dialog)
+{
+    return find<QComboBox>(&dialog, "priorityCombo");
+}
+
+QPushButton *okButton(const QWidget &dialog)
+{
+    return find<QPushButton>(&dialog, "okButton");
+}
+
+QPushButton *cancelButton(const QWidget &dialog)
+{
+    return find<QPushButton>(&dialog, "cancelButton");
+}
+
+void showAndActivate(QWidget &dialog)
+{
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+}
+
+const QString kKey = QStringLiteral("20240315093012045.tsk");
+
+} // namespace
+
+class TestTaskDialog : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void layout_data();
+    void layout();
+    void buttonsAndLink();
+    void tabOrderAndInitialFocus();
+    void emptyTitleIsRefusedThenSaved();
+    void loadTask_data();
+    void loadTask();
+    void editThenCancelKeepsFilesButStoresWrap();
+    void wrapChoiceRestored();
+    void detailsRoundTrip();
+    void missingDetailsOpenEmpty();
+    void windowsTaskRoundTrip();
+    void unreadableDetailsFail();
+    void enterAndEscape();
+    void failedWriteKeepsTheDialogAndItsText();
+    void unwritableSettingsDoNotTrapTheDialog();
+
+private:
+    WindowTestSetup setup_;
+};
+
+void TestTaskDialog::init()
+{
+    setup_.start();
+    setClockForTesting([] { return QDateTime(QDate(2024, 3, 15), QTime(9, 30, 12, 45)); });
+}
+
+void TestTaskDialog::cleanup()
+{
+    setClockForTesting({});
+    setup_.finish();
+}
+
+void TestTaskDialog::layout_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QRect>("geometry"); // an empty size means: only the position is fixed
+    QTest::addColumn<QString>("text");
+    QTest::newRow("titleLabel") << "titleLabel" << QRect(16, 13, 0, 0) << "Task Title:";
+    QTest::newRow("titleEdit") << "titleEdit" << QRect(84, 8, 529, 21) << "";
+    QTest::newRow("statusLabel") << "statusLabel" << QRect(16, 37, 0, 0) << "Task Status";
+    QTest::newRow("completedCheck") << "completedCheck" << QRect(84, 36, 0, 0) << "Completed";
+    QTest::newRow("priorityLabel") << "priorityLabel" << QRect(16, 67, 0, 0) << "Task Priority";
+    QTest::newRow("priorityCombo") << "priorityCombo" << QRect(84, 64, 145, 21) << "Low";
+    QTest::newRow("detailsLabel") << "detailsLabel" << QRect(16, 98, 0, 0) << "Task Details";
+    QTest::newRow("wordWrapCheck") << "wordWrapCheck" << QRect(544, 96, 0, 0) << "WordWrap";
+    QTest::newRow("detailsEdit") << "detailsEdit" << QRect(0, 122, 647, 257) << "";
+    QTest::newRow("buttonPanel") << "buttonPanel" << QRect(0, 379, 647, 57) << "";
+    QTest::newRow("link3Label") << "link3Label" << QRect(16, 28, 0, 0)
+                           << "Link One, Font, Color, Position will be set by master app";
+    QTest::newRow("okButton") << "okButton" << QRect(463, 22, 75, 25) << "OK";
+    QTest::newRow("cancelButton") << "cancelButton" << QRect(551, 22, 75, 25) << "Cancel";
+}
+
+void TestTaskDialog::layout()
+{
+    QFETCH(QString, name);
+    QFETCH(QRect, geometry);
+    QFETCH(QString, text);
+    TaskDialog dialog;
+    QCOMPARE(dialog.windowTitle(), QString("Task Properties"));
+    QCOMPARE(dialog.minimumSize(), QSize(647, 436));
+    QCOMPARE(dialog.maximumSize(), QSize(647, 436));
+    QVERIFY(!(dialog.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+    QVERIFY(dialog.windowFlags() & Qt::WindowCloseButtonHint);
+
+    const QWidget *control = dialog.findChild<QWidget *>(name);
+    QVERIFY(control);
+    QCOMPARE(control->pos(), geometry.topLeft());
+    if (!geometry.size().isEmpty())
+        QCOMPARE(control->size(), geometry.size());
+    QString shown;
+    if (auto *label = qobject_cast<const QLabel *>(control))
+        shown = label->text();
+    else if (auto *button = qobject_cast<const QAbstractButton *>(control))
+        shown = button->text();
+    else if (auto *box = qobject_cast<const QComboBox *>(control))
+        shown = box->currentText();
+    else if (auto *link = qobject_cast<const LinkLabel *>(control))
+        shown = link->text();
+    QCOMPARE(shown, text);
+}
+
+void TestTaskDialog::buttonsAndLink()
+{
+    TaskDialog dialog;
+    QComboBox *box = priorityBox(dialog);
+    QVERIFY(!box->isEditable());
+    QCOMPARE(box->count(), 3);
+    QCOMPARE(QStringList({box->itemText(0), box->itemText(1), box->itemText(2)}),
+             (QStringList{"Low", "Normal", "High"}));
+    QVERIFY(okButton(dialog)->isDefault());
+    for (QPushButton *button : {okButton(dialog), cancelButton(dialog)}) {
+        const QIcon icon = button->icon();
+        QVERIFY(!icon.isNull());
+        const QImage normal = icon.pixmap(16, QIcon::Normal).toImage();
+        const QImage greyed = icon.pixmap(16, QIcon::Disabled).toImage();
+        QVERIFY(normal != greyed);
+        // The greyed form has no colour left.
+        for (int y = 0; y < greyed.height(); ++y) {
+            for (int x = 0; x < greyed.width(); ++x) {
+                const QColor c = greyed.pixelColor(x, y);
+                QVERIFY(c.alpha() == 0 || (qAbs(c.red() - c.green()) < 3 && qAbs(c.green() - c.blue()) < 3));
+            }
+        }
+    }
+    const LinkLabel *link = dialog.link3Label();
+    QCOMPARE(link->cursor().shape(), Qt::PointingHandCursor);
+    QVERIFY(link->font().underline());
+    QCOMPARE(link->palette().color(QPalette::WindowText), QColor(0, 0, 255));
+    QCOMPARE(detailsEdit(dialog)->lineWrapMode(), QPlainTextEdit::NoWrap);
+    QCOMPARE(detailsEdit(dialog)->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    QCOMPARE(detailsEdit(dialog)->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+}
+
+void TestTaskDialog::tabOrderAndInitialFocus()
+{
+    TaskStore::writeTask({kKey, "Existing title", false, "Low", ""});
+    TaskDialog dialog;
+    dialog.loadTask(kKey);
+    showAndActivate(dialog);
+    QCOMPARE(QApplication::focusWidget(), titleEdit(dialog));
+    QCOMPARE(titleEdit(dialog)->selectedText(), QString("Existing title"));
+    // The link, which shows its design text here, comes last; Tab then goes
+    // round to the title again.
+    QCOMPARE(tabWalk(8), (QStringList{"titleEdit", "completedCheck", "detailsEdit", "priorityCombo", "okButton",
+                                      "cancelButton", "wordWrapCheck", "link3Label", "titleEdit"}));
+}
+
+void TestTaskDialog::emptyTitleIsRefusedThenSaved()
+{
+    TaskDialog dialog;
+    showAndActivate(dialog);
+    titleEdit(dialog)->setText(" \t ");
+    okButton(dialog)->click();
+    const QList<MessageBox::Record> shown = MessageBox::takeShownForTesting();
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown[0].icon, QMessageBox::Information);
+    QCOMPARE(shown[0].caption, QString("Information"));
+    QCOMPARE(shown[0].text, QString("Please, enter a task title!"));
+    QCOMPARE(shown[0].buttons, QStringList{"OK"});
+    QVERIFY(dialog.isVisible());
+    QCOMPARE(QApplication::focusWidget(), titleEdit(dialog));
+    QVERIFY(!QFile::exists(TaskStore::tasksFolder()));
+    QVERIFY(dialog.taskKey().isEmpty());
+
+    titleEdit(dialog)->setText("  Call the printer service ");
+    priorityBox(dialog)->setCurrentIndex(2);
+    detailsEdit(dialog)->setPlainText("Ask for Monday\nRoom 4");
+    okButton(dialog)->click();
+    QVERIFY(!dialog.isVisible());
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QCOMPARE(dialog.taskKey(), kKey);
+    QCOMPARE(TaskStore::enumerateTasks(), QStringList{kKey});
+    QCOMPARE(readTestFile(TaskStore::profilePath(kKey)),
+             QByteArray("[Task]\r\nTitle=  Call the printer service \r\nCompleted=0\r\nPriority=High\r\n"));
+    QCOMPARE(readTestFile(TaskStore::detailsPath(kKey)), QByteArray("Ask for Monday\r\nRoom 4"));
+}
+
+void TestTaskDialog::loadTask_data()
+{
+    QTest::addColumn<QByteArray>("profile");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<bool>("completed");
+    QTest::addColumn<int>("priorityIndex");
+    QTest::addColumn<QByteArray>("savedProfile");
+    QTest::newRow("stored task") << QByteArray("[Task]\r\nTitle=T\r\nCompleted=1\r\nPriority=Normal\r\n") << "T" << true
+                                 << 1 << QByteArray("[Task]\r\nTitle=T\r\nCompleted=1\r\nPriority=Normal\r\n");
+    QTest::newRow("lower-case high") << QByteArray("[Task]\r\nTitle=T\r\nCompleted=0\r\nPriority=high\r\n") << "T"
+                                     << false << 2
+                                     << QByteArray("[Task]\r\nTitle=T\r\nCompleted=0\r\nPriority=High\r\n");
+    QTest::newRow("unknown priority") << QByteArray("[Task]\r\nTitle=T\r\nPriority=Urgent\r\n") << "T" << false << -1
+                                      << QByteArray("[Task]\r\nTitle=T\r\nPriority=\r\nCompleted=0\r\n");
+    QTest::newRow("no priority key") << QByteArray("[Task]\r\nTitle=T\r\n") << "T" << false << 0
+                                     << QByteArray("[Task]\r\nTitle=T\r\nCompleted=0\r\nPriority=Low\r\n");
+    QTest::newRow("non-number completed") << QByteArray("[Task]\r\nTitle=T\r\nCompleted=yes\r\n") << "T" << false
+                                          << 0
+                                          << QByteArray("[Task]\r\nTitle=T\r\nCompleted=0\r\nPriority=Low\r\n");
+    QTest::newRow("garbage") << QByteArray("\x00\xff garbage\r\n", 12) << "" << false << 0 << QByteArray();
+    QTest::newRow("long title cut") << ("[Task]\r\nTitle=" + QByteArray(3000, 'x') + "\r\n") << QString(2047, 'x')
+                                    << false << 0
+                                    << ("[Task]\r\nTitle=" + QByteArray(2047, 'x')
+                                        + "\r\nCompleted=0\r\nPriority=Low\r\n");
+}
+
+void TestTaskDialog::loadTask()
+{
+    QFETCH(QByteArray, profile);
+    QFETCH(QByteArray, savedProfile);
+    QVERIFY(QDir().mkpath(TaskStore::tasksFolder()));
+    writeTestFile(TaskStore::profilePath(kKey), profile);
+    writeTestFile(TaskStore::detailsPath(kKey), "");
+    TaskDialog dialog;
+    dialog.loadTask(kKey);
+    QTEST(titleEdit(dialog)->text(), "title");
+    QTEST(find<QCheckBox>(&dialog, "completedCheck")->isChecked(), "completed");
+    QTEST(priorityBox(dialog)->currentIndex(), "priorityIndex");
+    if (priorityBox(dialog)->currentIndex() < 0)
+        QCOMPARE(priorityBox(dialog)->currentText(), QString());
+    if (titleEdit(dialog)->text().isEmpty())
+        return; // nothing to save without a title
+    dialog.show();
+    okButton(dialog)->click();
+    QCOMPARE(readTestFile(TaskStore::profilePath(kKey)), savedProfile);
+    QCOMPARE(TaskStore::enumerateTasks(), QStringList{kKey});
+}
+
+// A task made on Windows: CR LF, Windows-1252 title and details, and a
+// Config.cfg with a byte-order mark.
+void TestTaskDialog::windowsTaskRoundTrip()
+{
+    QVERIFY(QDir().mkpath(TaskStore::tasksFolder()));
+    const QByteArray profile("[Task]\r\nTitle=Caf\xe9 cr\xe8me\r\nCompleted=0\r\nPriority=High\r\n");
+    writeTestFile(TaskStore::profilePath(kKey), profile);
+    writeTestFile(TaskStore::detailsPath(kKey), "Ligne \x93\xe9t\xe9\x94\r\n\x80 5");
+    const QString config = setup_.folder().path("Config.cfg");
+    writeTestFile(config, "\xef\xbb\xbf[WordWrap]\r\nTaskEddit=1\r\n");
+
+    TaskDialog dialog;
+    dialog.loadTask(kKey);
+    QCOMPARE(titleEdit(dialog)->text(), QString::fromUtf8("Caf\xc3\xa9 cr\xc3\xa8me"));
+    QCOMPARE(detailsEdit(dialog)->toPlainText(),
+             QString::fromUtf8("Ligne \xe2\x80\x9c\xc3\xa9t\xc3\xa9\xe2\x80\x9d\n\xe2\x82\xac 5"));
+    QVERIFY(find<QCheckBox>(&dialog, "wordWrapCheck")->isChecked());
+
+    // Saved with the title untouched: the title keeps its bytes, the details
+    // the user saved are written as UTF-8, the settings keep their mark.
+    find<QCheckBox>(&dialog, "completedCheck")->setChecked(true);
+    dialog.show();
+    okButton(dialog)->click();
+    QCOMPARE(readTestFile(TaskStore::profilePath(kKey)),
+             QByteArray("[Task]\r\nTitle=Caf\xe9 cr\xe8me\r\nCompleted=1\r\nPriority=High\r\n"));
+    QCOMPARE(readTestFile(TaskStore::detailsPath(kKey)),
+             QByteArray("Ligne \xe2\x80\x9c\xc3\xa9t\xc3\xa9\xe2\x80\x9d\r\n\xe2\x82\xac 5"));
+    QCOMPARE(readTestFile(config), QByteArray("\xef\xbb\xbf[WordWrap]\r\nTaskEddit=1\r\n"));
+
+    // An edited title is written as UTF-8.
+    TaskDialog again;
+    again.loadTask(kKey);
+    titleEdit(again)->setText(titleEdit(again)->text() + QString::fromUtf8(" \xc3\xa0 emporter"));
+    find<QCheckBox>(&again, "wordWrapCheck")->setChecked(false);
+    again.show();
+    okButton(again)->click();
+    QCOMPARE(readTestFile(TaskStore::profilePath(kKey)),
+             QByteArray("[Task]\r\nTitle=Caf\xc3\xa9 cr\xc3\xa8me \xc3\xa0 emporter\r\nCompleted=1\r\nPriority=High\r\n"));
+    QCOMPARE(readTestFile(config), QByteArray("\xef\xbb\xbf[WordWrap]\r\nTaskEddit=0\r\n"));
+}
+
+void TestTaskDialog::editThenCancelKeepsFilesButStoresWrap()
+{
+    TaskStore::writeTask({kKey, "T", false, "Low", "d"});
+    const QByteArray profile = readTestFile(TaskStore::profilePath(kKey));
+    TaskDialog dialog;
+    dialog.loadTask(kKey);
+    dialog.show();
+    titleEdit(dialog)->setText("Changed");
+    find<QCheckBox>(&dialog, "wordWrapCheck")->setChecked(true);
+    cancelButton(dialog)->click();
+    QVERIFY(!dialog.isVisible());
+    QCOMPARE(readTestFile(TaskStore::profilePath(kKey)), profile);
+    QCOMPARE(readTestFile(TaskStore::detailsPath(kKey)), QByteArray("d"));
+    QCOMPARE(readTestFile(setup_.folder().path("Config.cfg")), QByteArray("[WordWrap]\r\nTaskEddit=1\r\n"));
+
+    // The close box stores it too.
+    TaskDialog again;
+    QVERIFY(find<QCheckBox>(&again, "wordWrapCheck")->isChecked());
+    again.show();
+    find<QCheckBox>(&again, "wordWrapCheck")->setChecked(false);
+    again.close();
+    QCOMPARE(readTestFile(setup_.folder().path("Config.cfg")), QByteArray("[WordWrap]\r\nTaskEddit=0\r\n"));
+}
+
+void TestTaskDialog::wrapChoiceRestored()
+{
+    writeTestFile(setup_.folder().path("Config.cfg"), "[WordWrap]\r\nTaskEddit=1\r\n");
+    TaskDialog dialog;
+    QVERIFY(find<QCheckBox>(&dialog, "wordWrapCheck")->isChecked());
+    QCOMPARE(detailsEdit(dialog)->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+    QCOMPARE(detailsEdit(dialog)->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    QCOMPARE(detailsEdit(dialog)->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    find<QCheckBox>(&dialog, "wordWrapCheck")->click();
+    QCOMPARE(detailsEdit(dialog)->lineWrapMode(), QPlainTextEdit::NoWrap);
+    QCOMPARE(detailsEdit(dialog)->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+}
+
+void TestTaskDialog::detailsRoundTrip()
+{
+    QVERIFY(QDir().mkpath(TaskStore::tasksFolder()));
+    writeTestFile(TaskStore::profilePath(kKey), "[Task]\r\nTitle=T\r\n");
+    writeTestFile(TaskStore::detailsPath(kKey), "a\r\nb\nc\r\xc3\xa9\r\n");
+    TaskDialog dialog;
+    dialog.loadTask(kKey);
+    QCOMPARE(detailsEdit(dialog)->toPlainText(), QString::fromUtf8("a\nb\nc\n\xc3\xa9\n"));
+    dialog.show();
+    okButton(dialog)->click();
+    QCOMPARE(readTestFile(TaskStore::detailsPath(kKey)), QByteArray("a\r\nb\r\nc\r\n\xc3\xa9\r\n"));
+}
+
+void TestTaskDialog::missingDetailsOpenEmpty()
+{
+    QVERIFY(QDir().mkpath(TaskStore::tasksFolder()));
+    writeTestFile(TaskStore::profilePath(kKey), "[Task]\r\nTitle=Orphan\r\n");
+    TaskDialog dialog;
+    dialog.loadTask(kKey);
+    QCOMPARE(titleEdit(dialog)->text(), QString("Orphan"));
+    QVERIFY(detailsEdit(dialog)->toPlainText().isEmpty());
+    dialog.show();
+    okButton(dialog)->click();
+    QCOMPARE(readTestFile(TaskStore::detailsPath(kKey)), QByteArray(""));
+}
+
+void TestTaskDialog::unreadableDetailsFail()
+{
+    QVERIFY(QDir().mkpath(TaskStore::detailsPath(kKey)));
+    TaskDialog dialog;
+    try {
+        dialog.loadTask(kKey);
+        QFAIL("a folder was read as details");
+    } catch (const AppError &error) {
+        QCOMPARE(error.message(), "Cannot open file \"" + TaskStore::detailsPath(kKey) + "\". Is a directory");
+    }
+}
+
+void TestTaskDialog::enterAndEscape()
+{
+    TaskStore::writeTask({kKey, "T", false, "Low", ""});
+    {
+        TaskDialog dialog;
+        dialog.loadTask(kKey);
+        showAndActivate(dialog);
+        // In the details box Enter starts a new line and Esc does nothing.
+        detailsEdit(dialog)->setFocus();
+        QTest::keyClicks(detailsEdit(dialog), "x");
+        QTest::keyClick(detailsEdit(dialog), Qt::Key_Return);
+        QTest::keyClick(detailsEdit(dialog), Qt::Key_Escape);
+        QVERIFY(dialog.isVisible());
+        QCOMPARE(detailsEdit(dialog)->toPlainText(), QString("x\n"));
+        // Elsewhere Enter presses OK.
+        QTest::keyClick(titleEdit(dialog), Qt::Key_Return);
+        QVERIFY(!dialog.isVisible());
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QCOMPARE(readTestFile(TaskStore::detailsPath(kKey)), QByteArray("x\r\n"));
+    }
+    {
+        TaskDialog dialog;
+        dialog.loadTask(kKey);
+        showAndActivate(dialog);
+        titleEdit(dialog)->setText("Not saved");
+        QTest::keyClick(find<QCheckBox>(&dialog, "completedCheck"), Qt::Key_Escape);
+        QVERIFY(!dialog.isVisible());
+        QCOMPARE(TaskStore::readTask(kKey).title, QString("T"));
+    }
+    {
+        TaskDialog dialog;
+        dialog.loadTask(kKey);
+        showAndActivate(dialog);
+        titleEdit(dialog)->setText("Not saved either");
+        // Enter while the Cancel button has the focus presses Cancel.
+        cancelButton(dialog)->setFocus();
+        QTest::keyClick(cancelButton(dialog), Qt::Key_Return);
+        QVERIFY(!dialog.isVisible());
+        QCOMPARE(dialog.result(), int(ModalDialog::kCancelResult));
+        QCOMPARE(TaskStore::readTask(kKey).title, QString("T"));
+    }
+}
+
+void TestTaskDialog::failedWriteKeepsTheDialogAndItsText()
+{
+    // A file where the Tasks folder should be: nothing can be stored.
+    writeTestFile(TaskStore::tasksFolder(), "in the way");
+    TaskDialog dialog;
+    dialog.show();
+    titleEdit(dialog)->setText("T");
+    detailsEdit(dialog)->setPlainText("typed\nwords");
+    okButton(dialog)->click();
+    const QList<MessageBox::Record> shown = MessageBox::takeShownForTesting();
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown[0].icon, QMessageBox::Critical);
+    QCOMPARE(shown[0].text, "Unable to write to " + TaskStore::profilePath(kKey) + '.');
+    QVERIFY(dialog.isVisible());
+    QCOMPARE(titleEdit(dialog)->text(), QString("T"));
+    QCOMPARE(detailsEdit(dialog)->toPlainText(), QString("typed\nwords"));
+    QCOMPARE(readTestFile(TaskStore::tasksFolder()), QByteArray("in the way"));
+
+    // Once the way is clear, OK saves what was typed under the same key.
+    QVERIFY(QFile::remove(TaskStore::tasksFolder()));
+    okButton(dialog)->click();
+    QVERIFY(!dialog.isVisible());
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QCOMPARE(readTestFile(TaskStore::detailsPath(kKey)), QByteArray("typed\r\nwords"));
+}
+
+void TestTaskDialog::unwritableSettingsDoNotTrapTheDialog()
+{
+    QVERIFY(QDir().mkdir(setup_.folder().path("Config.cfg")));
+    TaskDialog dialog;
+    dialog.show();
+    cancelButton(dialog)->click();
+    const QList<MessageBox::Record> shown = MessageBox::takeShownForTesting();
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown[0].text, "Unable to write to " + setup_.folder().path("Config.cfg") + '.');
+    QVERIFY(!dialog.isVisible());
+}
+
+QTEST_MAIN(TestTaskDialog)
+#include "tst_taskdialog.moc"

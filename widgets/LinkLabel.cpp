@@ -1,0 +1,126 @@
+#include "widgets/LinkLabel.h"
+
+#include "widgets/Colors.h"
+#include "widgets/LinkLabelAccessible.h"
+#include "store/DataFolder.h"
+
+#include <QAccessible>
+#include <QDesktopServices>
+#include <QKeyEvent>
+#include <QStyle>
+#include <QStyleOptionFocusRect>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QUrl>
+
+LinkLabel::LinkLabel(QWidget *parent) : QWidget(parent)
+{
+    static const bool accessible = [] {
+        QAccessible::installFactory(&LinkLabelAccessible::create);
+        return true;
+    }();
+    Q_UNUSED(accessible);
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::StrongFocus);
+    QFont designFont = font();
+    designFont.setUnderline(true);
+    setFont(designFont);
+    useDefaultColor();
+}
+
+void LinkLabel::setText(const QString &text)
+{
+    text_ = text;
+    setAccessibleName(linkTextAsShown(text));
+    setFocusPolicy(text.isEmpty() ? Qt::NoFocus : Qt::StrongFocus);
+    adjustSize();
+    update();
+}
+
+QString linkTextAsShown(const QString &text)
+{
+    QString shown;
+    shown.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text.at(i) == QLatin1Char('&') && i + 1 < text.size())
+            ++i;
+        shown += text.at(i);
+    }
+    return shown;
+}
+
+void LinkLabel::setColor(quint32 bgr)
+{
+    QPalette colors = palette();
+    colors.setColor(QPalette::WindowText, colorFromBgr(bgr));
+    setPalette(colors);
+}
+
+void LinkLabel::useDefaultColor()
+{
+    const QWidget *panel = parentWidget() ? parentWidget() : this;
+    QPalette colors = palette();
+    colors.setColor(QPalette::WindowText, readableLinkColor(panel->palette().color(QPalette::Window)));
+    setPalette(colors);
+}
+
+QSize LinkLabel::sizeHint() const
+{
+    const QString shown = text_.isEmpty() ? QStringLiteral(" ") : text_;
+    return fontMetrics().size(Qt::TextShowMnemonic, shown);
+}
+
+void LinkLabel::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setPen(palette().color(QPalette::WindowText));
+    painter.drawText(rect(), Qt::AlignLeft | Qt::AlignTop | Qt::TextShowMnemonic, text_);
+    if (hasFocus()) {
+        QStyleOptionFocusRect frame;
+        frame.initFrom(this);
+        frame.backgroundColor = palette().color(QPalette::Window);
+        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &frame, &painter, this);
+    }
+}
+
+void LinkLabel::keyPressEvent(QKeyEvent *event)
+{
+    if (event->modifiers() == Qt::NoModifier
+        && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space)) {
+        activate();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void LinkLabel::focusInEvent(QFocusEvent *event)
+{
+    update();
+    QWidget::focusInEvent(event);
+}
+
+void LinkLabel::focusOutEvent(QFocusEvent *event)
+{
+    update();
+    QWidget::focusOutEvent(event);
+}
+
+void LinkLabel::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        emit clicked();
+}
+
+void LinkLabel::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::FontChange)
+        adjustSize();
+    QWidget::changeEvent(event);
+}
+
+void openAddress(const QString &address)
+{
+    if (address.trimmed().isEmpty())
+        return;
+    QDesktopServices::openUrl(QUrl::fromUserInput(address, programFolder(), QUrl::AssumeLocalFile));
+}
