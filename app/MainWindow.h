@@ -1,11 +1,8 @@
 #pragma once
 
-#include <QMainWindow>
-#include <QList>
-#include <QSet>
-#include <QString>
+#include "store/LinkStyle.h"
 
-#include "store/TaskFolderCache.h"
+#include <QMainWindow>
 
 #include <memory>
 
@@ -14,19 +11,16 @@ class MainWindow;
 }
 class DetailsTip;
 class FolderWatcher;
-class QTimer;
-struct TaskRecord;
-struct TaskRow;
-class LinkLabel;
 class PopUpReminder;
 class QMenu;
 class QSessionManager;
-class TaskDialog;
 class TaskListModel;
+class TaskListSync;
 class TrayIcon;
 
-// The program's one long-lived window: the task list, its commands, the tray
-// icon, the pop-up reminder and the distributor's links.
+// The program's one long-lived window: the task list and its commands, the
+// tray icon, the pop-up reminder and the distributor's links. It wires these
+// together; each does its own work.
 class MainWindow : public QMainWindow {
     Q_OBJECT
 
@@ -35,15 +29,13 @@ public:
     ~MainWindow() override;
 
     void loadTaskList();
-    // Shows what changed in the Tasks folder since the last load, keeping the
-    // selected task and the scroll position.
-    void refreshTaskList();
-    void saveCheckStates();
+    void saveCompletedMarks();
     void loadReminderSchedule();
     void loadBranding();
-    void applyLink3Style(TaskDialog &dialog) const;
+    // How the task dialog shows the distributor's third link.
+    const LinkStyle &taskDialogLinkStyle() const { return taskDialogLink_; }
     // Shows the window at normal size, in front and active.
-    void restoreFromTray();
+    void bringToFront();
     // Ends the program at once, without asking: asked from outside (a
     // signal). What can be written is written; errors are not shown.
     void endNow();
@@ -57,10 +49,9 @@ public:
     void showSchedule();
 
     TaskListModel *taskModel() const { return model_; }
+    TaskListSync *taskSync() const { return sync_; }
     PopUpReminder *reminder() const { return reminder_; }
-    TrayIcon *trayIcon() const { return tray_; }
     DetailsTip *detailsTip() const { return tip_; }
-    const LinkLabel &link3Style() const { return *link3Style_; }
 
 signals:
     // The user confirmed quitting and the window has closed: the program ends.
@@ -71,32 +62,23 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
-    void loadAll();
+    void connectCommands();
+    void startUp();
     void saveBeforeClosing();
     void commitData(QSessionManager &manager);
     void showContextMenu(const QPoint &position);
-    void openLink1();
-    void openLink2();
+    void editTask(const QString &key);
     int selectedRow() const;
-    void writeCompleted(int row);
-    void followTasksFolder();
-    QList<TaskRow> rowsToShow(const QList<TaskRecord> &tasks) const;
-    QString tipForRow(int row) const;
     void centreOnScreen();
 
     std::unique_ptr<Ui::MainWindow> ui_;
     TaskListModel *model_ = nullptr;
+    TaskListSync *sync_ = nullptr;
     QMenu *contextMenu_ = nullptr;
     DetailsTip *tip_ = nullptr;
     TrayIcon *tray_ = nullptr;
     PopUpReminder *reminder_ = nullptr;
-    std::unique_ptr<LinkLabel> link3Style_;
-    TaskFolderCache taskCache_;
-    QSet<QString> tickedSinceReload_;
     FolderWatcher *folderWatcher_ = nullptr;
-    QTimer *deferredRefresh_ = nullptr;
+    LinkStyle taskDialogLink_;
     bool endingNow_ = false;
-    QString link1Url_;
-    QString link2Url_;
-    QString link3Url_;
 };

@@ -14,7 +14,7 @@ int main(int argc, char **argv)
     if (const std::optional<int> exitCode = handleCommandLine(argc, argv))
         return *exitCode;
     TodoApplication app(argc, argv);
-    SingleInstance instance(dataFolder());
+    SingleInstance instance(DataFolder::path());
     if (!instance.claim())
         return 0; // the running copy shows its window instead
     // Holding the folder's lock, nothing of ours in it is being written now.
@@ -23,7 +23,7 @@ int main(int argc, char **argv)
     TerminationSignals termination;
     MainWindow window;
     QObject::connect(&window, &MainWindow::closed, &app, &QApplication::quit, Qt::QueuedConnection);
-    QObject::connect(&instance, &SingleInstance::activationRequested, &window, &MainWindow::restoreFromTray);
+    QObject::connect(&instance, &SingleInstance::activationRequested, &window, &MainWindow::bringToFront);
     QObject::connect(&termination, &TerminationSignals::received, &window, &MainWindow::endNow);
     window.show();
     return app.exec();

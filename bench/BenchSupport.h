@@ -5,6 +5,7 @@
 #include "store/TaskStore.h"
 
 #include <QDir>
+#include <QFile>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -22,38 +23,45 @@ public:
     explicit TaskFolder(int count, Titles titles = Titles::Ascii)
     {
         use();
+        QDir().mkpath(DataFolder::tasksFolder());
+        // Written as the program writes them, without its syncs, so that
+        // large folders are made quickly.
         for (int i = 0; i < count; ++i) {
             const QString key = QStringLiteral("2024%1.tsk").arg(i, 13, 10, QLatin1Char('0'));
             const QString title = titles == Titles::Ascii
                 ? QStringLiteral("Task number %1 with a title of usual length").arg(i)
                 : QStringLiteral("T\u00e2che num\u00e9ro %1 \u00e0 faire, caf\u00e9 cr\u00e8me").arg(i);
-            TaskStore::writeTask({key, title, i % 5 == 0, i % 3 == 0 ? QStringLiteral("High") : QStringLiteral("Normal"),
-                                  QStringLiteral("First line of details\nSecond line\nThird line of task %1").arg(i)});
-            if (titles == Titles::Windows1252)
-                rewriteAsWindows1252(TaskStore::profilePath(key));
+            const QString profile = QStringLiteral("[Task]\r\nTitle=%1\r\nCompleted=%2\r\nPriority=%3\r\n")
+                                        .arg(title, i % 5 == 0 ? QStringLiteral("1") : QStringLiteral("0"),
+                                             i % 3 == 0 ? QStringLiteral("High") : QStringLiteral("Normal"));
+            writePlainly(TaskStore::profilePath(key),
+                         titles == Titles::Windows1252 ? profile.toLatin1() : profile.toUtf8());
+            writePlainly(TaskStore::detailsPath(key),
+                         QStringLiteral("First line of details\r\nSecond line\r\nThird line of task %1").arg(i).toUtf8());
         }
     }
 
-    void use() const { setDataFolderForTesting(dir_.path()); }
+    void use() const { DataFolder::setForTesting(dir_.path()); }
 
     // The floor: reading the bytes of the given task files once.
     static qint64 readBytes(bool withDetails)
     {
         qint64 total = 0;
-        const QDir dir(TaskStore::tasksFolder());
+        const QDir dir(DataFolder::tasksFolder());
         for (const QString &name : dir.entryList(QDir::Files, QDir::Unsorted)) {
             if (!withDetails && name.endsWith(QLatin1String(".des")))
                 continue;
-            total += tryReadFileBytes(dir.filePath(name)).value_or(QByteArray()).size();
+            total += FileIo::tryReadBytes(dir.filePath(name)).value_or(QByteArray()).size();
         }
         return total;
     }
 
 private:
-    static void rewriteAsWindows1252(const QString &path)
+    static void writePlainly(const QString &path, const QByteArray &bytes)
     {
-        const QString text = QString::fromUtf8(readFileBytes(path));
-        writeFileBytes(path, text.toLatin1()); // these accents are the same in both
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            file.write(bytes);
     }
 
     QTemporaryDir dir_;

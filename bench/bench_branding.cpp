@@ -28,10 +28,10 @@ const QByteArray &image()
 void BM_FindBlockAtTheEnd(benchmark::State &state)
 {
     QByteArray branded = image();
-    branded += brandingMarker();
+    branded += Branding::marker();
     branded += QByteArray("[Options]\r\nTitle=Branded\r\n").repeated(150);
     for (auto _ : state)
-        benchmark::DoNotOptimize(findLastMarker(branded));
+        benchmark::DoNotOptimize(Branding::findLastMarker(branded));
 }
 BENCHMARK(BM_FindBlockAtTheEnd)->Unit(benchmark::kMicrosecond);
 
@@ -39,7 +39,7 @@ void BM_ScanWithoutBlock(benchmark::State &state)
 {
     const QByteArray &plain = image();
     for (auto _ : state)
-        benchmark::DoNotOptimize(findLastMarker(plain));
+        benchmark::DoNotOptimize(Branding::findLastMarker(plain));
 }
 BENCHMARK(BM_ScanWithoutBlock)->Unit(benchmark::kMillisecond);
 

@@ -45,9 +45,9 @@ void reportPeak(benchmark::State &state, const std::function<void()> &work, doub
 void BM_PeakReadingA60MBTitleLine(benchmark::State &state)
 {
     static QTemporaryDir dir;
-    setDataFolderForTesting(dir.path());
+    DataFolder::setForTesting(dir.path());
     static const bool written = [] {
-        QDir().mkpath(TaskStore::tasksFolder());
+        QDir().mkpath(DataFolder::tasksFolder());
         QFile file(TaskStore::profilePath(QStringLiteral("huge.tsk")));
         if (!file.open(QIODevice::WriteOnly))
             return false;

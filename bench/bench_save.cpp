@@ -12,22 +12,29 @@ namespace {
 TaskRecord taskNumber(int round)
 {
     return {QStringLiteral("20240315093012045.tsk"), QStringLiteral("Call the printer service %1").arg(round),
-            round % 2 == 0, QStringLiteral("High"), QStringLiteral("Ask for Monday\nRoom 4\nround %1").arg(round)};
+            round % 2 == 0, QStringLiteral("High")};
+}
+
+QString detailsNumber(int round)
+{
+    return QStringLiteral("Ask for Monday\nRoom 4\nround %1").arg(round);
 }
 
 void BM_SaveTaskCrashSafe(benchmark::State &state)
 {
     TaskFolder folder(0);
     int round = 0;
-    for (auto _ : state)
-        TaskStore::writeTask(taskNumber(++round));
+    for (auto _ : state) {
+        ++round;
+        TaskStore::writeTask(taskNumber(round), detailsNumber(round));
+    }
 }
 BENCHMARK(BM_SaveTaskCrashSafe)->Unit(benchmark::kMicrosecond);
 
 void BM_SaveTaskWithoutSyncs(benchmark::State &state)
 {
     TaskFolder folder(0);
-    QDir().mkpath(TaskStore::tasksFolder());
+    QDir().mkpath(DataFolder::tasksFolder());
     int round = 0;
     for (auto _ : state) {
         const TaskRecord task = taskNumber(++round);
@@ -38,7 +45,7 @@ void BM_SaveTaskWithoutSyncs(benchmark::State &state)
                           .toUtf8());
         QFile details(TaskStore::detailsPath(task.key));
         details.open(QIODevice::WriteOnly | QIODevice::Truncate);
-        details.write(fileBytesFromEditor(task.details));
+        details.write(TextLines::fileBytesFromEditor(detailsNumber(round)));
     }
 }
 BENCHMARK(BM_SaveTaskWithoutSyncs)->Unit(benchmark::kMicrosecond);

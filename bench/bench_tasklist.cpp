@@ -3,6 +3,7 @@
 #include "BenchSupport.h"
 
 #include "tasklist/TaskListModel.h"
+#include "tasklist/TaskListSync.h"
 #include "app/MainWindow.h"
 #include "widgets/MessageBox.h"
 
@@ -10,6 +11,9 @@
 #include <QAccessibleTableInterface>
 #include <QApplication>
 #include <QTableView>
+
+#include <map>
+#include <memory>
 
 namespace {
 
@@ -66,32 +70,74 @@ void BM_LoadTaskList(benchmark::State &state)
 BENCHMARK(BM_LoadTaskList)->Unit(benchmark::kMillisecond);
 
 // Nothing changed since the load: goal under 1 ms, reading no file.
-void BM_SaveCheckStatesUnchanged(benchmark::State &state)
+void BM_SaveCompletedMarksUnchanged(benchmark::State &state)
 {
     folder();
     MainWindow window;
     for (auto _ : state)
-        window.saveCheckStates();
+        window.saveCompletedMarks();
 }
-BENCHMARK(BM_SaveCheckStatesUnchanged)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SaveCompletedMarksUnchanged)->Unit(benchmark::kMicrosecond);
 
-// Another program changed one task file: the refresh re-reads that file only
-// (the rest by name, size and time); goal at most 25% of a full load.
-void BM_RefreshAfterOneTaskChanged(benchmark::State &state)
+// A folder of each size, made once.
+TaskFolder &folderOf(int count)
 {
-    folder();
+    static std::map<int, std::unique_ptr<TaskFolder>> folders;
+    auto &made = folders[count];
+    if (!made)
+        made = std::make_unique<TaskFolder>(count);
+    made->use();
+    return *made;
+}
+
+// A full load at 1,000, 10,000 and 50,000 tasks: what one change must not cost.
+void BM_FullLoad(benchmark::State &state)
+{
+    folderOf(int(state.range(0)));
     MainWindow window;
-    const QString key = window.taskModel()->rows().at(kTasks / 2).key;
+    for (auto _ : state)
+        window.loadTaskList();
+    state.counters["rows"] = double(window.taskModel()->rowCount());
+}
+BENCHMARK(BM_FullLoad)->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond);
+
+// Another program changed one task file, and the folder's notifications
+// name it: the refresh reads that file alone and changes its row alone.
+// Goal: at most 1% of a full load, the same at every size.
+void BM_RefreshAfterOneChange(benchmark::State &state)
+{
+    const int count = int(state.range(0));
+    folderOf(count);
+    MainWindow window;
+    const QString key = window.taskModel()->rows().at(count / 2).key;
     int round = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        writeFileBytes(TaskStore::profilePath(key),
-                       QStringLiteral("[Task]\r\nTitle=Changed %1\r\nPriority=High\r\n").arg(++round).toUtf8());
+        FileIo::writeBytes(TaskStore::profilePath(key),
+                           QStringLiteral("[Task]\r\nTitle=Changed %1\r\nPriority=High\r\n").arg(++round).toUtf8());
         state.ResumeTiming();
-        window.refreshTaskList();
+        window.taskSync()->refresh({key});
     }
 }
-BENCHMARK(BM_RefreshAfterOneTaskChanged)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RefreshAfterOneChange)->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMicrosecond);
+
+// The fallback when the notifications cannot tell what changed (events
+// lost, the folder replaced): every file listed and its status compared.
+void BM_RescanAfterOneChange(benchmark::State &state)
+{
+    folderOf(10000);
+    MainWindow window;
+    const QString key = window.taskModel()->rows().at(5000).key;
+    int round = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        FileIo::writeBytes(TaskStore::profilePath(key),
+                           QStringLiteral("[Task]\r\nTitle=Changed %1\r\nPriority=High\r\n").arg(++round).toUtf8());
+        state.ResumeTiming();
+        window.taskSync()->rescan();
+    }
+}
+BENCHMARK(BM_RescanAfterOneChange)->Unit(benchmark::kMillisecond);
 
 // One tick: the task's Completed key written crash-safely at once.
 void BM_TickWrittenAtOnce(benchmark::State &state)
@@ -102,7 +148,7 @@ void BM_TickWrittenAtOnce(benchmark::State &state)
     int row = 0;
     for (auto _ : state) {
         const QModelIndex index = model->index(row, TaskListModel::CompletedColumn);
-        model->setData(index, model->rows()[row].checked ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole);
+        model->setData(index, model->rows()[row].completed ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole);
         row = (row + 1) % model->rowCount();
     }
 }

@@ -40,9 +40,9 @@ void SummaryWindow::buildSummary()
 {
     QByteArray partial;
     try {
-        ui_->reportEdit->setPlainText(editorTextFromFile(buildSummaryReport(&partial)));
+        ui_->reportEdit->setPlainText(TextLines::editorTextFromFile(SummaryReport::build(&partial)));
     } catch (...) {
-        ui_->reportEdit->setPlainText(editorTextFromFile(partial));
+        ui_->reportEdit->setPlainText(TextLines::editorTextFromFile(partial));
         throw;
     }
 }
@@ -53,7 +53,7 @@ void SummaryWindow::saveReport()
                                                          QStringLiteral("Text Files (*.txt)"), QStringLiteral("txt"));
     if (fileName.isEmpty())
         return;
-    writeFileBytes(fileName, fileBytesFromEditor(plainTextAsShown(ui_->reportEdit)));
+    FileIo::writeBytes(fileName, TextLines::fileBytesFromEditor(plainTextAsShown(ui_->reportEdit)));
 }
 
 void SummaryWindow::applyWordWrap()

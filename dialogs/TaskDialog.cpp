@@ -36,7 +36,6 @@ TaskDialog::TaskDialog(QWidget *parent)
     // The distributor's link comes after the dialog's own controls.
     setTabOrder(ui_->wordWrapCheck, ui_->link3Label);
     connect(ui_->wordWrapCheck, &QCheckBox::toggled, this, reportingErrors(this, &TaskDialog::applyWordWrap));
-    connect(ui_->link3Label, &LinkLabel::clicked, this, reportingErrors(this, &TaskDialog::openLink3));
     ui_->titleEdit->setFocus();
     runReportingErrors([this] { loadWordWrap(); });
 }
@@ -46,6 +45,11 @@ TaskDialog::~TaskDialog() = default;
 LinkLabel *TaskDialog::link3Label() const
 {
     return ui_->link3Label;
+}
+
+void TaskDialog::setLinkStyle(const LinkStyle &style)
+{
+    ui_->link3Label->setStyle(style);
 }
 
 void TaskDialog::loadWordWrap()
@@ -70,10 +74,9 @@ void TaskDialog::loadTask(const QString &key)
     ui_->titleEdit->setText(task.title);
     ui_->completedCheck->setChecked(task.completed);
     ui_->priorityCombo->setCurrentIndex(ui_->priorityCombo->findText(task.priority, Qt::MatchFixedString));
-    // A task whose details file has gone (an interrupted save, a file deleted
-    // by hand) opens with empty details rather than never again.
-    const QByteArray details = TaskStore::detailsMissing(key) ? QByteArray() : TaskStore::readDetails(key);
-    ui_->detailsEdit->setPlainText(editorTextFromFile(details));
+    // A task whose details file has gone (a file deleted by hand, one that a
+    // sync tool has not brought yet) opens with empty details.
+    ui_->detailsEdit->setPlainText(TextLines::editorTextFromFile(TaskStore::readDetails(key)));
 }
 
 void TaskDialog::saveTask()
@@ -88,17 +91,13 @@ void TaskDialog::saveTask()
         taskKey_ = TaskStore::newKey();
     try {
         TaskStore::writeTask({taskKey_, ui_->titleEdit->text(), ui_->completedCheck->isChecked(),
-                              ui_->priorityCombo->currentText(), plainTextAsShown(ui_->detailsEdit)});
+                              ui_->priorityCombo->currentText()},
+                             plainTextAsShown(ui_->detailsEdit));
     } catch (...) {
         // The dialog stays open with everything typed, to try again or cancel.
         setModalResult(0);
         throw;
     }
-}
-
-void TaskDialog::openLink3()
-{
-    openAddress(link3Url_);
 }
 
 void TaskDialog::showEvent(QShowEvent *event)

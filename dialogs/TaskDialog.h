@@ -10,6 +10,7 @@ namespace Ui {
 class TaskDialog;
 }
 class LinkLabel;
+struct LinkStyle;
 
 // The task properties dialog: edits one task's title, completed flag,
 // priority and details, and writes them to the task's files on OK.
@@ -27,8 +28,9 @@ public:
     // The key of the task being edited; empty for a new task until its first save.
     const QString &taskKey() const { return taskKey_; }
 
+    // The distributor's link in the dialog.
     LinkLabel *link3Label() const;
-    void setLink3Url(const QString &address) { link3Url_ = address; }
+    void setLinkStyle(const LinkStyle &style);
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -39,9 +41,7 @@ private:
     void saveWordWrap();
     void applyWordWrap();
     void saveTask();
-    void openLink3();
 
     std::unique_ptr<Ui::TaskDialog> ui_;
     QString taskKey_;
-    QString link3Url_;
 };

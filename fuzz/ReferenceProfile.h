@@ -77,8 +77,8 @@ inline bool sameName(const std::string &a, const std::string &b)
         }
         return true;
     }
-    return decodeText(QByteArrayView(a.data(), qsizetype(a.size())))
-               .compare(decodeText(QByteArrayView(b.data(), qsizetype(b.size()))), Qt::CaseInsensitive)
+    return TextDecoding::decode(QByteArrayView(a.data(), qsizetype(a.size())))
+               .compare(TextDecoding::decode(QByteArrayView(b.data(), qsizetype(b.size()))), Qt::CaseInsensitive)
         == 0;
 }
 

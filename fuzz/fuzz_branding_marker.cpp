@@ -10,7 +10,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     FuzzedDataProvider input(data, size);
-    const QByteArray marker = brandingMarker();
+    const QByteArray marker = Branding::marker();
     const int salts = input.ConsumeIntegralInRange(0, 4);
     QByteArray image;
     for (int i = 0; i < salts; ++i) {
@@ -28,8 +28,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             break;
         }
     }
-    const qsizetype found = findLastMarker(image);
-    if (found != expected || (found >= 0 && !markerAt(image, found)))
+    const qsizetype found = Branding::findLastMarker(image);
+    if (found != expected || (found >= 0 && !Branding::markerAt(image, found)))
         std::abort();
     return 0;
 }

@@ -55,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const std::string text(reinterpret_cast<const char *>(data), size);
     for (int fallback : {-77, 0}) {
-        if (parseProfileInteger(QByteArrayView(text.data(), qsizetype(text.size())), fallback)
+        if (ProfileSnapshot::parseInteger(QByteArrayView(text.data(), qsizetype(text.size())), fallback)
             != reference(text, fallback))
             std::abort();
     }

@@ -70,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     std::optional<QByteArray> written;
     try {
-        written = profileWithValue(content, section, key, value);
+        written = ProfileFile::contentWithValue(content, section, key, value);
     } catch (const AppError &) {
         expect(!acceptable(section, key), "a name one line can carry is refused");
         return 0;
@@ -80,7 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const ProfileSnapshot before(content);
     const ProfileSnapshot now(after);
     expect(now.readString(section, key, QStringLiteral("\x01missing")) == asStored(value), "the value reads back");
-    expect(!profileWithValue(after, section, key, value), "writing the same value again changes nothing");
+    expect(!ProfileFile::contentWithValue(after, section, key, value), "writing the same value again changes nothing");
     int queried = 0;
     for (const auto &[otherSection, otherKey] : reference::names(text)) {
         if (++queried > 32)

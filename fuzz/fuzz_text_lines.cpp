@@ -34,14 +34,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const std::string raw = input.ConsumeRemainingBytesAsString();
     const QByteArray text(raw.data(), qsizetype(raw.size()));
 
-    if (joinLines(splitLines(text)) != crLfBreaks(text, true))
+    if (TextLines::join(TextLines::split(text)) != crLfBreaks(text, true))
         std::abort();
 
-    QList<QByteArray> lines = splitLines(text);
-    if (splitLines(joinLines(lines)) != lines)
+    QList<QByteArray> lines = TextLines::split(text);
+    if (TextLines::split(TextLines::join(lines)) != lines)
         std::abort();
 
-    if (text.isValidUtf8() && fileBytesFromEditor(editorTextFromFile(text)) != crLfBreaks(text, false))
+    if (text.isValidUtf8() && TextLines::fileBytesFromEditor(TextLines::editorTextFromFile(text)) != crLfBreaks(text, false))
         std::abort();
     return 0;
 }

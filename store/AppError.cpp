@@ -7,22 +7,22 @@ AppError::AppError(const QString &message)
 {
 }
 
-AppError unableToWriteError(const QString &path)
+AppError AppError::unableToWrite(const QString &path)
 {
     return AppError(QStringLiteral("Unable to write to %1").arg(path));
 }
 
-AppError cannotOpenFileError(const QString &path, const QString &systemText)
+AppError AppError::cannotOpenFile(const QString &path, const QString &systemText)
 {
     return AppError(QStringLiteral("Cannot open file \"%1\". %2").arg(path, systemText));
 }
 
-AppError cannotCreateFileError(const QString &path, const QString &systemText)
+AppError AppError::cannotCreateFile(const QString &path, const QString &systemText)
 {
     return AppError(QStringLiteral("Cannot create file \"%1\". %2").arg(path, systemText));
 }
 
-QString systemErrorText(int errorNumber)
+QString AppError::systemText(int errorNumber)
 {
     return QString::fromLocal8Bit(std::strerror(errorNumber));
 }

@@ -11,14 +11,14 @@ public:
     explicit AppError(const QString &message);
     const QString &message() const { return message_; }
 
+    // The errors the file layer raises, worded as users of the program know them.
+    static AppError unableToWrite(const QString &path);
+    static AppError cannotOpenFile(const QString &path, const QString &systemText);
+    static AppError cannotCreateFile(const QString &path, const QString &systemText);
+
+    // The system's text for an errno value, e.g. "Permission denied".
+    static QString systemText(int errorNumber);
+
 private:
     QString message_;
 };
-
-// The errors the file layer raises, worded as users of the program know them.
-AppError unableToWriteError(const QString &path);
-AppError cannotOpenFileError(const QString &path, const QString &systemText);
-AppError cannotCreateFileError(const QString &path, const QString &systemText);
-
-// The system's text for an errno value, e.g. "Permission denied".
-QString systemErrorText(int errorNumber);

@@ -40,44 +40,46 @@ LinkStyle readLink(const ProfileSnapshot &file, int number, const QString &defau
 
 } // namespace
 
-QByteArray brandingMarker()
+namespace Branding {
+
+QByteArray marker()
 {
-    QByteArray marker(sizeof kMaskedMarker, Qt::Uninitialized);
+    QByteArray bytes(sizeof kMaskedMarker, Qt::Uninitialized);
     for (size_t i = 0; i < sizeof kMaskedMarker; ++i)
-        marker[qsizetype(i)] = char(kMaskedMarker[i] ^ kMask);
-    return marker;
+        bytes[qsizetype(i)] = char(kMaskedMarker[i] ^ kMask);
+    return bytes;
 }
 
 bool markerAt(QByteArrayView data, qsizetype position)
 {
-    static const QByteArray marker = brandingMarker();
-    if (position < 0 || data.size() - position < marker.size())
+    static const QByteArray bytes = marker();
+    if (position < 0 || data.size() - position < bytes.size())
         return false;
-    return std::memcmp(data.data() + position, marker.constData(), size_t(marker.size())) == 0;
+    return std::memcmp(data.data() + position, bytes.constData(), size_t(bytes.size())) == 0;
 }
 
 qsizetype findLastMarker(QByteArrayView data)
 {
-    static const QByteArray marker = brandingMarker();
+    static const QByteArray bytes = marker();
     // Qt 6.4's backward search reads before the data when the data is
     // shorter than what it looks for.
-    if (data.size() < marker.size())
+    if (data.size() < bytes.size())
         return -1;
     // A backward search over the bytes read once; the end is tested first.
-    return data.lastIndexOf(marker);
+    return data.lastIndexOf(bytes);
 }
 
-bool extractBrandingBlock(const QString &executable, const QString &iniPath)
+bool extractBlock(const QString &executable, const QString &iniPath)
 {
-    const QByteArray image = readFileBytes(executable, kMaxExecutableSize);
-    const qsizetype marker = findLastMarker(image);
-    if (marker < 0)
+    const QByteArray image = FileIo::readBytes(executable, kMaxExecutableSize);
+    const qsizetype found = Branding::findLastMarker(image);
+    if (found < 0)
         return false;
-    writeFileBytes(iniPath, image.sliced(marker + brandingMarker().size()));
+    FileIo::writeBytes(iniPath, image.sliced(found + marker().size()));
     return true;
 }
 
-BrandingSettings readBrandingSettings(const QString &iniPath, const QString &defaultFontName)
+BrandingSettings readSettings(const QString &iniPath, const QString &defaultFontName)
 {
     const ProfileSnapshot file = ProfileSnapshot::read(iniPath);
     BrandingSettings settings;
@@ -87,7 +89,9 @@ BrandingSettings readBrandingSettings(const QString &iniPath, const QString &def
     return settings;
 }
 
-BrandingSettings defaultBrandingSettings(const QString &defaultFontName)
+BrandingSettings defaultSettings(const QString &defaultFontName)
 {
-    return readBrandingSettings(QString(), defaultFontName);
+    return readSettings(QString(), defaultFontName);
 }
+
+} // namespace Branding

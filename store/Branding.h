@@ -16,9 +16,11 @@ struct BrandingSettings {
     std::array<LinkStyle, 3> links;
 };
 
+namespace Branding {
+
 // The marker. The program's image holds no copy of it (it is assembled at
 // run time), so an unbranded copy holds no block.
-QByteArray brandingMarker();
+QByteArray marker();
 
 // True when the 40 bytes at the position are the marker.
 bool markerAt(QByteArrayView data, qsizetype position);
@@ -29,8 +31,10 @@ qsizetype findLastMarker(QByteArrayView data);
 // Reads the executable once and writes everything after its last marker to
 // iniPath, replacing it. Returns false, writing nothing, when there is no
 // marker. Throws "Cannot open file ..." / "Cannot create file ...".
-bool extractBrandingBlock(const QString &executable, const QString &iniPath);
+bool extractBlock(const QString &executable, const QString &iniPath);
 
 // The settings of an extracted block, each key with its default.
-BrandingSettings readBrandingSettings(const QString &iniPath, const QString &defaultFontName);
-BrandingSettings defaultBrandingSettings(const QString &defaultFontName);
+BrandingSettings readSettings(const QString &iniPath, const QString &defaultFontName);
+BrandingSettings defaultSettings(const QString &defaultFontName);
+
+} // namespace Branding

@@ -10,12 +10,16 @@ std::function<QDateTime()> &clockOverride()
 
 } // namespace
 
-QDateTime currentLocalTime()
+namespace Clock {
+
+QDateTime now()
 {
     return clockOverride() ? clockOverride()() : QDateTime::currentDateTime();
 }
 
-void setClockForTesting(std::function<QDateTime()> clock)
+void setForTesting(std::function<QDateTime()> clock)
 {
     clockOverride() = std::move(clock);
 }
+
+} // namespace Clock

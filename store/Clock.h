@@ -5,5 +5,9 @@
 #include <functional>
 
 // The local time the program stamps new tasks with. Tests replace it.
-QDateTime currentLocalTime();
-void setClockForTesting(std::function<QDateTime()> clock);
+namespace Clock {
+
+QDateTime now();
+void setForTesting(std::function<QDateTime()> clock);
+
+} // namespace Clock

@@ -12,6 +12,8 @@
 
 namespace {
 
+using DataFolder::withSlash;
+
 QString &folderOverride()
 {
     static QString value;
@@ -31,11 +33,6 @@ QString executablePath()
     if (length <= 0)
         return {};
     return QFile::decodeName(QByteArray(buffer, length));
-}
-
-QString withSlash(const QString &folder)
-{
-    return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
 }
 
 // Tried rather than judged from the modes: root may write anywhere but on a
@@ -66,7 +63,9 @@ bool isInstalledIn(const QString &executableFolder)
 
 } // namespace
 
-QString chooseDataFolder(const QString &executableFolder, const QString &perUserFolder)
+namespace DataFolder {
+
+QString choose(const QString &executableFolder, const QString &perUserFolder)
 {
     if (!isInstalledIn(executableFolder) && canCreateFileIn(executableFolder))
         return withSlash(executableFolder);
@@ -84,20 +83,35 @@ QString programFile()
 
 QString programFolder()
 {
-    const QString file = programFile();
+    const QString file = DataFolder::programFile();
     return file.left(file.lastIndexOf(QLatin1Char('/')) + 1);
 }
 
-QString dataFolder()
+QString path()
 {
     if (!folderOverride().isEmpty())
         return folderOverride();
-    static const QString folder = chooseDataFolder(
-        programFolder(), QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+    static const QString folder = choose(
+        DataFolder::programFolder(), QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
     return folder;
 }
 
-void setDataFolderForTesting(const QString &folder)
+QString withSlash(const QString &folder)
+{
+    return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+}
+
+QString tasksFolder()
+{
+    return path() + QLatin1String(kTasksName);
+}
+
+QString brandingFile()
+{
+    return path() + QLatin1String(kBrandingName);
+}
+
+void setForTesting(const QString &folder)
 {
     folderOverride() = folder.isEmpty() ? QString() : withSlash(folder);
 }
@@ -106,3 +120,5 @@ void setProgramFileForTesting(const QString &file)
 {
     fileOverride() = file;
 }
+
+} // namespace DataFolder

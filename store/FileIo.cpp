@@ -6,28 +6,19 @@
 #include <QFile>
 
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace FileIo {
+
 namespace {
 
-bool statPath(const QString &path, struct stat *info)
+// Reads the whole of an open file and closes it.
+std::optional<QByteArray> readAndClose(int fd, int &error, qint64 maxSize, FileStatus *status)
 {
-    return ::stat(QFile::encodeName(path).constData(), info) == 0;
-}
-
-} // namespace
-
-std::optional<QByteArray> tryReadFileBytes(const QString &path, int *errorNumber, qint64 maxSize, FileStatus *status)
-{
-    int unused = 0;
-    int &error = errorNumber ? *errorNumber : unused;
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        error = errno;
-        return std::nullopt;
-    }
     struct stat info {};
     if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
         error = S_ISDIR(info.st_mode) ? EISDIR : errno;
@@ -35,8 +26,7 @@ std::optional<QByteArray> tryReadFileBytes(const QString &path, int *errorNumber
         return std::nullopt;
     }
     if (status)
-        *status = {qint64(info.st_size), qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec,
-                   quint64(info.st_ino)};
+        *status = statusOf(info);
     if (info.st_size > maxSize) {
         error = EFBIG;
         ::close(fd);
@@ -76,30 +66,97 @@ std::optional<QByteArray> tryReadFileBytes(const QString &path, int *errorNumber
     return bytes;
 }
 
-QByteArray readFileBytes(const QString &path, qint64 maxSize)
+} // namespace
+
+std::optional<QByteArray> tryReadBytes(const QString &path, int *errorNumber, qint64 maxSize, FileStatus *status)
 {
-    int error = 0;
-    if (auto bytes = tryReadFileBytes(path, &error, maxSize))
-        return *std::move(bytes);
-    throw cannotOpenFileError(path, systemErrorText(error));
+    int unused = 0;
+    int &error = errorNumber ? *errorNumber : unused;
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        error = errno;
+        return std::nullopt;
+    }
+    return readAndClose(fd, error, maxSize, status);
 }
 
-bool saveFileAtomically(const QString &path, const QByteArray &bytes, QString *reason, const QString &confineTo)
+std::optional<QByteArray> tryReadBytesInside(const QString &path, const QString &folder, int *errorNumber,
+                                             FileStatus *status)
+{
+    int unused = 0;
+    int &error = errorNumber ? *errorNumber : unused;
+    const QByteArray native = QFile::encodeName(path);
+    // Plain files open at once; only a link is looked at further.
+    int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0 && errno == ELOOP) {
+        if (leadsOutside(native, folder)) {
+            error = ENOENT;
+            return std::nullopt;
+        }
+        fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC);
+    }
+    if (fd < 0) {
+        error = errno;
+        return std::nullopt;
+    }
+    return readAndClose(fd, error, kMaxTextFileSize, status);
+}
+
+QByteArray readBytes(const QString &path, qint64 maxSize)
+{
+    int error = 0;
+    if (auto bytes = tryReadBytes(path, &error, maxSize))
+        return *std::move(bytes);
+    throw AppError::cannotOpenFile(path, AppError::systemText(error));
+}
+
+bool saveAtomically(const QString &path, const QByteArray &bytes, QString *reason, const QString &confineTo)
 {
     FileReplacement replacement(path, confineTo);
     return replacement.prepare(bytes, reason) && replacement.commit(reason);
 }
 
-void writeFileBytes(const QString &path, const QByteArray &bytes, const QString &confineTo)
+void writeBytes(const QString &path, const QByteArray &bytes, const QString &confineTo)
 {
     QString reason;
-    if (!saveFileAtomically(path, bytes, &reason, confineTo))
-        throw cannotCreateFileError(path, reason);
+    if (!saveAtomically(path, bytes, &reason, confineTo))
+        throw AppError::cannotCreateFile(path, reason);
 }
 
 bool isFile(const QString &path)
 {
     struct stat info {};
-    return statPath(path, &info) && !S_ISDIR(info.st_mode);
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 && !S_ISDIR(info.st_mode);
 }
+
+FileStatus statusOf(const struct stat &info)
+{
+    return {qint64(info.st_size), qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec,
+            quint64(info.st_ino)};
+}
+
+std::optional<QByteArray> realPath(const QByteArray &path)
+{
+    char resolved[PATH_MAX];
+    if (!::realpath(path.constData(), resolved))
+        return std::nullopt;
+    return QByteArray(resolved);
+}
+
+bool isInside(const QByteArray &path, const QByteArray &folder)
+{
+    return path.startsWith(folder.endsWith('/') ? folder : folder + '/');
+}
+
+bool leadsOutside(const QByteArray &path, const QString &folder)
+{
+    struct stat info {};
+    if (::lstat(path.constData(), &info) != 0 || !S_ISLNK(info.st_mode))
+        return false;
+    const std::optional<QByteArray> target = realPath(path);
+    const std::optional<QByteArray> inside = realPath(QFile::encodeName(folder));
+    return !target || !inside || !isInside(*target, *inside);
+}
+
+} // namespace FileIo
 

@@ -1,14 +1,13 @@
 #include "store/FileReplacement.h"
 
 #include "store/AppError.h"
+#include "store/FileIo.h"
 
 #include <QFile>
 #include <QSet>
 
 #include <algorithm>
 #include <cerrno>
-#include <climits>
-#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <dirent.h>
@@ -17,6 +16,9 @@
 #include <unistd.h>
 
 namespace {
+
+using FileIo::isInside;
+using FileIo::realPath;
 
 constexpr QByteArrayView kTag = ".todolist-";
 constexpr QByteArrayView kTemporarySuffix = ".tmp";
@@ -35,19 +37,6 @@ QByteArray folderOf(const QByteArray &path)
 QByteArray nameOf(const QByteArray &path)
 {
     return path.mid(path.lastIndexOf('/') + 1);
-}
-
-std::optional<QByteArray> realPath(const QByteArray &path)
-{
-    char resolved[PATH_MAX];
-    if (!::realpath(path.constData(), resolved))
-        return std::nullopt;
-    return QByteArray(resolved);
-}
-
-bool isInside(const QByteArray &path, const QByteArray &folder)
-{
-    return path.startsWith(folder.endsWith('/') ? folder : folder + '/');
 }
 
 // Where a write to `path` lands, as the class comment describes.
@@ -79,7 +68,7 @@ mode_t newFileMode()
 
 bool fail(QString *reason, int error)
 {
-    *reason = systemErrorText(error);
+    *reason = AppError::systemText(error);
     return false;
 }
 
@@ -180,7 +169,7 @@ QList<QByteArray> namesIn(const QByteArray &folder)
     if (DIR *dir = ::opendir(folder.constData())) {
         while (const dirent *entry = ::readdir(dir)) {
             const QByteArray name(entry->d_name);
-            if (isTemporaryFileName(name))
+            if (FileReplacement::isTemporaryName(name))
                 names.append(name);
         }
         ::closedir(dir);
@@ -190,7 +179,7 @@ QList<QByteArray> namesIn(const QByteArray &folder)
 
 } // namespace
 
-bool isTemporaryFileName(QByteArrayView name)
+bool FileReplacement::isTemporaryName(QByteArrayView name)
 {
     return replacedName(name, kTemporarySuffix).has_value() || replacedName(name, kRecordSuffix).has_value();
 }
@@ -318,7 +307,7 @@ bool FileReplacement::commitTogether(const QList<FileReplacement *> &replacement
     return true;
 }
 
-void recoverInterruptedSaves(const QString &folder)
+void FileReplacement::recoverInterrupted(const QString &folder)
 {
     const QByteArray path = QFile::encodeName(folder);
     const std::optional<QByteArray> realFolder = realPath(path);

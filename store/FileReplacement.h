@@ -39,21 +39,21 @@ public:
     static bool commitTogether(const QList<FileReplacement *> &replacements, const QString &folder,
                                QString *reason);
 
+    // Whether a file name has the shape of the program's temporary files or
+    // commit records, which are never anyone's data.
+    static bool isTemporaryName(QByteArrayView name);
+
+    // Run at start-up, while the program holds the folder's single-instance
+    // lock, so that nothing of ours in it is still being written: finishes the
+    // saves that a crash interrupted after their commit record, then removes
+    // every temporary file and commit record of ours left in `folder`. Only
+    // regular files of exactly our shape are touched; links, folders,
+    // unreadable files and every other name are left alone.
+    static void recoverInterrupted(const QString &folder);
+
 private:
     void discard();
 
     QByteArray target_;    // native path of the file that commit() replaces
     QByteArray temporary_; // native path while a prepared file exists
 };
-
-// Whether a file name has the shape of the program's temporary files or
-// commit records, which are never anyone's data.
-bool isTemporaryFileName(QByteArrayView name);
-
-// Run at start-up, while the program holds the folder's single-instance lock,
-// so that nothing of ours in it is still being written: finishes the saves
-// that a crash interrupted after their commit record, then removes every
-// temporary file and commit record of ours left in `folder`. Only regular
-// files of exactly our shape are touched; links, folders, unreadable files
-// and every other name are left alone.
-void recoverInterruptedSaves(const QString &folder);

@@ -1,5 +1,8 @@
 #include "store/FolderWatcher.h"
 
+#include "store/DataFolder.h"
+#include "store/FileReplacement.h"
+
 #include <QFile>
 #include <QSocketNotifier>
 
@@ -13,21 +16,16 @@ constexpr uint32_t kTasksEvents = IN_CLOSE_WRITE | IN_MODIFY | IN_ATTRIB | IN_CR
     | IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF;
 constexpr uint32_t kDataEvents = IN_CLOSE_WRITE | IN_MODIFY | IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO;
 
-bool isTasksName(const char *name)
-{
-    return qstricmp(name, "Tasks") == 0;
-}
-
 } // namespace
 
 FolderWatcher::FolderWatcher(const QString &dataFolder, QObject *parent)
-    : QObject(parent), dataFolder_(dataFolder.endsWith(QLatin1Char('/')) ? dataFolder : dataFolder + QLatin1Char('/'))
+    : QObject(parent), dataFolder_(DataFolder::withSlash(dataFolder))
 {
     for (QTimer *settle : {&tasksSettle_, &settingsSettle_}) {
         settle->setSingleShot(true);
         settle->setInterval(kSettleMs);
     }
-    connect(&tasksSettle_, &QTimer::timeout, this, &FolderWatcher::tasksChanged);
+    connect(&tasksSettle_, &QTimer::timeout, this, &FolderWatcher::settleTasks);
     connect(&settingsSettle_, &QTimer::timeout, this, &FolderWatcher::settingsChanged);
 
     fd_ = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
@@ -49,8 +47,19 @@ void FolderWatcher::watchTasksFolder()
 {
     if (tasksWatch_ >= 0)
         ::inotify_rm_watch(fd_, tasksWatch_);
-    tasksWatch_ = ::inotify_add_watch(fd_, QFile::encodeName(dataFolder_ + QStringLiteral("Tasks")).constData(),
+    tasksWatch_ = ::inotify_add_watch(fd_, QFile::encodeName(dataFolder_ + QLatin1String(DataFolder::kTasksName)).constData(),
                                       kTasksEvents | IN_ONLYDIR);
+}
+
+void FolderWatcher::settleTasks()
+{
+    if (rescanNeeded_) {
+        rescanNeeded_ = false;
+        changedNames_.clear();
+        emit tasksNeedRescan();
+    } else if (!changedNames_.isEmpty()) {
+        emit tasksChanged(std::exchange(changedNames_, {}));
+    }
 }
 
 void FolderWatcher::readEvents()
@@ -69,18 +78,26 @@ void FolderWatcher::readEvents()
             if (event->mask & IN_Q_OVERFLOW) {
                 // Events were lost: look at everything again.
                 watchTasksFolder();
+                rescanNeeded_ = true;
                 tasksSettle_.start();
                 settingsSettle_.start();
             } else if (event->wd == tasksWatch_) {
-                if (event->mask & (IN_DELETE_SELF | IN_MOVE_SELF | IN_IGNORED))
+                if (event->mask & (IN_DELETE_SELF | IN_MOVE_SELF | IN_IGNORED)) {
                     tasksWatch_ = -1;
+                    rescanNeeded_ = true;
+                } else if (event->len > 0 && !FileReplacement::isTemporaryName(QByteArrayView(event->name, qstrlen(event->name)))) {
+                    changedNames_.insert(QFile::decodeName(event->name));
+                } else {
+                    continue;
+                }
                 tasksSettle_.start();
             } else if (event->wd == dataWatch_ && event->len > 0) {
-                if (isTasksName(event->name)) {
+                if (qstricmp(event->name, DataFolder::kTasksName) == 0) {
                     // The Tasks folder itself came, went or was replaced.
                     watchTasksFolder();
+                    rescanNeeded_ = true;
                     tasksSettle_.start();
-                } else if (qstricmp(event->name, "Config.cfg") == 0) {
+                } else if (qstricmp(event->name, DataFolder::kConfigName) == 0) {
                     settingsSettle_.start();
                 }
             }

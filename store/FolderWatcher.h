@@ -1,35 +1,39 @@
 #pragma once
 
-#include <QHash>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QTimer>
 
 class QSocketNotifier;
 
-// Tells when the Tasks folder or the settings in the data folder change,
+// Tells what changed in the Tasks folder and when the settings changed,
 // through the system's file notifications (no polling, so an idle program
-// stays idle). A burst of changes gives one signal once it has settled. The
-// Tasks folder may appear, disappear or be replaced while watched.
+// stays idle). A burst of changes gives one signal once it has settled.
+// The Tasks folder may appear, disappear or be replaced while watched.
 class FolderWatcher : public QObject {
     Q_OBJECT
 
 public:
-    // Watches dataFolder's Config.cfg and its Tasks folder.
+    // Watches the data folder's Config.cfg and its Tasks folder.
     explicit FolderWatcher(const QString &dataFolder, QObject *parent = nullptr);
     ~FolderWatcher() override;
-
-    bool isWatching() const { return fd_ >= 0; }
 
     static constexpr int kSettleMs = 250;
 
 signals:
-    void tasksChanged();
+    // The names in the Tasks folder that were created, written, removed or
+    // renamed, the program's own temporary files left out.
+    void tasksChanged(const QSet<QString> &names);
+    // What changed is not known (events were lost, or the Tasks folder itself
+    // came, went or was replaced): look at every file.
+    void tasksNeedRescan();
     void settingsChanged();
 
 private:
     void readEvents();
     void watchTasksFolder();
+    void settleTasks();
 
     QString dataFolder_;
     int fd_ = -1;
@@ -38,4 +42,6 @@ private:
     QSocketNotifier *notifier_ = nullptr;
     QTimer tasksSettle_;
     QTimer settingsSettle_;
+    QSet<QString> changedNames_;
+    bool rescanNeeded_ = false;
 };

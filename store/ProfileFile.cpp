@@ -52,7 +52,7 @@ bool namesEqual(QByteArrayView a, QByteArrayView b)
 {
     if (isAscii(a) && isAscii(b))
         return a.size() == b.size() && qstrnicmp(a.data(), a.size(), b.data(), b.size()) == 0;
-    return decodeText(a).compare(decodeText(b), Qt::CaseInsensitive) == 0;
+    return TextDecoding::decode(a).compare(TextDecoding::decode(b), Qt::CaseInsensitive) == 0;
 }
 
 // Where the text starts: after a UTF-8 byte-order mark, which stays in place.
@@ -249,7 +249,7 @@ int parseDecimal(QByteArrayView digits, bool negative, int defaultValue)
 
 } // namespace
 
-int parseProfileInteger(QByteArrayView text, int defaultValue)
+int ProfileSnapshot::parseInteger(QByteArrayView text, int defaultValue)
 {
     qsizetype i = 0;
     while (i < text.size() && text[i] == ' ')
@@ -271,7 +271,7 @@ ProfileSnapshot::ProfileSnapshot(QByteArray content) : content_(std::move(conten
 
 ProfileSnapshot ProfileSnapshot::read(const QString &path, FileStatus *status)
 {
-    return ProfileSnapshot(tryReadFileBytes(path, nullptr, kMaxTextFileSize, status).value_or(QByteArray()));
+    return ProfileSnapshot(FileIo::tryReadBytes(path, nullptr, FileIo::kMaxTextFileSize, status).value_or(QByteArray()));
 }
 
 std::optional<QByteArrayView> ProfileSnapshot::valueView(const QString &section, const QString &key) const
@@ -308,7 +308,7 @@ QString ProfileSnapshot::readString(const QString &section, const QString &key,
             --cut;
         bytes = bytes.first(cut);
     }
-    QString text = utf8 ? decodeUtf8(bytes) : decodeWindows1252(bytes);
+    QString text = utf8 ? TextDecoding::fromUtf8(bytes) : TextDecoding::fromWindows1252(bytes);
     if (text.size() > kMaxValueLength) {
         qsizetype cut = kMaxValueLength;
         if (text.at(cut - 1).isHighSurrogate())
@@ -321,7 +321,7 @@ QString ProfileSnapshot::readString(const QString &section, const QString &key,
 int ProfileSnapshot::readInteger(const QString &section, const QString &key, int defaultValue) const
 {
     const std::optional<QByteArrayView> value = valueView(section, key);
-    return value ? parseProfileInteger(*value, defaultValue) : defaultValue;
+    return value ? parseInteger(*value, defaultValue) : defaultValue;
 }
 
 bool ProfileSnapshot::readBool(const QString &section, const QString &key, bool defaultValue) const
@@ -329,7 +329,7 @@ bool ProfileSnapshot::readBool(const QString &section, const QString &key, bool 
     return readInteger(section, key, defaultValue ? 1 : 0) != 0;
 }
 
-std::optional<QByteArray> profileWithValue(const QByteArray &content, const QString &section,
+std::optional<QByteArray> ProfileFile::contentWithValue(const QByteArray &content, const QString &section,
                                            const QString &key, const QString &value)
 {
     checkNames(section, key);
@@ -343,7 +343,7 @@ std::optional<QByteArray> profileWithValue(const QByteArray &content, const QStr
     if (place.keyLine) {
         // Compared as text, so that a value in the old code page that reads
         // the same keeps its bytes.
-        if (place.rawValue && decodeText(trimmed(*place.rawValue)) == decodeText(trimmed(valueText)))
+        if (place.rawValue && TextDecoding::decode(trimmed(*place.rawValue)) == TextDecoding::decode(trimmed(valueText)))
             return std::nullopt;
         const LineSpan span = *place.keyLine;
         const QByteArray ending = span.next > span.end ? content.mid(span.end, span.next - span.end) : lineBreak;
@@ -391,16 +391,16 @@ std::optional<QByteArray> ProfileFile::contentWith(const QString &section,
     int error = 0;
     QByteArray content;
     bool exists = true;
-    if (auto existing = tryReadFileBytes(path_, &error))
+    if (auto existing = FileIo::tryReadBytes(path_, &error))
         content = *std::move(existing);
     else if (error == ENOENT || error == ENOTDIR)
         exists = false;
     else
-        throw unableToWriteError(path_);
+        throw AppError::unableToWrite(path_);
 
     bool changed = false;
     for (const auto &[key, value] : values) {
-        if (auto updated = profileWithValue(content, section, key, value)) {
+        if (auto updated = contentWithValue(content, section, key, value)) {
             content = *std::move(updated);
             changed = true;
         }
@@ -415,8 +415,8 @@ void ProfileFile::writeStrings(const QString &section,
 {
     const std::optional<QByteArray> content = contentWith(section, values);
     QString reason;
-    if (content && !saveFileAtomically(path_, *content, &reason, confineTo_))
-        throw unableToWriteError(path_);
+    if (content && !FileIo::saveAtomically(path_, *content, &reason, confineTo_))
+        throw AppError::unableToWrite(path_);
 }
 
 void ProfileFile::writeInteger(const QString &section, const QString &key, int value) const

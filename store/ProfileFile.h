@@ -17,12 +17,6 @@
 // Blanks are space, tab, VT and FF, and ^Z at the end of a line. Values that
 // are not valid UTF-8 are read as Windows-1252 (files made on Windows).
 
-// Reads an integer the way profile values have always been read: optional
-// leading spaces and sign, then decimal digits, or up to eight hexadecimal
-// digits after "$", "x", "X", "0x" or "0X" (80000000-FFFFFFFF are negative).
-// Anything else, trailing characters included, gives the default.
-int parseProfileInteger(QByteArrayView text, int defaultValue);
-
 // The content of a profile file read once, for reading several keys.
 class ProfileSnapshot {
 public:
@@ -31,6 +25,12 @@ public:
 
     // A missing or unreadable file reads as empty: every key gives its default.
     static ProfileSnapshot read(const QString &path, FileStatus *status = nullptr);
+
+    // Reads an integer the way profile values have always been read: optional
+    // leading spaces and sign, then decimal digits, or up to eight hexadecimal
+    // digits after "$", "x", "X", "0x" or "0X" (80000000-FFFFFFFF are
+    // negative). Anything else, trailing characters included, gives the default.
+    static int parseInteger(QByteArrayView text, int defaultValue);
 
     // The value without the blanks around it, or nothing when the section or
     // key is missing or the key has no value.
@@ -80,12 +80,12 @@ public:
                                           const QList<std::pair<QString, QString>> &values) const;
     void writeBool(const QString &section, const QString &key, bool value) const;
 
+    // The text of a profile after writing one key, or nothing when the key
+    // already holds that value. Exposed for the benchmarks and tests.
+    static std::optional<QByteArray> contentWithValue(const QByteArray &content, const QString &section,
+                                                      const QString &key, const QString &value);
+
 private:
     QString path_;
     QString confineTo_;
 };
-
-// The text of a profile after writing one key, or nothing when the key
-// already holds that value. Exposed for the benchmarks and tests.
-std::optional<QByteArray> profileWithValue(const QByteArray &content, const QString &section,
-                                           const QString &key, const QString &value);

@@ -13,7 +13,8 @@ const QString kPopUp = QStringLiteral("PopUp");
 const QString kInterval = QStringLiteral("Interval");
 const QString kEnable = QStringLiteral("Enable");
 const QString kWordWrap = QStringLiteral("WordWrap");
-const QString kTaskEddit = QStringLiteral("TaskEddit");
+// The key is spelled as the files have always spelled it.
+const QString kWordWrapKey = QStringLiteral("TaskEddit");
 
 ProfileFile config()
 {
@@ -24,8 +25,8 @@ ProfileFile config()
 
 QString configPath()
 {
-    const QString folder = dataFolder();
-    const QString name = QStringLiteral("Config.cfg");
+    const QString folder = DataFolder::path();
+    const QString name = QLatin1String(DataFolder::kConfigName);
     if (QFileInfo::exists(folder + name))
         return folder + name;
     const QStringList others = QDir(folder).entryList({name}, QDir::Files | QDir::Hidden | QDir::System,
@@ -58,12 +59,12 @@ void writePopUpSchedule(int minutes, bool enabled)
 
 bool readWordWrap()
 {
-    return config().readBool(kWordWrap, kTaskEddit, false);
+    return config().readBool(kWordWrap, kWordWrapKey, false);
 }
 
 void writeWordWrap(bool wrap)
 {
-    config().writeBool(kWordWrap, kTaskEddit, wrap);
+    config().writeBool(kWordWrap, kWordWrapKey, wrap);
 }
 
 } // namespace Settings

@@ -24,7 +24,9 @@ void appendLine(QByteArray &report, const QByteArray &line)
 
 } // namespace
 
-QByteArray buildSummaryReport(QByteArray *partial)
+namespace SummaryReport {
+
+QByteArray build(QByteArray *partial)
 {
     QByteArray report;
     try {
@@ -34,10 +36,8 @@ QByteArray buildSummaryReport(QByteArray *partial)
             appendLine(report, task.completed ? "Task Status: COMPLETE" : "Task Status: PENDING");
             appendLine(report, "Task Priority: " + upperAsciiLetters(task.priority.toUtf8()));
             appendLine(report, "Tasks Details:");
-            if (TaskStore::detailsExist(key)) {
-                for (const QByteArray &line : TaskStore::readDetailsLines(key))
-                    appendLine(report, line);
-            }
+            for (const QByteArray &line : TextLines::split(TaskStore::readDetails(key)))
+                appendLine(report, line);
             appendLine(report, QByteArray(44, '*'));
             appendLine(report, QByteArray());
         }
@@ -48,3 +48,5 @@ QByteArray buildSummaryReport(QByteArray *partial)
     }
     return report;
 }
+
+} // namespace SummaryReport

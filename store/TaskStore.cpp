@@ -2,10 +2,9 @@
 
 #include "store/AppError.h"
 #include "store/Clock.h"
-#include "store/FileIo.h"
+#include "store/DataFolder.h"
 #include "store/FileReplacement.h"
 #include "store/ProfileFile.h"
-#include "store/DataFolder.h"
 #include "store/TextLines.h"
 
 #include <QDir>
@@ -13,14 +12,10 @@
 #include <QStandardPaths>
 
 #include <algorithm>
-#include <cstring>
 #include <cerrno>
-#include <climits>
-#include <cstdlib>
-#include <optional>
+#include <cstring>
 #include <dirent.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace TaskStore {
 
@@ -30,41 +25,12 @@ const QString kSection = QStringLiteral("Task");
 const QString kTitle = QStringLiteral("Title");
 const QString kCompleted = QStringLiteral("Completed");
 const QString kPriority = QStringLiteral("Priority");
+constexpr QLatin1StringView kTaskSuffix(".tsk");
+constexpr QLatin1StringView kDetailsSuffix(".des");
 
 bool hasTaskSuffix(const char *name, size_t length)
 {
-    return length >= 4 && qstrnicmp(name + length - 4, 4, ".tsk", 4) == 0;
-}
-
-std::optional<QByteArray> realPath(const QByteArray &path)
-{
-    char resolved[PATH_MAX];
-    if (!::realpath(path.constData(), resolved))
-        return std::nullopt;
-    return QByteArray(resolved);
-}
-
-// A task's files may be symbolic links, but only to files inside the Tasks
-// folder: a link that leads out of it, or nowhere, is no file of ours.
-bool leadsOutside(const QByteArray &path)
-{
-    struct stat info {};
-    if (::lstat(path.constData(), &info) != 0 || !S_ISLNK(info.st_mode))
-        return false;
-    const std::optional<QByteArray> target = realPath(path);
-    const std::optional<QByteArray> folder = realPath(QFile::encodeName(tasksFolder()));
-    return !target || !folder || !target->startsWith(*folder + '/');
-}
-
-bool leadsOutside(const QString &path)
-{
-    return leadsOutside(QFile::encodeName(path));
-}
-
-FileStatus statusOf(const struct stat &info)
-{
-    return {qint64(info.st_size), qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec,
-            quint64(info.st_ino)};
+    return length >= 4 && qstrnicmp(name + length - 4, 4, kTaskSuffix.data(), 4) == 0;
 }
 
 // Folders and links that lead out of the folder are no tasks. Fills in the
@@ -77,63 +43,67 @@ bool isTaskEntry(int folderFd, const QByteArray &folder, const dirent *entry, Fi
     if (::fstatat(folderFd, entry->d_name, &info, 0) != 0 || S_ISDIR(info.st_mode))
         return false;
     if (status)
-        *status = statusOf(info);
-    return entry->d_type == DT_REG || !leadsOutside(folder + '/' + entry->d_name);
+        *status = FileIo::statusOf(info);
+    return entry->d_type == DT_REG || !FileIo::leadsOutside(folder + '/' + entry->d_name, DataFolder::tasksFolder());
 }
 
 } // namespace
 
-QString tasksFolder()
-{
-    return dataFolder() + QStringLiteral("Tasks");
-}
-
 QString profilePath(const QString &key)
 {
-    return dataFolder() + QStringLiteral("Tasks/") + key;
+    return DataFolder::tasksFolder() + QLatin1Char('/') + key;
 }
 
 QString detailsPath(const QString &key)
 {
-    return dataFolder() + QStringLiteral("Tasks/") + key + QStringLiteral(".des");
+    return profilePath(key) + kDetailsSuffix;
 }
 
 QList<TaskFile> listTaskFiles(bool withStatus)
 {
-    const QByteArray folder = QFile::encodeName(tasksFolder());
+    const QByteArray folder = QFile::encodeName(DataFolder::tasksFolder());
     DIR *dir = ::opendir(folder.constData());
     if (!dir)
         return {};
-    QList<std::pair<QByteArray, TaskFile>> found;
+    QList<TaskFile> files;
     while (const dirent *entry = ::readdir(dir)) {
         const size_t length = std::strlen(entry->d_name);
         FileStatus status;
         if (!hasTaskSuffix(entry->d_name, length)
             || !isTaskEntry(::dirfd(dir), folder, entry, withStatus ? &status : nullptr))
             continue;
-        found.append({QByteArray(entry->d_name, qsizetype(length)), {QString(), status}});
-    }
-    ::closedir(dir);
-    std::sort(found.begin(), found.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
-
-    QList<TaskFile> files;
-    files.reserve(found.size());
-    for (auto &[name, file] : found) {
         // A name that is not valid text in the locale's encoding could not be
         // opened again by its decoded name, so it is no task of ours.
-        file.key = QFile::decodeName(name);
-        if (QFile::encodeName(file.key) == name)
-            files.append(std::move(file));
+        const QByteArray name(entry->d_name, qsizetype(length));
+        QString key = QFile::decodeName(name);
+        if (QFile::encodeName(key) == name)
+            files.append({std::move(key), status});
     }
+    ::closedir(dir);
+    std::sort(files.begin(), files.end(), [](const TaskFile &a, const TaskFile &b) { return a.key < b.key; });
     return files;
 }
 
-FileStatus profileStatus(const QString &key)
+std::optional<FileStatus> taskFileStatus(const QString &key)
 {
+    const QByteArray path = QFile::encodeName(profilePath(key));
     struct stat info {};
-    if (::stat(QFile::encodeName(profilePath(key)).constData(), &info) != 0)
-        return {};
-    return statusOf(info);
+    if (!hasTaskSuffix(path.constData(), size_t(path.size())) || ::stat(path.constData(), &info) != 0
+        || S_ISDIR(info.st_mode) || FileIo::leadsOutside(path, DataFolder::tasksFolder()))
+        return std::nullopt;
+    return FileIo::statusOf(info);
+}
+
+std::optional<TaskFileName> taskOfFileName(const QString &name)
+{
+    if (name.endsWith(kTaskSuffix, Qt::CaseInsensitive) && name.size() > kTaskSuffix.size())
+        return TaskFileName{name, false};
+    if (name.endsWith(kDetailsSuffix)) {
+        const QString key = name.chopped(kDetailsSuffix.size());
+        if (key.endsWith(kTaskSuffix, Qt::CaseInsensitive) && key.size() > kTaskSuffix.size())
+            return TaskFileName{key, true};
+    }
+    return std::nullopt;
 }
 
 QStringList enumerateTasks()
@@ -146,8 +116,8 @@ QStringList enumerateTasks()
 
 TaskRecord readTask(const QString &key, FileStatus *status)
 {
-    const QString path = profilePath(key);
-    const ProfileSnapshot profile = leadsOutside(path) ? ProfileSnapshot() : ProfileSnapshot::read(path, status);
+    const ProfileSnapshot profile(
+        FileIo::tryReadBytesInside(profilePath(key), DataFolder::tasksFolder(), nullptr, status).value_or(QByteArray()));
     TaskRecord task;
     task.key = key;
     task.title = profile.readString(kSection, kTitle, QString());
@@ -156,35 +126,31 @@ TaskRecord readTask(const QString &key, FileStatus *status)
     return task;
 }
 
-bool detailsExist(const QString &key)
-{
-    return isFile(detailsPath(key)) && !leadsOutside(detailsPath(key));
-}
-
-bool detailsMissing(const QString &key)
-{
-    struct stat info {};
-    const QByteArray path = QFile::encodeName(detailsPath(key));
-    return (::lstat(path.constData(), &info) != 0 && errno == ENOENT) || leadsOutside(path);
-}
-
 QByteArray readDetails(const QString &key)
 {
-    if (leadsOutside(detailsPath(key)))
-        throw cannotOpenFileError(detailsPath(key), systemErrorText(ENOENT));
-    return readFileBytes(detailsPath(key));
+    int error = 0;
+    if (std::optional<QByteArray> bytes = FileIo::tryReadBytesInside(detailsPath(key), DataFolder::tasksFolder(), &error))
+        return *std::move(bytes);
+    // No details file (or a folder in its place): a task with empty details.
+    if (error == ENOENT || error == EISDIR)
+        return {};
+    throw AppError::cannotOpenFile(detailsPath(key), AppError::systemText(error));
 }
 
-QList<QByteArray> readDetailsLines(const QString &key)
+std::optional<QByteArray> tryReadDetails(const QString &key)
 {
-    return splitLines(readDetails(key));
+    try {
+        return readDetails(key);
+    } catch (const AppError &) {
+        return std::nullopt;
+    }
 }
 
 QString newKey()
 {
-    QDateTime time = currentLocalTime();
+    QDateTime time = Clock::now();
     for (;;) {
-        const QString key = time.toString(QStringLiteral("yyyyMMddhhmmsszzz")) + QStringLiteral(".tsk");
+        const QString key = time.toString(QStringLiteral("yyyyMMddhhmmsszzz")) + kTaskSuffix;
         struct stat info {};
         if (::lstat(QFile::encodeName(profilePath(key)).constData(), &info) != 0)
             return key; // no file by that name (or no folder to hold one)
@@ -192,14 +158,14 @@ QString newKey()
     }
 }
 
-void writeTask(const TaskRecord &task)
+void writeTask(const TaskRecord &task, const QString &details)
 {
-    const QString folder = tasksFolder();
+    const QString folder = DataFolder::tasksFolder();
     QDir().mkpath(folder);
     const QString profilePath = TaskStore::profilePath(task.key);
     const QString detailsPath = TaskStore::detailsPath(task.key);
-    if (leadsOutside(profilePath))
-        throw unableToWriteError(profilePath);
+    if (FileIo::leadsOutside(QFile::encodeName(profilePath), folder))
+        throw AppError::unableToWrite(profilePath);
 
     // Both new files are written and synced before either replaces its old
     // file, so a failure leaves the task as it was.
@@ -211,27 +177,27 @@ void writeTask(const TaskRecord &task)
     FileReplacement newDetails(detailsPath, folder);
     QString reason;
     if (profile && !newProfile.prepare(*profile, &reason))
-        throw unableToWriteError(profilePath);
-    if (!newDetails.prepare(fileBytesFromEditor(task.details), &reason))
-        throw cannotCreateFileError(detailsPath, reason);
+        throw AppError::unableToWrite(profilePath);
+    if (!newDetails.prepare(TextLines::fileBytesFromEditor(details), &reason))
+        throw AppError::cannotCreateFile(detailsPath, reason);
     const QList<FileReplacement *> replacements = profile ? QList<FileReplacement *>{&newDetails, &newProfile}
                                                           : QList<FileReplacement *>{&newDetails};
     if (!FileReplacement::commitTogether(replacements, folder, &reason))
-        throw cannotCreateFileError(detailsPath, reason);
+        throw AppError::cannotCreateFile(detailsPath, reason);
 }
 
 void setCompleted(const QString &key, bool completed)
 {
     const QString path = profilePath(key);
-    if (leadsOutside(path))
-        throw unableToWriteError(path);
-    ProfileFile(path, tasksFolder()).writeBool(kSection, kCompleted, completed);
+    if (FileIo::leadsOutside(QFile::encodeName(path), DataFolder::tasksFolder()))
+        throw AppError::unableToWrite(path);
+    ProfileFile(path, DataFolder::tasksFolder()).writeBool(kSection, kCompleted, completed);
 }
 
 void recoverInterruptedSaves()
 {
-    ::recoverInterruptedSaves(tasksFolder());
-    ::recoverInterruptedSaves(dataFolder());
+    FileReplacement::recoverInterrupted(DataFolder::tasksFolder());
+    FileReplacement::recoverInterrupted(DataFolder::path());
 }
 
 void deleteTask(const QString &key)

@@ -20,15 +20,17 @@ bool isLineBreak(char c)
 
 } // namespace
 
+namespace TextDecoding {
+
 // A byte-order mark inside a value or a line is text (U+FEFF): only the
 // profile reader skips one, at the start of a file.
-QString decodeUtf8(QByteArrayView bytes)
+QString fromUtf8(QByteArrayView bytes)
 {
     QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
     return decoder.decode(bytes);
 }
 
-QString decodeWindows1252(QByteArrayView bytes)
+QString fromWindows1252(QByteArrayView bytes)
 {
     QString text(bytes.size(), Qt::Uninitialized);
     QChar *out = text.data();
@@ -39,17 +41,17 @@ QString decodeWindows1252(QByteArrayView bytes)
     return text;
 }
 
-QString decodeText(QByteArrayView bytes)
+QString decode(QByteArrayView bytes)
 {
     if (bytes.isValidUtf8())
-        return decodeUtf8(bytes);
-    return decodeWindows1252(bytes);
+        return fromUtf8(bytes);
+    return fromWindows1252(bytes);
 }
 
-QString decodeTextByLine(QByteArrayView bytes)
+QString decodeByLine(QByteArrayView bytes)
 {
     if (bytes.isValidUtf8())
-        return decodeUtf8(bytes);
+        return fromUtf8(bytes);
     QString text;
     text.reserve(bytes.size());
     qsizetype begin = 0;
@@ -57,10 +59,12 @@ QString decodeTextByLine(QByteArrayView bytes)
         qsizetype end = begin;
         while (end < bytes.size() && !isLineBreak(bytes[end]))
             ++end;
-        text += decodeText(bytes.sliced(begin, end - begin));
+        text += decode(bytes.sliced(begin, end - begin));
         while (end < bytes.size() && isLineBreak(bytes[end]))
             text += QLatin1Char(bytes[end++]);
         begin = end;
     }
     return text;
 }
+
+} // namespace TextDecoding

@@ -2,7 +2,9 @@
 
 #include "store/TextDecoding.h"
 
-QList<QByteArray> splitLines(const QByteArray &text)
+namespace TextLines {
+
+QList<QByteArray> split(const QByteArray &text)
 {
     QList<QByteArray> lines;
     const char *data = text.constData();
@@ -22,7 +24,7 @@ QList<QByteArray> splitLines(const QByteArray &text)
     return lines;
 }
 
-QByteArray joinLines(const QList<QByteArray> &lines)
+QByteArray join(const QList<QByteArray> &lines)
 {
     qsizetype total = 0;
     for (const QByteArray &line : lines)
@@ -41,7 +43,7 @@ QString editorTextFromFile(const QByteArray &bytes)
     QByteArray normal = bytes;
     normal.replace("\r\n", "\n");
     normal.replace('\r', '\n');
-    return decodeTextByLine(normal);
+    return TextDecoding::decodeByLine(normal);
 }
 
 QByteArray fileBytesFromEditor(const QString &editorText)
@@ -50,3 +52,5 @@ QByteArray fileBytesFromEditor(const QString &editorText)
     bytes.replace("\n", "\r\n");
     return bytes;
 }
+
+} // namespace TextLines

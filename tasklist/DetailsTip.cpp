@@ -1,5 +1,7 @@
 #include "tasklist/DetailsTip.h"
 
+#include "tasklist/TaskListModel.h"
+
 #include <QAbstractItemView>
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -22,8 +24,8 @@ QAccessibleInterface *accessibleTip(const QString &className, QObject *object)
 
 } // namespace
 
-DetailsTip::DetailsTip(QAbstractItemView *view, TextForRow textForRow)
-    : QObject(view), view_(view), textForRow_(std::move(textForRow)),
+DetailsTip::DetailsTip(QAbstractItemView *view)
+    : QObject(view), view_(view),
       label_(std::make_unique<QLabel>(nullptr, Qt::ToolTip | Qt::BypassGraphicsProxyWidget))
 {
     static const bool accessible = [] {
@@ -93,7 +95,7 @@ void DetailsTip::showForPosition(const QPoint &position)
     const QModelIndex index = view_->indexAt(position);
     const int row = index.isValid() ? index.row() : -1;
     if (row != shownRow_ || !isShown()) {
-        const QString text = row >= 0 ? textForRow_(row) : QString();
+        const QString text = index.data(TaskListModel::DetailsRole).toString();
         if (text.isEmpty()) {
             hideTip();
             return;

@@ -4,7 +4,6 @@
 #include <QPoint>
 #include <QTimer>
 
-#include <functional>
 #include <memory>
 
 class QAbstractItemView;
@@ -19,9 +18,8 @@ class DetailsTip : public QObject {
     Q_OBJECT
 
 public:
-    using TextForRow = std::function<QString(int row)>;
-
-    DetailsTip(QAbstractItemView *view, TextForRow textForRow);
+    // Shows the details of the view's task list rows (TaskListModel::DetailsRole).
+    explicit DetailsTip(QAbstractItemView *view);
     ~DetailsTip() override;
 
     bool isShown() const;
@@ -38,7 +36,6 @@ private:
     void hideTip();
 
     QAbstractItemView *view_;
-    TextForRow textForRow_;
     std::unique_ptr<QLabel> label_;
     QTimer rest_;
     QTimer hide_;

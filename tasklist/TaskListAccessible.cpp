@@ -1,5 +1,7 @@
 #include "tasklist/TaskListAccessible.h"
 
+#include "tasklist/TaskListModel.h"
+
 
 #include <QHeaderView>
 #include <QTableView>
@@ -211,10 +213,38 @@ bool TaskListAccessible::selectLine(int row, int column, bool select)
 
 void TaskListAccessible::modelChange(QAccessibleTableModelChangeEvent *event)
 {
-    // Cells know their place by number, so any change of shape makes them
-    // new ones; a change of data does not.
-    if (event->modelChangeType() != QAccessibleTableModelChangeEvent::DataChanged)
+    switch (event->modelChangeType()) {
+    case QAccessibleTableModelChangeEvent::DataChanged:
+        return;
+    case QAccessibleTableModelChangeEvent::RowsInserted:
+        moveCells(event->firstRow(), event->lastRow() - event->firstRow() + 1);
+        return;
+    case QAccessibleTableModelChangeEvent::RowsRemoved:
+        moveCells(event->lastRow() + 1, -(event->lastRow() - event->firstRow() + 1));
+        return;
+    default:
         forgetCells();
+    }
+}
+
+// Rows from `first` on moved by `by` (down when positive); the cells of rows
+// that went are forgotten. The other rows keep their objects, so assistive
+// technology keeps its place in them.
+void TaskListAccessible::moveCells(int first, int by)
+{
+    QHash<QPair<int, int>, QAccessible::Id> moved;
+    for (auto cell = cells_.cbegin(); cell != cells_.cend(); ++cell) {
+        const int row = cell.key().first;
+        if (row < 0 || (row < first && (by > 0 || row < first + by))) {
+            moved.insert(cell.key(), cell.value());
+        } else if (row < first) {
+            QAccessible::deleteAccessibleInterface(cell.value()); // a removed row
+        } else {
+            static_cast<TaskListCellAccessible *>(QAccessible::accessibleInterface(cell.value()))->setRow(row + by);
+            moved.insert({row + by, cell.key().second}, cell.value());
+        }
+    }
+    cells_ = std::move(moved);
 }
 
 void TaskListAccessible::forgetCells()
@@ -396,7 +426,6 @@ void TaskListCellAccessible::doAction(const QString &actionName)
 {
     if (actionName != toggleAction() || !isCheckable())
         return;
-    const QModelIndex index = view_->model()->index(row_, column_);
-    const bool ticked = Qt::CheckState(index.data(Qt::CheckStateRole).toInt()) == Qt::Checked;
-    view_->model()->setData(index, ticked ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole);
+    if (auto *tasks = qobject_cast<TaskListModel *>(view_->model()))
+        tasks->toggleCompleted(row_);
 }

@@ -58,6 +58,7 @@ public:
 
 private:
     bool selectLine(int row, int column, bool select);
+    void moveCells(int first, int by);
     void forgetCells();
 
     mutable QHash<QPair<int, int>, QAccessible::Id> cells_;
@@ -92,6 +93,8 @@ public:
     QList<QAccessibleInterface *> rowHeaderCells() const override;
     int columnIndex() const override { return column_; }
     int rowIndex() const override { return row_; }
+    // The row the cell is in now, after rows before it came or went.
+    void setRow(int row) { row_ = row; }
     int columnExtent() const override { return 1; }
     int rowExtent() const override { return 1; }
     QAccessibleInterface *table() const override { return parent(); }

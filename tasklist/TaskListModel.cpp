@@ -1,6 +1,10 @@
 #include "tasklist/TaskListModel.h"
 
+#include "store/TaskStore.h"
+#include "store/TextLines.h"
 #include "widgets/Colors.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -17,6 +21,61 @@ void TaskListModel::setRows(QList<TaskRow> rows)
     beginResetModel();
     rows_ = std::move(rows);
     endResetModel();
+}
+
+int TaskListModel::lowerBound(const QString &key) const
+{
+    const auto at = std::lower_bound(rows_.cbegin(), rows_.cend(), key,
+                                     [](const TaskRow &row, const QString &wanted) { return row.key < wanted; });
+    return int(at - rows_.cbegin());
+}
+
+int TaskListModel::rowOf(const QString &key) const
+{
+    const int row = lowerBound(key);
+    return row < rows_.size() && rows_.at(row).key == key ? row : -1;
+}
+
+void TaskListModel::putRow(const TaskRow &task)
+{
+    const int row = lowerBound(task.key);
+    if (row < rows_.size() && rows_.at(row).key == task.key) {
+        if (rows_.at(row) == task)
+            return;
+        rows_[row] = task;
+        emit dataChanged(index(row, 0), index(row, ColumnCount - 1));
+        return;
+    }
+    beginInsertRows({}, row, row);
+    rows_.insert(row, task);
+    endInsertRows();
+}
+
+void TaskListModel::removeTask(const QString &key)
+{
+    const int row = rowOf(key);
+    if (row < 0)
+        return;
+    beginRemoveRows({}, row, row);
+    rows_.removeAt(row);
+    endRemoveRows();
+}
+
+void TaskListModel::detailsChanged(const QString &key)
+{
+    const int row = rowOf(key);
+    if (row >= 0)
+        emit dataChanged(index(row, 0), index(row, ColumnCount - 1), {DetailsRole, Qt::AccessibleDescriptionRole});
+}
+
+QString TaskListModel::detailsShown(const QString &key) const
+{
+    QString text = TextLines::editorTextFromFile(TaskStore::tryReadDetails(key).value_or(QByteArray()));
+    if (text.endsWith(QLatin1Char('\n')))
+        text.chop(1);
+    if (text.size() > kMaxDetailsShown)
+        text.truncate(kMaxDetailsShown);
+    return text;
 }
 
 int TaskListModel::rowCount(const QModelIndex &parent) const
@@ -49,11 +108,14 @@ QVariant TaskListModel::data(const QModelIndex &index, int role) const
         if (index.column() == CompletedColumn)
             return QStringLiteral("Completed");
         return {};
+    case DetailsRole:
     case Qt::AccessibleDescriptionRole:
-        return describe_ ? describe_(index.row()) : QVariant();
+        return detailsShown(row.key);
+    case KeyRole:
+        return row.key;
     case Qt::CheckStateRole:
         if (index.column() == CompletedColumn)
-            return row.checked ? Qt::Checked : Qt::Unchecked;
+            return row.completed ? Qt::Checked : Qt::Unchecked;
         return {};
     case Qt::BackgroundRole:
         if (row.priority == QLatin1String("High"))
@@ -72,20 +134,27 @@ bool TaskListModel::setData(const QModelIndex &index, const QVariant &value, int
 {
     if (!index.isValid() || index.column() != CompletedColumn || role != Qt::CheckStateRole)
         return false;
-    rows_[index.row()].checked = value.toInt() == Qt::Checked;
+    rows_[index.row()].completed = value.toInt() == Qt::Checked;
     emit dataChanged(index, index, {Qt::CheckStateRole});
     emit completedToggled(index.row());
     return true;
 }
 
+void TaskListModel::toggleCompleted(int row)
+{
+    if (row < 0 || row >= rows_.size())
+        return;
+    setData(index(row, CompletedColumn), rows_.at(row).completed ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole);
+}
+
 void TaskListModel::markStored(int row)
 {
-    rows_[row].storedChecked = rows_[row].checked;
+    rows_[row].storedCompleted = rows_[row].completed;
 }
 
 void TaskListModel::setStoredCompleted(int row, bool completed)
 {
-    rows_[row].checked = rows_[row].storedChecked = completed;
+    rows_[row].completed = rows_[row].storedCompleted = completed;
     const QModelIndex cell = index(row, CompletedColumn);
     emit dataChanged(cell, cell, {Qt::CheckStateRole});
 }
@@ -94,7 +163,7 @@ QList<int> TaskListModel::unsavedRows() const
 {
     QList<int> unsaved;
     for (int row = 0; row < rows_.size(); ++row) {
-        if (rows_[row].checked != rows_[row].storedChecked)
+        if (rows_[row].completed != rows_[row].storedCompleted)
             unsaved.append(row);
     }
     return unsaved;

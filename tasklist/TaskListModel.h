@@ -4,38 +4,48 @@
 #include <QList>
 #include <QString>
 
-#include <functional>
-
-// One row of the task list: the check box, then the sub-items priority and
-// title. The task's key travels with the row but is never shown, not even
-// to assistive technology.
+// One row of the task list: the completed mark, the priority and the title.
+// The task's key travels with the row but is never shown, not even to
+// assistive technology.
 struct TaskRow {
-    bool checked = false;
+    bool completed = false;
     QString priority;
     QString title;
     QString key;
-    bool storedChecked = false; // the mark as last read from or written to the file
+    bool storedCompleted = false; // the mark as last read from or written to the file
 
     bool operator==(const TaskRow &) const = default;
 };
 
-// The rows of the main window's list. A click on a check box changes the row
-// here and asks the window to write it (completedToggled).
+// The rows of the main window's list, in key order. A click on a check box
+// changes the row here and asks for it to be written (completedToggled).
 class TaskListModel : public QAbstractTableModel {
     Q_OBJECT
 
 public:
     enum Column { CompletedColumn, PriorityColumn, TitleColumn, ColumnCount };
-
-    // Gives a row's description for assistive technology: its details.
-    using DescriptionForRow = std::function<QString(int row)>;
+    enum Role {
+        // A glance at the task's details, read from its file when asked for:
+        // at most kMaxDetailsShown characters, empty when unreadable.
+        DetailsRole = Qt::UserRole + 1,
+        KeyRole,
+    };
+    static constexpr qsizetype kMaxDetailsShown = 1023;
 
     using QAbstractTableModel::QAbstractTableModel;
-    void setDescriptionForRow(DescriptionForRow describe) { describe_ = std::move(describe); }
 
     void setRows(QList<TaskRow> rows);
     const QList<TaskRow> &rows() const { return rows_; }
 
+    // The row of a task, or -1.
+    int rowOf(const QString &key) const;
+    // Changes one row: a task that came, changed or went.
+    void putRow(const TaskRow &row);
+    void removeTask(const QString &key);
+    void detailsChanged(const QString &key);
+
+    // Ticks or unticks a row, as a click on its check box does.
+    void toggleCompleted(int row);
     // The row's mark is now what its file holds.
     void markStored(int row);
     // Sets the mark as the file holds it, e.g. after a refused write.
@@ -54,6 +64,9 @@ signals:
     void completedToggled(int row);
 
 private:
+    // Where a row with this key is, or would go.
+    int lowerBound(const QString &key) const;
+    QString detailsShown(const QString &key) const;
+
     QList<TaskRow> rows_;
-    DescriptionForRow describe_;
 };

@@ -7,6 +7,7 @@
 #include <QAccessible>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QScrollBar>
 #include <QStyledItemDelegate>
 
 namespace {
@@ -58,6 +59,8 @@ TaskListView::TaskListView(QWidget *parent) : QTableView(parent)
 void TaskListView::setModel(QAbstractItemModel *model)
 {
     QTableView::setModel(model);
+    connect(model, &QAbstractItemModel::modelAboutToBeReset, this, &TaskListView::rememberSelectedTask);
+    connect(model, &QAbstractItemModel::modelReset, this, &TaskListView::restoreSelectedTask);
     setColumnWidth(TaskListModel::CompletedColumn, kCompletedWidth);
     setColumnWidth(TaskListModel::PriorityColumn, kPriorityWidth);
     fitTitleColumn();
@@ -95,12 +98,25 @@ void TaskListView::resizeEvent(QResizeEvent *event)
 
 void TaskListView::toggleSelectedRow()
 {
+    if (auto *tasks = qobject_cast<TaskListModel *>(model()))
+        tasks->toggleCompleted(selectedRow());
+}
+
+void TaskListView::rememberSelectedTask()
+{
     const int row = selectedRow();
-    if (row < 0)
-        return;
-    const QModelIndex check = model()->index(row, TaskListModel::CompletedColumn);
-    const bool ticked = check.data(Qt::CheckStateRole).toInt() == Qt::Checked;
-    model()->setData(check, ticked ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole);
+    keptKey_ = row >= 0 ? model()->index(row, 0).data(TaskListModel::KeyRole).toString() : QString();
+    keptScroll_ = verticalScrollBar()->value();
+}
+
+void TaskListView::restoreSelectedTask()
+{
+    auto *tasks = qobject_cast<TaskListModel *>(model());
+    const int row = tasks && !keptKey_.isEmpty() ? tasks->rowOf(keptKey_) : -1;
+    if (row >= 0)
+        selectionModel()->setCurrentIndex(model()->index(row, TaskListModel::TitleColumn),
+                                          QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    verticalScrollBar()->setValue(keptScroll_);
 }
 
 void TaskListView::fitTitleColumn()

@@ -30,4 +30,9 @@ protected:
 private:
     void toggleSelectedRow();
     void fitTitleColumn();
+    void rememberSelectedTask();
+    void restoreSelectedTask();
+
+    QString keptKey_;
+    int keptScroll_ = 0;
 };

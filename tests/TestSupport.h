@@ -18,12 +18,12 @@ class DataFolderFixture {
 public:
     DataFolderFixture() : dataHome_(qgetenv("XDG_DATA_HOME"))
     {
-        setDataFolderForTesting(dir_.path());
+        DataFolder::setForTesting(dir_.path());
         qputenv("XDG_DATA_HOME", QFile::encodeName(path("xdg-data")));
     }
     ~DataFolderFixture()
     {
-        setDataFolderForTesting(QString());
+        DataFolder::setForTesting(QString());
         if (dataHome_.isNull())
             qunsetenv("XDG_DATA_HOME");
         else

@@ -17,7 +17,7 @@ QString applicationTitleFor(const QString &executablePath)
 
 QString applicationTitle()
 {
-    return applicationTitleFor(programFile());
+    return applicationTitleFor(DataFolder::programFile());
 }
 
 QString errorBoxText(const QString &message)

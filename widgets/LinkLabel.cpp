@@ -49,6 +49,33 @@ QString linkTextAsShown(const QString &text)
     return shown;
 }
 
+void LinkLabel::setStyle(const LinkStyle &style)
+{
+    QFont shape(style.fontName);
+    if (style.fontSize > 0)
+        shape.setPointSize(style.fontSize);
+    else if (style.fontSize < 0)
+        shape.setPixelSize(-style.fontSize);
+    shape.setBold(style.bold);
+    shape.setItalic(style.italic);
+    shape.setUnderline(style.underline);
+    shape.setStrikeOut(style.strikeout);
+    if (style.colorChosen)
+        setColor(style.color);
+    else
+        useDefaultColor();
+    setFont(shape);
+    setText(style.text);
+    address_ = style.address;
+    move(style.left, style.top);
+}
+
+void LinkLabel::activate()
+{
+    emit clicked();
+    openAddress(address_);
+}
+
 void LinkLabel::setColor(quint32 bgr)
 {
     QPalette colors = palette();
@@ -108,7 +135,7 @@ void LinkLabel::focusOutEvent(QFocusEvent *event)
 void LinkLabel::mouseReleaseEvent(QMouseEvent *event)
 {
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-        emit clicked();
+        activate();
 }
 
 void LinkLabel::changeEvent(QEvent *event)
@@ -122,5 +149,5 @@ void openAddress(const QString &address)
 {
     if (address.trimmed().isEmpty())
         return;
-    QDesktopServices::openUrl(QUrl::fromUserInput(address, programFolder(), QUrl::AssumeLocalFile));
+    QDesktopServices::openUrl(QUrl::fromUserInput(address, DataFolder::programFolder(), QUrl::AssumeLocalFile));
 }

@@ -1,14 +1,15 @@
 #pragma once
 
+#include "store/LinkStyle.h"
+
 #include <QString>
 #include <QWidget>
 
-class QFont;
-
-// A clickable text that sizes itself to its text. As in menus, "&" underlines
-// the next character and "&&" shows one "&". Shows the hand cursor. It takes
-// the focus by Tab, shows it with a focus frame, and opens with Enter or
-// Space; a link without text takes no focus. Assistive technology sees a link.
+// A clickable text that sizes itself to its text and opens its address when
+// clicked. As in menus, "&" underlines the next character and "&&" shows one
+// "&". Shows the hand cursor. It takes the focus by Tab, shows it with a
+// focus frame, and opens with Enter or Space; a link without text takes no
+// focus. Assistive technology sees a link.
 class LinkLabel : public QWidget {
     Q_OBJECT
 
@@ -17,6 +18,9 @@ public:
 
     QString text() const { return text_; }
     void setText(const QString &text);
+    // Text, address, font, colour and place, as a distributor's branding sets them.
+    void setStyle(const LinkStyle &style);
+    const QString &address() const { return address_; }
     // Colour in the 0x00BBGGRR encoding.
     void setColor(quint32 bgr);
     // The link blue, made lighter where the background is dark.
@@ -25,7 +29,7 @@ public:
     QSize sizeHint() const override;
 
     // Opens the link as a click does.
-    void activate() { emit clicked(); }
+    void activate();
 
 signals:
     void clicked();
@@ -40,6 +44,7 @@ protected:
 
 private:
     QString text_;
+    QString address_;
 };
 
 // The text as the label shows it: each "&" that marks an underline dropped,

@@ -2,6 +2,7 @@
 
 #include "app/MainWindow.h"
 #include "tasklist/TaskListModel.h"
+#include "tasklist/TaskListSync.h"
 #include "widgets/Colors.h"
 #include "widgets/LinkLabel.h"
 #include "dialogs/ScheduleDialog.h"
@@ -99,8 +100,8 @@ private:
 
 void TestAccessibility::taskListCells()
 {
-    TaskStore::writeTask({"a.tsk", "Call the printer service", true, "High", "Ask for Monday\nRoom 4"});
-    TaskStore::writeTask({"b.tsk", "Water the plants", false, "Low", ""});
+    TaskStore::writeTask({"a.tsk", "Call the printer service", true, "High"}, "Ask for Monday\nRoom 4");
+    TaskStore::writeTask({"b.tsk", "Water the plants", false, "Low"}, "");
     MainWindow window;
     window.show();
     QAccessibleInterface *list = accessible(find<QTableView>(&window, "taskList"));
@@ -130,7 +131,7 @@ void TestAccessibility::taskListCells()
 // screen; the text cells offer none, so nothing there changes the selection.
 void TestAccessibility::checkCellActionTicksTheTask()
 {
-    TaskStore::writeTask({"a.tsk", "Call the printer service", false, "High", ""});
+    TaskStore::writeTask({"a.tsk", "Call the printer service", false, "High"}, "");
     MainWindow window;
     window.show();
     QTableView *list = find<QTableView>(&window, "taskList");
@@ -159,8 +160,8 @@ void TestAccessibility::checkCellActionTicksTheTask()
 // the list through a refresh, and let the table select rows.
 void TestAccessibility::taskListChildrenFollowTheView()
 {
-    TaskStore::writeTask({"a.tsk", "Buy stamps", false, "Low", ""});
-    TaskStore::writeTask({"c.tsk", "Water the plants", false, "Low", ""});
+    TaskStore::writeTask({"a.tsk", "Buy stamps", false, "Low"}, "");
+    TaskStore::writeTask({"c.tsk", "Water the plants", false, "Low"}, "");
     MainWindow window;
     window.show();
     QTableView *list = find<QTableView>(&window, "taskList");
@@ -186,8 +187,8 @@ void TestAccessibility::taskListChildrenFollowTheView()
     QVERIFY(title->state().focused);
     QVERIFY(listAccess->childAt(title->rect().center().x(), title->rect().center().y()) == title);
 
-    TaskStore::writeTask({"b.tsk", "Pay the rent", false, "Low", ""});
-    window.refreshTaskList();
+    TaskStore::writeTask({"b.tsk", "Pay the rent", false, "Low"}, "");
+    window.taskSync()->refresh({"b.tsk"});
     QCOMPARE(table->rowCount(), 3);
     QCOMPARE(table->cellAt(1, TaskListModel::TitleColumn)->text(QAccessible::Name), QString("Pay the rent"));
     QCOMPARE(table->cellAt(2, TaskListModel::TitleColumn)->text(QAccessible::Name), QString("Water the plants"));
@@ -297,8 +298,8 @@ void TestAccessibility::readableInADarkPalette()
         dark.setColor(group, QPalette::ButtonText, QColor(230, 230, 230));
     }
     QApplication::setPalette(dark);
-    TaskStore::writeTask({"a.tsk", "HHHHHHHHHHHHHHHHHHHH", false, "High", ""});
-    TaskStore::writeTask({"b.tsk", "Normal task", false, "Normal", ""});
+    TaskStore::writeTask({"a.tsk", "HHHHHHHHHHHHHHHHHHHH", false, "High"}, "");
+    TaskStore::writeTask({"b.tsk", "Normal task", false, "Normal"}, "");
     {
         MainWindow window;
         window.show();

@@ -20,7 +20,7 @@ QByteArray image(const QList<QByteArray> &blocks)
 {
     QByteArray bytes("\x7f" "ELF and some program bytes aafkljf aafk;asd", 43);
     for (const QByteArray &block : blocks)
-        bytes += brandingMarker() + block;
+        bytes += Branding::marker() + block;
     return bytes;
 }
 
@@ -68,20 +68,20 @@ void TestBranding::init()
 
 void TestBranding::cleanup()
 {
-    setProgramFileForTesting(QString());
+    DataFolder::setProgramFileForTesting(QString());
     setup_.finish();
 }
 
 void TestBranding::markerIsTheDistributorsMarker()
 {
-    QCOMPARE(brandingMarker(), QByteArray("aafkljfsdlkjdaslkjsdalkfjsdalkfjl;asdkjf"));
+    QCOMPARE(Branding::marker(), QByteArray("aafkljfsdlkjdaslkjsdalkfjsdalkfjl;asdkjf"));
 }
 
 void TestBranding::findsTheLastMarker_data()
 {
     QTest::addColumn<QByteArray>("data");
     QTest::addColumn<qsizetype>("position");
-    const QByteArray marker = brandingMarker();
+    const QByteArray marker = Branding::marker();
     QTest::newRow("no marker") << QByteArray("plain program bytes") << qsizetype(-1);
     QTest::newRow("empty") << QByteArray() << qsizetype(-1);
     QTest::newRow("one byte") << QByteArray("1") << qsizetype(-1);
@@ -97,18 +97,18 @@ void TestBranding::findsTheLastMarker()
 {
     QFETCH(QByteArray, data);
     QFETCH(qsizetype, position);
-    QCOMPARE(findLastMarker(data), position);
+    QCOMPARE(Branding::findLastMarker(data), position);
     if (position >= 0)
-        QVERIFY(markerAt(data, position));
-    QVERIFY(!markerAt(data, data.size() - 39));
-    QVERIFY(!markerAt(data, -1));
+        QVERIFY(Branding::markerAt(data, position));
+    QVERIFY(!Branding::markerAt(data, data.size() - 39));
+    QVERIFY(!Branding::markerAt(data, -1));
 }
 
 void TestBranding::programImageHoldsNoBlock()
 {
-    const QByteArray program = readFileBytes(QStringLiteral(TODOLIST_EXECUTABLE), qint64(1) << 30);
+    const QByteArray program = FileIo::readBytes(QStringLiteral(TODOLIST_EXECUTABLE), qint64(1) << 30);
     QVERIFY(program.size() > 10000);
-    QCOMPARE(findLastMarker(program), qsizetype(-1));
+    QCOMPARE(Branding::findLastMarker(program), qsizetype(-1));
 }
 
 void TestBranding::extractsTheLastBlock()
@@ -117,22 +117,22 @@ void TestBranding::extractsTheLastBlock()
     const QString ini = setup_.folder().path("i.ini");
     writeTestFile(exe, image({"[Options]\r\nTitle=One\r\nLink2Text=Only here\r\n", "[Options]\r\nTitle=Two\r\n",
                               "[Options]\r\nTitle=Three\r\n"}));
-    QVERIFY(extractBrandingBlock(exe, ini));
+    QVERIFY(Branding::extractBlock(exe, ini));
     QCOMPARE(readTestFile(ini), QByteArray("[Options]\r\nTitle=Three\r\n"));
-    const BrandingSettings settings = readBrandingSettings(ini, "Sans");
+    const BrandingSettings settings = Branding::readSettings(ini, "Sans");
     QCOMPARE(settings.title, QString("Three"));
     QCOMPARE(settings.links[1].text, QString()); // only an earlier block set it
 
     // A marker that ends the file: an empty i.ini, every key its default.
     writeTestFile(exe, image({"[Options]\r\nTitle=Old\r\n", ""}));
-    QVERIFY(extractBrandingBlock(exe, ini));
+    QVERIFY(Branding::extractBlock(exe, ini));
     QCOMPARE(readTestFile(ini), QByteArray());
-    QCOMPARE(readBrandingSettings(ini, "Sans").title, QString());
+    QCOMPARE(Branding::readSettings(ini, "Sans").title, QString());
 
     // No block: nothing is written, the old i.ini stays as it was.
     writeTestFile(ini, "[Options]\r\nTitle=Stale\r\n");
     writeTestFile(exe, image({}));
-    QVERIFY(!extractBrandingBlock(exe, ini));
+    QVERIFY(!Branding::extractBlock(exe, ini));
     QCOMPARE(readTestFile(ini), QByteArray("[Options]\r\nTitle=Stale\r\n"));
 }
 
@@ -140,7 +140,7 @@ void TestBranding::extractionFailures()
 {
     const QString exe = setup_.folder().path("todolist");
     try {
-        extractBrandingBlock(exe, setup_.folder().path("i.ini"));
+        Branding::extractBlock(exe, setup_.folder().path("i.ini"));
         QFAIL("read a missing executable");
     } catch (const AppError &error) {
         QCOMPARE(error.message(), "Cannot open file \"" + exe + "\". No such file or directory");
@@ -148,7 +148,7 @@ void TestBranding::extractionFailures()
     writeTestFile(exe, image({"[Options]\r\n"}));
     QVERIFY(QDir().mkdir(setup_.folder().path("i.ini")));
     try {
-        extractBrandingBlock(exe, setup_.folder().path("i.ini"));
+        Branding::extractBlock(exe, setup_.folder().path("i.ini"));
         QFAIL("wrote over a folder");
     } catch (const AppError &error) {
         QCOMPARE(error.message(), "Cannot create file \"" + setup_.folder().path("i.ini") + "\". Is a directory");
@@ -163,7 +163,7 @@ void TestBranding::readsSettingsWithDefaults()
                        "Link1FontUnderline=1\r\nLink1Top=3\r\nLink1Left=$10\r\n"
                        "Link2FontColor=red\r\nLink2FontSize=big\r\nLink2FontItalic=yes\r\nLink2Top=x\r\n"
                        "Link3FontStrick=1\r\nLink3FontItalic=-1\r\n");
-    const BrandingSettings settings = readBrandingSettings(ini, "MS Sans Serif");
+    const BrandingSettings settings = Branding::readSettings(ini, "MS Sans Serif");
     QCOMPARE(settings.title, QString("My Tasks"));
     const LinkStyle &one = settings.links[0];
     QCOMPARE(one.text, QString("One"));
@@ -194,7 +194,7 @@ void TestBranding::mainWindowTakesTheBranding()
                               "Link1Left=30\r\nLink2Text=Two\r\nLink3Text=Three\r\nLink3FontName=Serif\r\n"
                               "Link3FontColor=32768\r\nLink3FontSize=14\r\nLink3FontStrick=1\r\nLink3Top=20\r\n"
                               "Link3Left=40\r\nLink3Link=todolist-test://three\r\n"}));
-    setProgramFileForTesting(exe);
+    DataFolder::setProgramFileForTesting(exe);
     MainWindow window;
     QCOMPARE(window.windowTitle(), QString("Branded Tasks"));
     QCOMPARE(readTestFile(setup_.folder().path("i.ini")).left(9), QByteArray("[Options]"));
@@ -213,7 +213,7 @@ void TestBranding::mainWindowTakesTheBranding()
     QCOMPARE(two->pos(), QPoint(16, 12));
 
     TaskDialog dialog;
-    window.applyLink3Style(dialog);
+    dialog.setLinkStyle(window.taskDialogLinkStyle());
     const LinkLabel *three = dialog.link3Label();
     QCOMPARE(three->text(), QString("Three"));
     QCOMPARE(three->font().family(), QString("Serif"));
@@ -227,7 +227,7 @@ void TestBranding::unbrandedCopyShowsDefaults()
 {
     const QString exe = setup_.folder().path("todolist");
     writeTestFile(exe, image({}));
-    setProgramFileForTesting(exe);
+    DataFolder::setProgramFileForTesting(exe);
     MainWindow window;
     QCOMPARE(window.windowTitle(), QString());
     QVERIFY(!QFile::exists(setup_.folder().path("i.ini")));
@@ -240,14 +240,14 @@ void TestBranding::unbrandedCopyShowsDefaults()
         QCOMPARE(link->pos(), QPoint(16, 12));
     }
     TaskDialog dialog;
-    window.applyLink3Style(dialog);
+    dialog.setLinkStyle(window.taskDialogLinkStyle());
     QCOMPARE(dialog.link3Label()->text(), QString());
     QCOMPARE(dialog.link3Label()->pos(), QPoint(16, 12));
 }
 
 void TestBranding::unreadableExecutableKeepsDesignTexts()
 {
-    setProgramFileForTesting(setup_.folder().path("missing-program"));
+    DataFolder::setProgramFileForTesting(setup_.folder().path("missing-program"));
     MainWindow window;
     const QList<MessageBox::Record> shown = MessageBox::takeShownForTesting();
     QCOMPARE(shown.size(), 1);
@@ -259,7 +259,7 @@ void TestBranding::unreadableExecutableKeepsDesignTexts()
     QCOMPARE(find<LinkLabel>(&window, "link2Label")->pos(), QPoint(16, 36));
     // The task dialogs take the holder as it was: empty, 8 point, at 0,0.
     TaskDialog dialog;
-    window.applyLink3Style(dialog);
+    dialog.setLinkStyle(window.taskDialogLinkStyle());
     QCOMPARE(dialog.link3Label()->text(), QString());
     QCOMPARE(dialog.link3Label()->font().pointSize(), 8);
     QCOMPARE(dialog.link3Label()->pos(), QPoint(0, 0));
@@ -297,7 +297,7 @@ void TestBranding::linksOpenTheirAddresses()
     writeTestFile(exe, image({"[Options]\r\nLink1Text=One\r\nLink1Link=todolist-test://one\r\n"
                               "Link2Link=todolist-test://two\r\nLink3Text=Three\r\n"
                               "Link3Link=todolist-test://three\r\n"}));
-    setProgramFileForTesting(exe);
+    DataFolder::setProgramFileForTesting(exe);
     UrlCatcher catcher;
     QDesktopServices::setUrlHandler("todolist-test", &catcher, "open");
     MainWindow window;
@@ -306,7 +306,7 @@ void TestBranding::linksOpenTheirAddresses()
     // An empty link is still a blank wide and opens its address.
     QTest::mouseClick(find<LinkLabel>(&window, "link2Label"), Qt::LeftButton);
     TaskDialog dialog;
-    window.applyLink3Style(dialog);
+    dialog.setLinkStyle(window.taskDialogLinkStyle());
     dialog.show();
     QTest::mouseClick(dialog.link3Label(), Qt::LeftButton);
     QDesktopServices::unsetUrlHandler("todolist-test");

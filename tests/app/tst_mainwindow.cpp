@@ -32,7 +32,7 @@ namespace {
 void addTask(const QString &key, const QString &title, bool completed, const QString &priority,
              const QString &details = QString())
 {
-    TaskStore::writeTask({key, title, completed, priority, details});
+    TaskStore::writeTask({key, title, completed, priority}, details);
 }
 
 QTableView *listOf(const MainWindow &window)
@@ -158,10 +158,10 @@ void TestMainWindow::listsTasksFromTheFolder()
     const QList<TaskRow> &rows = window.taskModel()->rows();
     QCOMPARE(rows.size(), 3);
     QCOMPARE(rows[0].key, QString("20240101000000000.tsk"));
-    QCOMPARE(rows[0].checked, false);
+    QCOMPARE(rows[0].completed, false);
     QCOMPARE(rows[0].priority, QString("High"));
     QCOMPARE(rows[0].title, QString("First"));
-    QCOMPARE(rows[1].checked, true);
+    QCOMPARE(rows[1].completed, true);
     QCOMPARE(rows[1].priority, QString("Normal"));
     QCOMPARE(rows[2].priority, QString("Low"));
     QCOMPARE(rows[2].title, QString());
@@ -202,7 +202,8 @@ void TestMainWindow::windowLayout()
     QStringList popup;
     for (QAction *item : find<QMenu>(&window, "contextMenu")->actions())
         popup.append(item->objectName() + '=' + item->text());
-    QCOMPARE(popup, (QStringList{"newTaskContextAction=New Task", "editTaskContextAction=Edit Task", "deleteTaskContextAction=Delete Task"}));
+    // The context menu offers the menu's own commands.
+    QCOMPARE(popup, (QStringList{"newTaskAction=New Task", "editTaskAction=Edit Task", "deleteTaskAction=Delete Task"}));
     QVERIFY(action(window, "hideCompletedAction")->isCheckable());
     QVERIFY(action(window, "hideCompletedAction")->actionGroup()); // drawn as a radio item
     QVERIFY(!action(window, "hideCompletedAction")->isChecked());
@@ -254,7 +255,7 @@ void TestMainWindow::hideCompletedTasks()
     addTask("c.tsk", "New elsewhere", false, "Low");
     addTask("d.tsk", "Done elsewhere", true, "Low");
     QTRY_COMPARE(titles(window), (QStringList{"Open", "New elsewhere"}));
-    QCOMPARE(window.taskModel()->rows()[0].checked, true);
+    QCOMPARE(window.taskModel()->rows()[0].completed, true);
     // A reload hides it.
     hide->trigger();
     hide->trigger();
@@ -263,7 +264,7 @@ void TestMainWindow::hideCompletedTasks()
     hide->trigger();
     QVERIFY(!hide->isChecked());
     QCOMPARE(titles(window), (QStringList{"Open", "Done", "New elsewhere", "Done elsewhere"}));
-    QCOMPARE(window.taskModel()->rows()[0].checked, true);
+    QCOMPARE(window.taskModel()->rows()[0].completed, true);
     QCOMPARE(TaskStore::readTask("a.tsk").completed, true);
 }
 
@@ -282,7 +283,7 @@ void TestMainWindow::ticksAreWrittenAtOnceAndAlone()
     // write-back before a command leaves it alone, also a file that went.
     writeTestFile(setup_.folder().path("Tasks/b.tsk"), "[Task]\r\nCompleted=1\r\n");
     QVERIFY(QFile::remove(setup_.folder().path("Tasks/a.tsk")));
-    window.saveCheckStates();
+    window.saveCompletedMarks();
     QCOMPARE(readTestFile(setup_.folder().path("Tasks/b.tsk")), QByteArray("[Task]\r\nCompleted=1\r\n"));
     QVERIFY(!QFile::exists(setup_.folder().path("Tasks/a.tsk")));
 }
@@ -305,7 +306,7 @@ void TestMainWindow::spaceTicksTheSelectedTaskFromAnyCell()
     list->selectionModel()->setCurrentIndex(window.taskModel()->index(0, column),
                                             QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     QTest::keyClick(list, Qt::Key_Space);
-    QCOMPARE(window.taskModel()->rows()[0].checked, true);
+    QCOMPARE(window.taskModel()->rows()[0].completed, true);
     QCOMPARE(TaskStore::readTask("a.tsk").completed, true);
     QTest::keyClick(list, Qt::Key_Space);
     QCOMPARE(TaskStore::readTask("a.tsk").completed, false);
@@ -349,16 +350,19 @@ void TestMainWindow::refreshesOnceAfterABurstAndNotForOwnWrites()
     addTask("a.tsk", "A", false, "Low");
     MainWindow window;
     QSignalSpy resets(window.taskModel(), &QAbstractItemModel::modelReset);
+    QSignalSpy changes(window.taskModel(), &QAbstractItemModel::dataChanged);
     setChecked(window, 0, true);
+    QCOMPARE(changes.count(), 1); // the tick itself
     QTest::qWait(3 * FolderWatcher::kSettleMs);
-    QCOMPARE(resets.count(), 0);
+    QCOMPARE(changes.count(), 1);
     for (int i = 0; i < 500; ++i)
         writeTestFile(setup_.folder().path(QString("Tasks/burst%1.tsk").arg(i, 3, 10, QChar('0'))),
                       "[Task]\r\nTitle=x\r\n");
     QTRY_COMPARE(window.taskModel()->rowCount(), 501);
     QTest::qWait(3 * FolderWatcher::kSettleMs);
-    QCOMPARE(resets.count(), 1);
-    QCOMPARE(window.taskModel()->rows().at(0).checked, true);
+    // Rows came one by one; the list was never rebuilt.
+    QCOMPARE(resets.count(), 0);
+    QCOMPARE(window.taskModel()->rows().at(0).completed, true);
 }
 
 void TestMainWindow::refreshWaitsForOpenDialogs()
@@ -387,7 +391,7 @@ void TestMainWindow::deleteTask()
     QCOMPARE(titles(window), (QStringList{"A", "B"}));
 
     selectRow(window, 0);
-    action(window, "deleteTaskContextAction")->trigger();
+    action(window, "deleteTaskAction")->trigger();
     QCOMPARE(titles(window), QStringList{"B"});
     QVERIFY(!QFile::exists(setup_.folder().path("Tasks/a.tsk")));
     QVERIFY(!QFile::exists(setup_.folder().path("Tasks/a.tsk.des")));
@@ -409,7 +413,7 @@ void TestMainWindow::deleteKeepsOtherRowsCheckMarks()
     selectRow(window, 1);
     action(window, "deleteTaskAction")->trigger();
     QCOMPARE(titles(window), QStringList{"A"});
-    QCOMPARE(window.taskModel()->rows()[0].checked, false);
+    QCOMPARE(window.taskModel()->rows()[0].completed, false);
     QCOMPARE(TaskStore::readTask("a.tsk").completed, false);
 }
 
@@ -512,7 +516,7 @@ void TestMainWindow::refusedTickGoesBackToTheFile()
     QCOMPARE(shown.size(), 1);
     QCOMPARE(shown[0].icon, QMessageBox::Critical);
     QCOMPARE(shown[0].text, "Unable to write to " + setup_.folder().path("Tasks/a.tsk") + '.');
-    QCOMPARE(window.taskModel()->rows()[0].checked, false);
+    QCOMPARE(window.taskModel()->rows()[0].completed, false);
     QCOMPARE(TaskStore::readTask("a.tsk").completed, false);
     setChecked(window, 1, true);
     QCOMPARE(TaskStore::readTask("b.tsk").completed, true);
@@ -574,7 +578,7 @@ void TestMainWindow::editAndNewCommandsOpenTheTaskDialog()
         find<QComboBox>(dialog, "priorityCombo")->setCurrentIndex(2);
         find<QPushButton>(dialog, "okButton")->click();
     });
-    action(window, "newTaskContextAction")->trigger();
+    action(window, "newTaskAction")->trigger();
     QCOMPARE(titles(window).size(), 2);
     QVERIFY(titles(window).contains("Brand new"));
 
@@ -587,10 +591,9 @@ void TestMainWindow::editAndNewCommandsOpenTheTaskDialog()
 
 void TestMainWindow::errorsReachTheErrorBox()
 {
-    // A guarded command: the task dialog cannot open a details folder.
+    // A guarded command: the task dialog cannot read details beyond the limit.
     addTask("a.tsk", "A", false, "Low");
-    QVERIFY(QFile::remove(setup_.folder().path("Tasks/a.tsk.des")));
-    QVERIFY(QDir().mkdir(setup_.folder().path("Tasks/a.tsk.des")));
+    QVERIFY(QFile::resize(setup_.folder().path("Tasks/a.tsk.des"), FileIo::kMaxTextFileSize + 1));
     MainWindow window;
     selectRow(window, 0);
     action(window, "editTaskAction")->trigger(); // would block if a dialog opened
@@ -599,7 +602,7 @@ void TestMainWindow::errorsReachTheErrorBox()
     QCOMPARE(shown[0].icon, QMessageBox::Critical);
     QCOMPARE(shown[0].caption, ::applicationTitle());
     QCOMPARE(shown[0].buttons, QStringList{"OK"});
-    QCOMPARE(shown[0].text, "Cannot open file \"" + setup_.folder().path("Tasks/a.tsk.des") + "\". Is a directory.");
+    QCOMPARE(shown[0].text, "Cannot open file \"" + setup_.folder().path("Tasks/a.tsk.des") + "\". File too large.");
     // The list still shows what it showed.
     QCOMPARE(titles(window), QStringList{"A"});
 
@@ -696,7 +699,7 @@ void TestMainWindow::minimiseWithoutNotificationAreaStaysReachable()
     window.showMinimized();
     QTest::qWait(50);
     QVERIFY(window.isVisible());
-    window.restoreFromTray();
+    window.bringToFront();
     QVERIFY(window.isVisible());
     QVERIFY(!window.isMinimized());
 }

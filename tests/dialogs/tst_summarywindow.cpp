@@ -30,12 +30,12 @@ QPlainTextEdit *reportEdit(const QWidget &window)
 // The report as the window holds it, in file bytes.
 QByteArray shownReport(const SummaryWindow &window)
 {
-    return fileBytesFromEditor(plainTextAsShown(reportEdit(window)));
+    return TextLines::fileBytesFromEditor(plainTextAsShown(reportEdit(window)));
 }
 
 void writeProfile(const QString &key, const QByteArray &profile)
 {
-    QVERIFY(QDir().mkpath(TaskStore::tasksFolder()));
+    QVERIFY(QDir().mkpath(DataFolder::tasksFolder()));
     writeTestFile(TaskStore::profilePath(key), profile);
 }
 
@@ -172,26 +172,26 @@ void TestSummaryWindow::report()
     writeProfile("20240315093012045.tsk", profile);
     if (!details.isNull())
         writeTestFile(TaskStore::detailsPath("20240315093012045.tsk"), details);
-    QCOMPARE(buildSummaryReport(), expected);
+    QCOMPARE(SummaryReport::build(), expected);
     SummaryWindow window;
     QCOMPARE(shownReport(window), expected);
 
     // Two tasks: in key order, one block each.
     writeProfile("20240316000000000.tsk", "[Task]\r\nTitle=Second\r\n");
-    QVERIFY(buildSummaryReport().startsWith(expected));
-    QVERIFY(buildSummaryReport().endsWith("Task Title: Second\r\nTask Status: PENDING\r\nTask Priority: LOW\r\n"
+    QVERIFY(SummaryReport::build().startsWith(expected));
+    QVERIFY(SummaryReport::build().endsWith("Task Title: Second\r\nTask Status: PENDING\r\nTask Priority: LOW\r\n"
                                           "Tasks Details:\r\n" + kStars + "\r\n\r\n"));
 }
 
 void TestSummaryWindow::bigDetailsAndGarbage()
 {
-    QCOMPARE(buildSummaryReport(), QByteArray()); // no Tasks folder
+    QCOMPARE(SummaryReport::build(), QByteArray()); // no Tasks folder
     writeProfile("a.tsk", "[Task]\r\nTitle=Big\r\n");
     const QByteArray big = QByteArray("0123456789 details line\r\n").repeated(200000);
     writeTestFile(TaskStore::detailsPath("a.tsk"), big);
     writeProfile("b.tsk", QByteArray(70000, '\xff'));
     QVERIFY(QDir().mkdir(TaskStore::detailsPath("b.tsk"))); // a folder: no details file
-    const QByteArray report = buildSummaryReport();
+    const QByteArray report = SummaryReport::build();
     QVERIFY(report.contains(big));
     QVERIFY(report.endsWith("Task Title: \r\nTask Status: PENDING\r\nTask Priority: LOW\r\nTasks Details:\r\n"
                             + kStars + "\r\n\r\n"));
@@ -201,7 +201,7 @@ void TestSummaryWindow::bigDetailsAndGarbage()
 
 void TestSummaryWindow::saveWritesTheShownText()
 {
-    TaskStore::writeTask({"a.tsk", "A", false, "Low", "d"});
+    TaskStore::writeTask({"a.tsk", "A", false, "Low"}, "d");
     const QString file = setup_.folder().path("report.txt");
     writeTestFile(file, "old content that is longer than the new one");
     SummaryWindow window;
@@ -212,12 +212,12 @@ void TestSummaryWindow::saveWritesTheShownText()
     find<QPushButton>(&window, "saveButton")->click();
     QVERIFY(!window.isVisible());
     QCOMPARE(window.result(), int(QDialog::Accepted));
-    QCOMPARE(readTestFile(file), buildSummaryReport() + "Typed by me\r\nand more");
+    QCOMPARE(readTestFile(file), SummaryReport::build() + "Typed by me\r\nand more");
 }
 
 void TestSummaryWindow::cancelWritesNothing()
 {
-    TaskStore::writeTask({"a.tsk", "A", false, "Low", "d"});
+    TaskStore::writeTask({"a.tsk", "A", false, "Low"}, "d");
     SummaryWindow window;
     window.show();
     FileDialog::setNextFileName(QString());
@@ -242,7 +242,7 @@ void TestSummaryWindow::unwritableReportFileStillCloses()
 
 void TestSummaryWindow::realSaveDialog()
 {
-    TaskStore::writeTask({"a.tsk", "A", false, "Low", ""});
+    TaskStore::writeTask({"a.tsk", "A", false, "Low"}, "");
     const QString file = setup_.folder().path("chosen.txt");
     SummaryWindow window;
     window.show();
@@ -265,13 +265,13 @@ void TestSummaryWindow::realSaveDialog()
     QCOMPARE(filters, QStringList{"Text Files (*.txt)"});
     QCOMPARE(suffix, QString("txt"));
     QVERIFY(!confirmsOverwrite);
-    QCOMPARE(readTestFile(file), buildSummaryReport());
+    QCOMPARE(readTestFile(file), SummaryReport::build());
 }
 
 void TestSummaryWindow::summaryCommandShowsStoredState()
 {
-    TaskStore::writeTask({"a.tsk", "Open", false, "Low", ""});
-    TaskStore::writeTask({"b.tsk", "Done", true, "Low", ""});
+    TaskStore::writeTask({"a.tsk", "Open", false, "Low"}, "");
+    TaskStore::writeTask({"b.tsk", "Done", true, "Low"}, "");
     MainWindow window;
     window.findChild<QAction *>("hideCompletedAction")->trigger();
     QCOMPARE(window.taskModel()->rowCount(), 1);
@@ -279,7 +279,7 @@ void TestSummaryWindow::summaryCommandShowsStoredState()
                                Qt::CheckStateRole);
     QByteArray report;
     onNextModal([&](QWidget *summary) {
-        report = fileBytesFromEditor(plainTextAsShown(find<QPlainTextEdit>(summary, "reportEdit")));
+        report = TextLines::fileBytesFromEditor(plainTextAsShown(find<QPlainTextEdit>(summary, "reportEdit")));
         find<QPushButton>(summary, "closeButton")->click();
     });
     window.findChild<QAction *>("summaryAction")->trigger();

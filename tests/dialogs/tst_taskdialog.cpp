@@ -86,12 +86,12 @@ private:
 void TestTaskDialog::init()
 {
     setup_.start();
-    setClockForTesting([] { return QDateTime(QDate(2024, 3, 15), QTime(9, 30, 12, 45)); });
+    Clock::setForTesting([] { return QDateTime(QDate(2024, 3, 15), QTime(9, 30, 12, 45)); });
 }
 
 void TestTaskDialog::cleanup()
 {
-    setClockForTesting({});
+    Clock::setForTesting({});
     setup_.finish();
 }
 
@@ -179,7 +179,7 @@ void TestTaskDialog::buttonsAndLink()
 
 void TestTaskDialog::tabOrderAndInitialFocus()
 {
-    TaskStore::writeTask({kKey, "Existing title", false, "Low", ""});
+    TaskStore::writeTask({kKey, "Existing title", false, "Low"}, "");
     TaskDialog dialog;
     dialog.loadTask(kKey);
     showAndActivate(dialog);
@@ -205,7 +205,7 @@ void TestTaskDialog::emptyTitleIsRefusedThenSaved()
     QCOMPARE(shown[0].buttons, QStringList{"OK"});
     QVERIFY(dialog.isVisible());
     QCOMPARE(QApplication::focusWidget(), titleEdit(dialog));
-    QVERIFY(!QFile::exists(TaskStore::tasksFolder()));
+    QVERIFY(!QFile::exists(DataFolder::tasksFolder()));
     QVERIFY(dialog.taskKey().isEmpty());
 
     titleEdit(dialog)->setText("  Call the printer service ");
@@ -251,7 +251,7 @@ void TestTaskDialog::loadTask()
 {
     QFETCH(QByteArray, profile);
     QFETCH(QByteArray, savedProfile);
-    QVERIFY(QDir().mkpath(TaskStore::tasksFolder()));
+    QVERIFY(QDir().mkpath(DataFolder::tasksFolder()));
     writeTestFile(TaskStore::profilePath(kKey), profile);
     writeTestFile(TaskStore::detailsPath(kKey), "");
     TaskDialog dialog;
@@ -273,7 +273,7 @@ void TestTaskDialog::loadTask()
 // Config.cfg with a byte-order mark.
 void TestTaskDialog::windowsTaskRoundTrip()
 {
-    QVERIFY(QDir().mkpath(TaskStore::tasksFolder()));
+    QVERIFY(QDir().mkpath(DataFolder::tasksFolder()));
     const QByteArray profile("[Task]\r\nTitle=Caf\xe9 cr\xe8me\r\nCompleted=0\r\nPriority=High\r\n");
     writeTestFile(TaskStore::profilePath(kKey), profile);
     writeTestFile(TaskStore::detailsPath(kKey), "Ligne \x93\xe9t\xe9\x94\r\n\x80 5");
@@ -312,7 +312,7 @@ void TestTaskDialog::windowsTaskRoundTrip()
 
 void TestTaskDialog::editThenCancelKeepsFilesButStoresWrap()
 {
-    TaskStore::writeTask({kKey, "T", false, "Low", "d"});
+    TaskStore::writeTask({kKey, "T", false, "Low"}, "d");
     const QByteArray profile = readTestFile(TaskStore::profilePath(kKey));
     TaskDialog dialog;
     dialog.loadTask(kKey);
@@ -349,7 +349,7 @@ void TestTaskDialog::wrapChoiceRestored()
 
 void TestTaskDialog::detailsRoundTrip()
 {
-    QVERIFY(QDir().mkpath(TaskStore::tasksFolder()));
+    QVERIFY(QDir().mkpath(DataFolder::tasksFolder()));
     writeTestFile(TaskStore::profilePath(kKey), "[Task]\r\nTitle=T\r\n");
     writeTestFile(TaskStore::detailsPath(kKey), "a\r\nb\nc\r\xc3\xa9\r\n");
     TaskDialog dialog;
@@ -362,7 +362,7 @@ void TestTaskDialog::detailsRoundTrip()
 
 void TestTaskDialog::missingDetailsOpenEmpty()
 {
-    QVERIFY(QDir().mkpath(TaskStore::tasksFolder()));
+    QVERIFY(QDir().mkpath(DataFolder::tasksFolder()));
     writeTestFile(TaskStore::profilePath(kKey), "[Task]\r\nTitle=Orphan\r\n");
     TaskDialog dialog;
     dialog.loadTask(kKey);
@@ -375,19 +375,21 @@ void TestTaskDialog::missingDetailsOpenEmpty()
 
 void TestTaskDialog::unreadableDetailsFail()
 {
-    QVERIFY(QDir().mkpath(TaskStore::detailsPath(kKey)));
+    QVERIFY(QDir().mkpath(DataFolder::tasksFolder()));
+    writeTestFile(TaskStore::detailsPath(kKey), "");
+    QVERIFY(QFile::resize(TaskStore::detailsPath(kKey), FileIo::kMaxTextFileSize + 1));
     TaskDialog dialog;
     try {
         dialog.loadTask(kKey);
-        QFAIL("a folder was read as details");
+        QFAIL("details beyond the limit were read");
     } catch (const AppError &error) {
-        QCOMPARE(error.message(), "Cannot open file \"" + TaskStore::detailsPath(kKey) + "\". Is a directory");
+        QCOMPARE(error.message(), "Cannot open file \"" + TaskStore::detailsPath(kKey) + "\". File too large");
     }
 }
 
 void TestTaskDialog::enterAndEscape()
 {
-    TaskStore::writeTask({kKey, "T", false, "Low", ""});
+    TaskStore::writeTask({kKey, "T", false, "Low"}, "");
     {
         TaskDialog dialog;
         dialog.loadTask(kKey);
@@ -431,7 +433,7 @@ void TestTaskDialog::enterAndEscape()
 void TestTaskDialog::failedWriteKeepsTheDialogAndItsText()
 {
     // A file where the Tasks folder should be: nothing can be stored.
-    writeTestFile(TaskStore::tasksFolder(), "in the way");
+    writeTestFile(DataFolder::tasksFolder(), "in the way");
     TaskDialog dialog;
     dialog.show();
     titleEdit(dialog)->setText("T");
@@ -444,10 +446,10 @@ void TestTaskDialog::failedWriteKeepsTheDialogAndItsText()
     QVERIFY(dialog.isVisible());
     QCOMPARE(titleEdit(dialog)->text(), QString("T"));
     QCOMPARE(detailsEdit(dialog)->toPlainText(), QString("typed\nwords"));
-    QCOMPARE(readTestFile(TaskStore::tasksFolder()), QByteArray("in the way"));
+    QCOMPARE(readTestFile(DataFolder::tasksFolder()), QByteArray("in the way"));
 
     // Once the way is clear, OK saves what was typed under the same key.
-    QVERIFY(QFile::remove(TaskStore::tasksFolder()));
+    QVERIFY(QFile::remove(DataFolder::tasksFolder()));
     okButton(dialog)->click();
     QVERIFY(!dialog.isVisible());
     QCOMPARE(dialog.result(), int(QDialog::Accepted));

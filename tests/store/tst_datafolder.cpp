@@ -20,7 +20,7 @@ void TestDataFolder::writableProgramFolderIsPortable()
 {
     QTemporaryDir beside;
     QTemporaryDir user;
-    QCOMPARE(chooseDataFolder(beside.path(), user.path() + "/todolist"), beside.path() + '/');
+    QCOMPARE(DataFolder::choose(beside.path(), user.path() + "/todolist"), beside.path() + '/');
     // The probe leaves nothing behind, and the per-user folder is not made.
     QVERIFY(QDir(beside.path()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
     QVERIFY(!QFile::exists(user.path() + "/todolist"));
@@ -31,7 +31,7 @@ void TestDataFolder::readOnlyProgramFolderUsesThePerUserFolder()
     QTemporaryDir user;
     // Nobody, root included, can create a file in /proc: a read-only place.
     for (const QString &readOnly : {QString("/proc"), user.path() + "/missing"}) {
-        QCOMPARE(chooseDataFolder(readOnly, user.path() + "/data/todolist"), user.path() + "/data/todolist/");
+        QCOMPARE(DataFolder::choose(readOnly, user.path() + "/data/todolist"), user.path() + "/data/todolist/");
         QVERIFY(QFileInfo(user.path() + "/data/todolist").isDir());
     }
 }
@@ -69,7 +69,7 @@ void TestDataFolder::installedCopiesUseThePerUserFolder()
     }
     const QStringList before = QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
     const QString user = scratch.filePath("user/todolist");
-    const QString chosen = chooseDataFolder(folder, user);
+    const QString chosen = DataFolder::choose(folder, user);
     if (installed) {
         QCOMPARE(chosen, user + '/');
         QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), before);

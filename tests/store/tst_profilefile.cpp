@@ -77,7 +77,7 @@ void TestProfileFile::integerGrammar()
 {
     QFETCH(QByteArray, text);
     QFETCH(int, expected);
-    QCOMPARE(parseProfileInteger(text, -77), expected);
+    QCOMPARE(ProfileSnapshot::parseInteger(text, -77), expected);
 }
 
 void TestProfileFile::readRules_data()

@@ -43,7 +43,7 @@ class TestTaskStore : public QObject {
     Q_OBJECT
 
 private slots:
-    void cleanup() { setClockForTesting({}); }
+    void cleanup() { Clock::setForTesting({}); }
     void enumeratesTaskFilesInKeyOrder();
     void missingFolderHoldsNoTasks();
     void readTask_data();
@@ -131,18 +131,17 @@ void TestTaskStore::readTask()
 void TestTaskStore::writeTaskCreatesFolderAndExactFiles()
 {
     DataFolderFixture folder;
-    TaskRecord task{"20240315093012045.tsk", " Call the printer service ", false, "High", "Ask for Monday\nRoom 4"};
-    TaskStore::writeTask(task);
+    TaskRecord task{"20240315093012045.tsk", " Call the printer service ", false, "High"};
+    TaskStore::writeTask(task, "Ask for Monday\nRoom 4");
     QCOMPARE(readTestFile(tasks(folder, "20240315093012045.tsk")),
              QByteArray("[Task]\r\nTitle= Call the printer service \r\nCompleted=0\r\nPriority=High\r\n"));
     QCOMPARE(readTestFile(tasks(folder, "20240315093012045.tsk.des")), QByteArray("Ask for Monday\r\nRoom 4"));
     QCOMPARE(TaskStore::readTask(task.key).title, QString("Call the printer service"));
     QCOMPARE(TaskStore::enumerateTasks(), QStringList{task.key});
 
-    task.details.clear();
     task.priority.clear();
     task.completed = true;
-    TaskStore::writeTask(task);
+    TaskStore::writeTask(task, QString());
     QCOMPARE(readTestFile(tasks(folder, task.key)),
              QByteArray("[Task]\r\nTitle= Call the printer service \r\nCompleted=1\r\nPriority=\r\n"));
     QCOMPARE(readTestFile(tasks(folder, task.key + ".des")), QByteArray(""));
@@ -153,7 +152,7 @@ void TestTaskStore::writeTaskKeepsOtherKeysAndKey()
     DataFolderFixture folder;
     makeTasksFolder(folder);
     writeTestFile(tasks(folder, "old.tsk"), "[Extra]\nx=1\n[Task]\nPriority=Low\nNote=keep\n");
-    TaskStore::writeTask({"old.tsk", "T", true, "Normal", ""});
+    TaskStore::writeTask({"old.tsk", "T", true, "Normal"}, "");
     QCOMPARE(readTestFile(tasks(folder, "old.tsk")),
              QByteArray("[Extra]\nx=1\n[Task]\nPriority=Normal\nNote=keep\nTitle=T\nCompleted=1\n"));
     QCOMPARE(TaskStore::enumerateTasks(), QStringList{"old.tsk"});
@@ -162,18 +161,18 @@ void TestTaskStore::writeTaskKeepsOtherKeysAndKey()
 void TestTaskStore::newKeyFormatAndNoOverwrite()
 {
     DataFolderFixture folder;
-    setClockForTesting([] { return at(45); });
+    Clock::setForTesting([] { return at(45); });
     QCOMPARE(TaskStore::newKey(), QString("20240315093012045.tsk"));
-    setClockForTesting([] { return QDateTime(QDate(2031, 12, 31), QTime(23, 59, 59, 999)); });
+    Clock::setForTesting([] { return QDateTime(QDate(2031, 12, 31), QTime(23, 59, 59, 999)); });
     QCOMPARE(TaskStore::newKey(), QString("20311231235959999.tsk"));
 
     // Two tasks saved in the same millisecond both survive.
-    setClockForTesting([] { return at(45); });
+    Clock::setForTesting([] { return at(45); });
     const QString first = TaskStore::newKey();
-    TaskStore::writeTask({first, "first", false, "Low", "one"});
+    TaskStore::writeTask({first, "first", false, "Low"}, "one");
     const QString second = TaskStore::newKey();
     QCOMPARE(second, QString("20240315093012046.tsk"));
-    TaskStore::writeTask({second, "second", false, "Low", "two"});
+    TaskStore::writeTask({second, "second", false, "Low"}, "two");
     QCOMPARE(TaskStore::readTask(first).title, QString("first"));
     QCOMPARE(TaskStore::readTask(second).title, QString("second"));
 }
@@ -207,22 +206,21 @@ void TestTaskStore::linksStayInsideTheTasksFolder()
     link(outside.path() + "/nowhere", "dangling.tsk");
     writeTestFile(tasks(program, "sub/inside"), "[Task]\r\nTitle=inside\r\n");
     link(tasks(program, "sub/inside"), "in.tsk");
-    TaskStore::writeTask({"real.tsk", "real", false, "Low", "d"});
+    TaskStore::writeTask({"real.tsk", "real", false, "Low"}, "d");
     QVERIFY(QFile::remove(tasks(program, "real.tsk.des")));
     link(secret, "real.tsk.des");
 
     QCOMPARE(TaskStore::enumerateTasks(), (QStringList{"in.tsk", "real.tsk"}));
     QCOMPARE(TaskStore::readTask("out.tsk").title, QString());
     QCOMPARE(TaskStore::readTask("in.tsk").title, QString("inside"));
-    QVERIFY(!TaskStore::detailsExist("real.tsk"));
-    QVERIFY(TaskStore::detailsMissing("real.tsk"));
-    QVERIFY_THROWS_EXCEPTION(AppError, TaskStore::readDetails("real.tsk"));
+    // A details file that leads out of the folder is no details file.
+    QCOMPARE(TaskStore::readDetails("real.tsk"), QByteArray());
 
     // Writes through links that lead out are refused or replace the link.
     QVERIFY_THROWS_EXCEPTION(AppError, TaskStore::setCompleted("out.tsk", true));
     QVERIFY_THROWS_EXCEPTION(AppError, TaskStore::setCompleted("dangling.tsk", true));
     QVERIFY(!QFile::exists(outside.path() + "/nowhere"));
-    TaskStore::writeTask({"real.tsk", "real", true, "Low", "own details"});
+    TaskStore::writeTask({"real.tsk", "real", true, "Low"}, "own details");
     QVERIFY(!QFileInfo(tasks(program, "real.tsk.des")).isSymLink());
     QCOMPARE(readTestFile(tasks(program, "real.tsk.des")), QByteArray("own details"));
     QCOMPARE(readTestFile(secret), QByteArray("[Task]\r\nTitle=secret\r\nCompleted=0\r\n"));
@@ -246,7 +244,7 @@ void TestTaskStore::linksStayInsideTheTasksFolder()
 void TestTaskStore::readOnlyForEveryoneAndOwnerKept()
 {
     DataFolderFixture folder;
-    TaskStore::writeTask({"a.tsk", "a", false, "Low", "details"});
+    TaskStore::writeTask({"a.tsk", "a", false, "Low"}, "details");
     const QString path = tasks(folder, "a.tsk");
     const QByteArray native = QFile::encodeName(path);
     const bool root = ::geteuid() == 0;
@@ -283,7 +281,7 @@ void TestTaskStore::windowsFilesReadAndKeepTheirBytes()
     QCOMPARE(task.priority, QString("High"));
     QCOMPARE(Settings::readPopUpSchedule(5).intervalMinutes, 30);
     QVERIFY(Settings::readPopUpSchedule(5).enabled);
-    QCOMPARE(editorTextFromFile(TaskStore::readDetails("w.tsk")), QString::fromUtf8("r\xc3\xa9sum\xc3\xa9\nUTF-8 \xc3\xa9\n"));
+    QCOMPARE(TextLines::editorTextFromFile(TaskStore::readDetails("w.tsk")), QString::fromUtf8("r\xc3\xa9sum\xc3\xa9\nUTF-8 \xc3\xa9\n"));
 
     // A tick touches only its key; the byte-order mark and the title stay.
     TaskStore::setCompleted("w.tsk", true);
@@ -291,7 +289,7 @@ void TestTaskStore::windowsFilesReadAndKeepTheirBytes()
     ticked.replace("Completed=0", "Completed=1");
     QCOMPARE(readTestFile(tasks(folder, "w.tsk")), ticked);
     // Saving the unchanged title keeps its bytes.
-    TaskStore::writeTask({"w.tsk", task.title, true, "High", "new"});
+    TaskStore::writeTask({"w.tsk", task.title, true, "High"}, "new");
     QCOMPARE(readTestFile(tasks(folder, "w.tsk")), ticked);
     QCOMPARE(readTestFile(tasks(folder, "w.tsk.des")), QByteArray("new"));
 }
@@ -299,8 +297,8 @@ void TestTaskStore::windowsFilesReadAndKeepTheirBytes()
 void TestTaskStore::deleteMovesBothFilesToTheTrash()
 {
     DataFolderFixture folder;
-    TaskStore::writeTask({"a.tsk", "a", false, "Low", "x"});
-    TaskStore::writeTask({"b.tsk", "b", false, "Low", "x"});
+    TaskStore::writeTask({"a.tsk", "a", false, "Low"}, "x");
+    TaskStore::writeTask({"b.tsk", "b", false, "Low"}, "x");
     QVERIFY(QFile::remove(tasks(folder, "b.tsk.des")));
     TaskStore::deleteTask("a.tsk");
     TaskStore::deleteTask("b.tsk");
@@ -318,21 +316,13 @@ void TestTaskStore::readDetails()
     DataFolderFixture folder;
     makeTasksFolder(folder);
     writeTestFile(tasks(folder, "a.tsk.des"), "one\ntwo\r\nthree\r");
-    QVERIFY(TaskStore::detailsExist("a.tsk"));
-    QCOMPARE(TaskStore::readDetailsLines("a.tsk"), (QList<QByteArray>{"one", "two", "three"}));
+    QCOMPARE(TaskStore::readDetails("a.tsk"), QByteArray("one\ntwo\r\nthree\r"));
 
-    QVERIFY(!TaskStore::detailsExist("none.tsk"));
-    try {
-        TaskStore::readDetails("none.tsk");
-        QFAIL("read a missing file");
-    } catch (const AppError &error) {
-        QCOMPARE(error.message(),
-                 "Cannot open file \"" + tasks(folder, "none.tsk.des") + "\". No such file or directory");
-    }
-
+    // No details file, or a folder in its place: empty details, for every reader.
+    QCOMPARE(TaskStore::readDetails("none.tsk"), QByteArray());
     QVERIFY(QDir().mkdir(tasks(folder, "dir.tsk.des")));
-    QVERIFY(!TaskStore::detailsExist("dir.tsk"));
-    QVERIFY_THROWS_EXCEPTION(AppError, TaskStore::readDetails("dir.tsk"));
+    QCOMPARE(TaskStore::readDetails("dir.tsk"), QByteArray());
+    QCOMPARE(TaskStore::tryReadDetails("dir.tsk"), std::optional<QByteArray>(QByteArray()));
 
     // Several megabytes read whole; beyond the program's limit a clear error.
     const QByteArray big = QByteArray("0123456789abcdef\r\n").repeated(400000);
@@ -348,6 +338,7 @@ void TestTaskStore::readDetails()
     } catch (const AppError &error) {
         QCOMPARE(error.message(), "Cannot open file \"" + huge.fileName() + "\". File too large");
     }
+    QCOMPARE(TaskStore::tryReadDetails("huge.tsk"), std::nullopt);
 }
 
 void TestTaskStore::refusedWritesShowErrorAndKeepFiles()
@@ -355,8 +346,8 @@ void TestTaskStore::refusedWritesShowErrorAndKeepFiles()
     if (ranAsUnprivilegedChild())
         return;
     DataFolderFixture folder;
-    TaskStore::writeTask({"a.tsk", "a", false, "Low", "details"});
-    TaskStore::writeTask({"b.tsk", "b", false, "Low", "more"});
+    TaskStore::writeTask({"a.tsk", "a", false, "Low"}, "details");
+    TaskStore::writeTask({"b.tsk", "b", false, "Low"}, "more");
     const QByteArray oldProfile = readTestFile(tasks(folder, "a.tsk"));
 
     QVERIFY(QFile::setPermissions(tasks(folder, "a.tsk"), QFile::ReadOwner));
@@ -366,7 +357,7 @@ void TestTaskStore::refusedWritesShowErrorAndKeepFiles()
     } catch (const AppError &error) {
         QCOMPARE(error.message(), "Unable to write to " + tasks(folder, "a.tsk"));
     }
-    QVERIFY_THROWS_EXCEPTION(AppError, TaskStore::writeTask({"a.tsk", "new", true, "High", "new"}));
+    QVERIFY_THROWS_EXCEPTION(AppError, TaskStore::writeTask({"a.tsk", "new", true, "High"}, "new"));
     QCOMPARE(readTestFile(tasks(folder, "a.tsk")), oldProfile);
     QCOMPARE(readTestFile(tasks(folder, "a.tsk.des")), QByteArray("details"));
     // Writing the value it already holds needs no write, so it is no error.
@@ -376,7 +367,7 @@ void TestTaskStore::refusedWritesShowErrorAndKeepFiles()
     const QByteArray oldB = readTestFile(tasks(folder, "b.tsk"));
     QVERIFY(QFile::setPermissions(tasks(folder, "b.tsk.des"), QFile::ReadOwner));
     try {
-        TaskStore::writeTask({"b.tsk", "b2", false, "Low", "changed"});
+        TaskStore::writeTask({"b.tsk", "b2", false, "Low"}, "changed");
         QFAIL("wrote a read-only details file");
     } catch (const AppError &error) {
         QCOMPARE(error.message(),
@@ -387,7 +378,7 @@ void TestTaskStore::refusedWritesShowErrorAndKeepFiles()
 
     // A read-only Tasks folder: no new task, no change, nothing left behind.
     QVERIFY(QFile::setPermissions(tasks(folder), QFile::ReadOwner | QFile::ExeOwner));
-    QVERIFY_THROWS_EXCEPTION(AppError, TaskStore::writeTask({"c.tsk", "c", false, "Low", ""}));
+    QVERIFY_THROWS_EXCEPTION(AppError, TaskStore::writeTask({"c.tsk", "c", false, "Low"}, ""));
     QVERIFY(!QFile::exists(tasks(folder, "c.tsk")));
     QCOMPARE(QDir(tasks(folder)).entryList(QDir::Files | QDir::Hidden).size(), 4);
     QVERIFY(QFile::setPermissions(tasks(folder), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
@@ -413,8 +404,8 @@ void TestTaskStore::fullDiskKeepsOldFiles()
         }
         QSKIP("mounting a small file system needs root and mount namespaces");
     }
-    setDataFolderForTesting(mounted);
-    TaskStore::writeTask({"a.tsk", "Old", false, "Low", "old details"});
+    DataFolder::setForTesting(mounted);
+    TaskStore::writeTask({"a.tsk", "Old", false, "Low"}, "old details");
     const QByteArray profile = readTestFile(TaskStore::profilePath("a.tsk"));
     // Fill the disk but for two pages: room for a new profile, not for details.
     QVERIFY(QFile(mounted + "/spare").open(QIODevice::WriteOnly));
@@ -427,15 +418,15 @@ void TestTaskStore::fullDiskKeepsOldFiles()
         }
     }
     QVERIFY(QFile::remove(mounted + "/spare"));
-    const auto expectFailure = [](const TaskRecord &task, const QString &message) {
+    const auto expectFailure = [](const TaskRecord &task, const QString &details, const QString &message) {
         try {
-            TaskStore::writeTask(task);
+            TaskStore::writeTask(task, details);
             QFAIL("wrote to a full disk");
         } catch (const AppError &error) {
             QCOMPARE(error.message(), message);
         }
     };
-    expectFailure({"a.tsk", "New", true, "High", QString(20000, 'x')},
+    expectFailure({"a.tsk", "New", true, "High"}, QString(20000, 'x'),
                   "Cannot create file \"" + TaskStore::detailsPath("a.tsk") + "\". No space left on device");
     // Half a save is no save: the profile would have fitted but stays old.
     QCOMPARE(readTestFile(TaskStore::profilePath("a.tsk")), profile);
@@ -448,12 +439,12 @@ void TestTaskStore::fullDiskKeepsOldFiles()
         while (filler.write(block) == block.size() && filler.flush()) {
         }
     }
-    expectFailure({"b.tsk", "B", false, "Low", ""}, "Unable to write to " + TaskStore::profilePath("b.tsk"));
+    expectFailure({"b.tsk", "B", false, "Low"}, "", "Unable to write to " + TaskStore::profilePath("b.tsk"));
     QCOMPARE(readTestFile(TaskStore::profilePath("a.tsk")), profile);
     // No half-written temporary files are left behind.
-    QCOMPARE(QDir(TaskStore::tasksFolder()).entryList(QDir::Files | QDir::Hidden),
+    QCOMPARE(QDir(DataFolder::tasksFolder()).entryList(QDir::Files | QDir::Hidden),
              (QStringList{"a.tsk", "a.tsk.des"}));
-    setDataFolderForTesting(QString());
+    DataFolder::setForTesting(QString());
 }
 
 // The child side of killDuringWritesLeavesOldOrNew: rewrites one task
@@ -462,7 +453,7 @@ static int writeForever()
 {
     for (int i = 0;; ++i) {
         const QByteArray fill(i % 2 ? 300000 : 100, i % 2 ? 'B' : 'A');
-        TaskStore::writeTask({"k.tsk", QString::fromLatin1(fill), i % 2 != 0, "Low", QString::fromLatin1(fill)});
+        TaskStore::writeTask({"k.tsk", QString::fromLatin1(fill), i % 2 != 0, "Low"}, QString::fromLatin1(fill));
         if (i == 0) {
             std::fputs("saving\n", stdout);
             std::fflush(stdout);
@@ -599,8 +590,8 @@ void TestTaskStore::peoplesFilesSurvive()
         }
     }
     // Every path that saves, then a start.
-    TaskStore::writeTask({"k.tsk", "k", false, "Low", "details"});
-    TaskStore::writeTask({"k.tsk", "k", true, "High", "more"});
+    TaskStore::writeTask({"k.tsk", "k", false, "Low"}, "details");
+    TaskStore::writeTask({"k.tsk", "k", true, "High"}, "more");
     TaskStore::setCompleted("k.tsk", false);
     Settings::writePopUpSchedule(30, true);
     TaskStore::recoverInterruptedSaves();
@@ -634,7 +625,7 @@ void TestTaskStore::startRemovesOurTemporaryFiles()
 int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsSet("TODOLIST_WRITE_FOREVER")) {
-        setDataFolderForTesting(qEnvironmentVariable("TODOLIST_WRITE_FOREVER"));
+        DataFolder::setForTesting(qEnvironmentVariable("TODOLIST_WRITE_FOREVER"));
         return writeForever();
     }
     QCoreApplication app(argc, argv);

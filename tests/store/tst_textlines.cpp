@@ -34,13 +34,13 @@ void TestTextLines::splitLines()
 {
     QFETCH(QByteArray, text);
     QFETCH(QList<QByteArray>, lines);
-    QCOMPARE(::splitLines(text), lines);
+    QCOMPARE(TextLines::split(text), lines);
 }
 
 void TestTextLines::joinPutsCrLfAfterEveryLine()
 {
-    QCOMPARE(joinLines({"a", "", "b"}), QByteArray("a\r\n\r\nb\r\n"));
-    QCOMPARE(joinLines({}), QByteArray());
+    QCOMPARE(TextLines::join({"a", "", "b"}), QByteArray("a\r\n\r\nb\r\n"));
+    QCOMPARE(TextLines::join({}), QByteArray());
 }
 
 void TestTextLines::editorText_data()
@@ -59,8 +59,8 @@ void TestTextLines::editorText()
     QFETCH(QByteArray, file);
     QFETCH(QString, editor);
     QFETCH(QByteArray, saved);
-    QCOMPARE(editorTextFromFile(file), editor);
-    QCOMPARE(fileBytesFromEditor(editor), saved);
+    QCOMPARE(TextLines::editorTextFromFile(file), editor);
+    QCOMPARE(TextLines::fileBytesFromEditor(editor), saved);
 }
 
 void TestTextLines::decodesWindowsText_data()
@@ -84,12 +84,12 @@ void TestTextLines::decodesWindowsText()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(QString, text);
-    QCOMPARE(editorTextFromFile(bytes), text);
+    QCOMPARE(TextLines::editorTextFromFile(bytes), text);
     // A single value decodes the same way as a one-line file.
     if (!bytes.contains('\r') && !bytes.contains('\n'))
-        QCOMPARE(decodeText(bytes), text);
+        QCOMPARE(TextDecoding::decode(bytes), text);
     // What the program writes back is UTF-8.
-    QCOMPARE(QString::fromUtf8(fileBytesFromEditor(text)), QString(text).replace("\n", "\r\n"));
+    QCOMPARE(QString::fromUtf8(TextLines::fileBytesFromEditor(text)), QString(text).replace("\n", "\r\n"));
 }
 
 QTEST_GUILESS_MAIN(TestTextLines)

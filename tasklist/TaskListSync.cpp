@@ -1,0 +1,157 @@
+#include "tasklist/TaskListSync.h"
+
+#include "store/AppError.h"
+#include "store/FolderWatcher.h"
+#include "tasklist/TaskListModel.h"
+#include "widgets/ErrorBox.h"
+
+#include <QApplication>
+
+namespace {
+
+constexpr int kDialogRetryMs = 500;
+// Past this many changed rows a rescan rebuilds the list instead of
+// changing it row by row.
+constexpr qsizetype kMostRowChanges = 200;
+
+} // namespace
+
+TaskListSync::TaskListSync(TaskListModel *model, QObject *parent) : QObject(parent), model_(model)
+{
+    deferred_.setSingleShot(true);
+    deferred_.setInterval(kDialogRetryMs);
+    connect(&deferred_, &QTimer::timeout, this, [this] { runReportingErrors([this] { applyDeferred(); }); });
+    connect(model_, &TaskListModel::completedToggled, this,
+            [this](int row) { runReportingErrors([this, row] { writeCompleted(row); }); });
+}
+
+void TaskListSync::follow(FolderWatcher *watcher)
+{
+    connect(watcher, &FolderWatcher::tasksChanged, this,
+            [this](const QSet<QString> &names) { runReportingErrors([this, &names] { refresh(names); }); });
+    connect(watcher, &FolderWatcher::tasksNeedRescan, this, reportingErrors(this, &TaskListSync::rescan));
+}
+
+bool TaskListSync::shows(const TaskRecord &task) const
+{
+    return !hideCompleted_ || !task.completed || tickedSinceReload_.contains(task.key);
+}
+
+TaskRow TaskListSync::rowFor(const TaskRecord &task) const
+{
+    return {task.completed, task.priority, task.title, task.key, task.completed};
+}
+
+void TaskListSync::reload()
+{
+    deferred_.stop();
+    deferredNames_.clear();
+    deferredRescan_ = false;
+    tickedSinceReload_.clear();
+    QList<TaskRow> rows;
+    for (const TaskRecord &task : cache_.reload()) {
+        if (shows(task))
+            rows.append(rowFor(task));
+    }
+    model_->setRows(std::move(rows));
+}
+
+void TaskListSync::storeMark(int row)
+{
+    const TaskRow &task = model_->rows().at(row);
+    TaskStore::setCompleted(task.key, task.completed);
+    model_->markStored(row);
+    cache_.noteWritten(task.key, task.completed);
+    tickedSinceReload_.insert(task.key);
+}
+
+void TaskListSync::writeCompleted(int row)
+{
+    try {
+        storeMark(row);
+    } catch (const AppError &) {
+        model_->setStoredCompleted(row, TaskStore::readTask(model_->rows().at(row).key).completed);
+        throw;
+    }
+}
+
+void TaskListSync::saveCompletedMarks()
+{
+    for (int row : model_->unsavedRows())
+        storeMark(row);
+}
+
+bool TaskListSync::deferredForDialog()
+{
+    if (!QApplication::activeModalWidget())
+        return false;
+    deferred_.start();
+    return true;
+}
+
+void TaskListSync::applyDeferred()
+{
+    if (deferredRescan_)
+        rescan();
+    else if (!deferredNames_.isEmpty())
+        refresh(std::exchange(deferredNames_, {}));
+}
+
+void TaskListSync::refresh(const QSet<QString> &names)
+{
+    if (deferredForDialog()) {
+        deferredNames_ += names;
+        return;
+    }
+    const TaskFolderCache::Changes changes = cache_.refresh(names);
+    for (const QString &key : changes.removed)
+        model_->removeTask(key);
+    for (const TaskRecord &task : changes.changed) {
+        if (shows(task))
+            model_->putRow(rowFor(task));
+        else
+            model_->removeTask(task.key);
+    }
+    for (const QString &key : changes.detailsChanged)
+        model_->detailsChanged(key);
+}
+
+void TaskListSync::rescan()
+{
+    if (deferredForDialog()) {
+        deferredRescan_ = true;
+        return;
+    }
+    deferredRescan_ = false;
+    deferredNames_.clear();
+    QList<TaskRow> rows;
+    for (const TaskRecord &task : cache_.rescan()) {
+        if (shows(task))
+            rows.append(rowFor(task));
+    }
+    if (rows == model_->rows())
+        return;
+    // Row by row where few changed, so that the other rows stay as they are.
+    QSet<QString> keys;
+    for (const TaskRow &row : rows)
+        keys.insert(row.key);
+    QStringList gone;
+    for (const TaskRow &row : model_->rows()) {
+        if (!keys.contains(row.key))
+            gone.append(row.key);
+    }
+    QList<TaskRow> changed;
+    for (const TaskRow &row : rows) {
+        const int at = model_->rowOf(row.key);
+        if (at < 0 || model_->rows().at(at) != row)
+            changed.append(row);
+    }
+    if (gone.size() + changed.size() > kMostRowChanges) {
+        model_->setRows(std::move(rows));
+        return;
+    }
+    for (const QString &key : gone)
+        model_->removeTask(key);
+    for (const TaskRow &row : changed)
+        model_->putRow(row);
+}
