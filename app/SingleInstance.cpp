@@ -40,22 +40,30 @@ SingleInstance::SingleInstance(const QString &dataFolder, QObject *parent)
 
 bool SingleInstance::claim()
 {
-    if (lock_.tryLock(0))
-        return listen();
-    if (askRunningInstance())
+    if (askRunningInstanceIfAny())
         return false;
-    // The holder neither answers nor has gone: run rather than not at all.
-    if (lock_.removeStaleLockFile() && lock_.tryLock(0))
-        return listen();
+    listen();
     return true;
 }
 
-bool SingleInstance::listen()
+// True when another copy holds the folder and was asked to show itself.
+bool SingleInstance::askRunningInstanceIfAny()
+{
+    if (lock_.tryLock(0))
+        return false;
+    if (askRunningInstance())
+        return true;
+    // The holder neither answers nor has gone: run rather than not at all.
+    if (lock_.removeStaleLockFile())
+        lock_.tryLock(0);
+    return false;
+}
+
+void SingleInstance::listen()
 {
     QLocalServer::removeServer(name_); // a socket left by a killed copy
     server_.setSocketOptions(QLocalServer::UserAccessOption);
     server_.listen(name_);
-    return true;
 }
 
 bool SingleInstance::askRunningInstance()

@@ -26,8 +26,9 @@ signals:
     void activationRequested();
 
 private:
-    bool listen();
+    bool askRunningInstanceIfAny();
     bool askRunningInstance();
+    void listen();
 
     QString name_;
     QLockFile lock_;

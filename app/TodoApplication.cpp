@@ -2,7 +2,6 @@
 
 #include "widgets/ErrorBox.h"
 #include "widgets/Icons.h"
-#include "store/AppError.h"
 
 void TodoApplication::setIdentity()
 {
@@ -23,12 +22,7 @@ TodoApplication::TodoApplication(int &argc, char **argv) : QApplication(argc, ar
 
 bool TodoApplication::notify(QObject *receiver, QEvent *event)
 {
-    try {
-        return QApplication::notify(receiver, event);
-    } catch (const AppError &error) {
-        showErrorBox(error.message());
-    } catch (const std::exception &error) {
-        showErrorBox(QString::fromLocal8Bit(error.what()));
-    }
-    return false;
+    bool handled = false;
+    runReportingErrors([&] { handled = QApplication::notify(receiver, event); });
+    return handled;
 }

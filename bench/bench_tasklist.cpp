@@ -90,6 +90,16 @@ TaskFolder &folderOf(int count)
     return *made;
 }
 
+// Another program rewrites one task's profile file, outside the timing.
+void changeTaskElsewhere(benchmark::State &state, const QString &key)
+{
+    static int round = 0;
+    state.PauseTiming();
+    FileIo::writeBytes(TaskStore::profilePath(key),
+                       QStringLiteral("[Task]\r\nTitle=Changed %1\r\nPriority=High\r\n").arg(++round).toUtf8());
+    state.ResumeTiming();
+}
+
 // A full load at 1,000, 10,000 and 50,000 tasks: what one change must not cost.
 void BM_FullLoad(benchmark::State &state)
 {
@@ -110,12 +120,8 @@ void BM_RefreshAfterOneChange(benchmark::State &state)
     folderOf(count);
     MainWindow window;
     const QString key = window.taskModel()->rows().at(count / 2).key;
-    int round = 0;
     for (auto _ : state) {
-        state.PauseTiming();
-        FileIo::writeBytes(TaskStore::profilePath(key),
-                           QStringLiteral("[Task]\r\nTitle=Changed %1\r\nPriority=High\r\n").arg(++round).toUtf8());
-        state.ResumeTiming();
+        changeTaskElsewhere(state, key);
         window.taskSync()->refresh({key});
     }
 }
@@ -128,12 +134,8 @@ void BM_RescanAfterOneChange(benchmark::State &state)
     folderOf(10000);
     MainWindow window;
     const QString key = window.taskModel()->rows().at(5000).key;
-    int round = 0;
     for (auto _ : state) {
-        state.PauseTiming();
-        FileIo::writeBytes(TaskStore::profilePath(key),
-                           QStringLiteral("[Task]\r\nTitle=Changed %1\r\nPriority=High\r\n").arg(++round).toUtf8());
-        state.ResumeTiming();
+        changeTaskElsewhere(state, key);
         window.taskSync()->rescan();
     }
 }

@@ -27,7 +27,6 @@ public:
     static constexpr Qt::WindowFlags kFixedDialogFlags = Qt::Dialog | Qt::WindowTitleHint
         | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint;
 
-    int modalResult() const { return modalResult_; }
     void setModalResult(int result) { modalResult_ = result; }
 
     void done(int result) override;

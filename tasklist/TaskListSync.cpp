@@ -42,18 +42,24 @@ TaskRow TaskListSync::rowFor(const TaskRecord &task) const
     return {task.completed, task.priority, task.title, task.key, task.completed};
 }
 
+QList<TaskRow> TaskListSync::rowsToShow(const QList<TaskRecord> &tasks) const
+{
+    QList<TaskRow> rows;
+    rows.reserve(tasks.size());
+    for (const TaskRecord &task : tasks) {
+        if (shows(task))
+            rows.append(rowFor(task));
+    }
+    return rows;
+}
+
 void TaskListSync::reload()
 {
     deferred_.stop();
     deferredNames_.clear();
     deferredRescan_ = false;
     tickedSinceReload_.clear();
-    QList<TaskRow> rows;
-    for (const TaskRecord &task : cache_.reload()) {
-        if (shows(task))
-            rows.append(rowFor(task));
-    }
-    model_->setRows(std::move(rows));
+    model_->setRows(rowsToShow(cache_.reload()));
 }
 
 void TaskListSync::storeMark(int row)
@@ -124,11 +130,7 @@ void TaskListSync::rescan()
     }
     deferredRescan_ = false;
     deferredNames_.clear();
-    QList<TaskRow> rows;
-    for (const TaskRecord &task : cache_.rescan()) {
-        if (shows(task))
-            rows.append(rowFor(task));
-    }
+    QList<TaskRow> rows = rowsToShow(cache_.rescan());
     if (rows == model_->rows())
         return;
     // Row by row where few changed, so that the other rows stay as they are.

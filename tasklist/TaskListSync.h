@@ -47,6 +47,7 @@ private:
     void storeMark(int row);
     bool shows(const TaskRecord &task) const;
     TaskRow rowFor(const TaskRecord &task) const;
+    QList<TaskRow> rowsToShow(const QList<TaskRecord> &tasks) const;
     bool deferredForDialog();
     void applyDeferred();
 

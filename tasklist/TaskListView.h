@@ -2,10 +2,11 @@
 
 #include <QTableView>
 
-// The main window's list of tasks: whole rows are selected (and hot-tracked),
-// the title column takes the width the list has, Space ticks the selected
-// task from any cell, and Tab leaves the list while the arrow keys move in
-// it. Assistive technology gets a table whose check cells tick
+// The main window's list of tasks: whole rows are selected (and follow the
+// pointer), the title column takes the width the list has, Space ticks the
+// selected task from any cell, and Tab leaves the list while the arrow keys
+// move in it. The selected task and the scroll position stay when the list
+// is read afresh. Assistive technology gets a table whose check cells tick
 // (TaskListAccessible).
 class TaskListView : public QTableView {
     Q_OBJECT

@@ -68,6 +68,19 @@ struct ModelSpies {
     QSignalSpy changed;
 };
 
+// A list that follows the data folder's Tasks folder, as the main window's does.
+struct FollowedList {
+    FollowedList() : sync(&model), watcher(DataFolder::path())
+    {
+        sync.follow(&watcher);
+        sync.reload();
+    }
+
+    TaskListModel model;
+    TaskListSync sync;
+    FolderWatcher watcher;
+};
+
 } // namespace
 
 class TestTaskListSync : public QObject {
@@ -108,13 +121,11 @@ void TestTaskListSync::refreshByNameMatchesAFullReload()
     QVERIFY(QDir().mkpath(DataFolder::tasksFolder()));
     for (int i = 0; i < 20; ++i)
         writeTask(QString("2024%1.tsk").arg(i, 2, 10, QChar('0')), QString("Task %1").arg(i), i == 7);
-    TaskListModel model;
-    TaskListSync sync(&model);
-    sync.setHideCompleted(hideCompleted);
-    FolderWatcher watcher(DataFolder::path());
-    sync.follow(&watcher);
-    sync.reload();
-    QSignalSpy refreshed(&watcher, &FolderWatcher::tasksChanged);
+    FollowedList list;
+    TaskListModel &model = list.model;
+    list.sync.setHideCompleted(hideCompleted);
+    list.sync.reload();
+    QSignalSpy refreshed(&list.watcher, &FolderWatcher::tasksChanged);
     ModelSpies spies(&model);
 
     const QString b = tasksPath("202405.tsk");
@@ -160,12 +171,9 @@ void TestTaskListSync::lostEventsFallBackToARescan()
     DataFolderFixture folder;
     QVERIFY(QDir().mkpath(DataFolder::tasksFolder()));
     writeTask("a.tsk", "A");
-    TaskListModel model;
-    TaskListSync sync(&model);
-    FolderWatcher watcher(DataFolder::path());
-    sync.follow(&watcher);
-    sync.reload();
-    QSignalSpy rescans(&watcher, &FolderWatcher::tasksNeedRescan);
+    FollowedList list;
+    const TaskListModel &model = list.model;
+    QSignalSpy rescans(&list.watcher, &FolderWatcher::tasksNeedRescan);
 
     QFile limit("/proc/sys/fs/inotify/max_queued_events");
     QVERIFY(limit.open(QIODevice::ReadOnly));
@@ -186,14 +194,10 @@ void TestTaskListSync::ownWritesChangeNothingElse()
     QVERIFY(QDir().mkpath(DataFolder::tasksFolder()));
     writeTask("a.tsk", "A");
     writeTask("b.tsk", "B");
-    TaskListModel model;
-    TaskListSync sync(&model);
-    FolderWatcher watcher(DataFolder::path());
-    sync.follow(&watcher);
-    sync.reload();
-    QSignalSpy refreshed(&watcher, &FolderWatcher::tasksChanged);
-    ModelSpies spies(&model);
-    model.toggleCompleted(1);
+    FollowedList list;
+    QSignalSpy refreshed(&list.watcher, &FolderWatcher::tasksChanged);
+    ModelSpies spies(&list.model);
+    list.model.toggleCompleted(1);
     QCOMPARE(TaskStore::readTask("b.tsk").completed, true);
     QTRY_VERIFY(refreshed.count() > 0);
     QApplication::processEvents();
