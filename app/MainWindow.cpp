@@ -144,14 +144,18 @@ int MainWindow::selectedRow() const
 
 void MainWindow::editTask(const QString &key)
 {
+    QString edited;
     {
         TaskDialog dialog(this);
         if (!key.isEmpty())
             dialog.loadTask(key);
         dialog.setLinkStyle(taskDialogLink_);
         dialog.exec();
+        edited = dialog.taskKey();
     }
     loadTaskList();
+    // The task just edited or made is the current one.
+    ui_->taskList->selectTask(edited);
 }
 
 void MainWindow::newTask()
@@ -229,6 +233,8 @@ void MainWindow::loadBranding()
     const BrandingSettings branding = extracted ? Branding::readSettings(iniPath, font().family())
                                                 : Branding::defaultSettings(font().family());
     setWindowTitle(branding.title);
+    // Without a caption, a screen reader still names the window.
+    setAccessibleName(branding.title.isEmpty() ? QStringLiteral("Todo List") : QString());
     ui_->link1Label->setStyle(branding.links[0]);
     ui_->link2Label->setStyle(branding.links[1]);
     taskDialogLink_ = branding.links[2];

@@ -23,6 +23,7 @@ void ModalDialog::done(int result)
 
 void ModalDialog::addResultButton(QAbstractButton *button, int result, std::function<void()> handler)
 {
+    resultButtons_.append(button);
     connect(button, &QAbstractButton::clicked, this, [this, result, handler] {
         modalResult_ = result;
         if (handler)
@@ -55,6 +56,11 @@ bool ModalDialog::eventFilter(QObject *watched, QEvent *event)
     return QDialog::eventFilter(watched, event);
 }
 
+void ModalDialog::fitInto(const QSize &room)
+{
+    scrollToFit(this, room, resultButtons_);
+}
+
 void ModalDialog::showEvent(QShowEvent *event)
 {
     modalResult_ = 0;
@@ -62,7 +68,7 @@ void ModalDialog::showEvent(QShowEvent *event)
     widenToFitText(this);
     const QMargins frame = likelyFrame(this);
     if (minimumSize() == maximumSize())
-        scrollToFit(this, roomOnScreen(this, frame));
+        fitInto(roomOnScreen(this, frame));
     centreInsideScreen(this, frame);
     QDialog::showEvent(event);
 }

@@ -31,6 +31,10 @@ public:
 
     void done(int result) override;
 
+    // Fits a fixed-size dialog into the room it has (see scrollToFit); its
+    // result buttons stay in sight. Done each time it shows.
+    void fitInto(const QSize &room);
+
 protected:
     void addResultButton(QAbstractButton *button, int result, std::function<void()> handler = {});
     // The usual pair: an accepting button (OK, Save) that runs onAccept, and
@@ -48,6 +52,7 @@ protected:
 
 private:
     QList<QObject *> escapeKept_;
+    QList<QWidget *> resultButtons_;
     int modalResult_ = 0;
     bool closing_ = false;
 };

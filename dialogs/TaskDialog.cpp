@@ -33,6 +33,10 @@ TaskDialog::TaskDialog(QWidget *parent)
     setFixedSize(647, 436);
     addAcceptAndCancel(ui_->okButton, okIcon(), ui_->cancelButton, [this] { saveTask(); });
     keepEscapeIn(ui_->detailsEdit);
+    // Heard with its label and its own text: "Task Status, Completed". A
+    // label relation would make screen readers say the label alone.
+    ui_->completedCheck->setAccessibleName(ui_->statusLabel->text() + QStringLiteral(", ")
+                                           + ui_->completedCheck->text());
     // The distributor's link comes after the dialog's own controls.
     setTabOrder(ui_->wordWrapCheck, ui_->link3Label);
     connect(ui_->wordWrapCheck, &QCheckBox::toggled, this, reportingErrors(this, &TaskDialog::applyWordWrap));

@@ -417,14 +417,18 @@ QList<QAccessibleInterface *> TaskListCellAccessible::rowHeaderCells() const
     return {table->cellOrHeader(row_, -1)};
 }
 
+// Screen readers on Linux speak a cell's checked state only when it offers
+// an action named "toggle", in lower case; Qt's own name is accepted too.
+const QString TaskListCellAccessible::kToggle = QStringLiteral("toggle");
+
 QStringList TaskListCellAccessible::actionNames() const
 {
-    return isCheckable() ? QStringList{toggleAction()} : QStringList{};
+    return isCheckable() ? QStringList{kToggle} : QStringList{};
 }
 
 void TaskListCellAccessible::doAction(const QString &actionName)
 {
-    if (actionName != toggleAction() || !isCheckable())
+    if ((actionName != kToggle && actionName != toggleAction()) || !isCheckable())
         return;
     if (auto *tasks = qobject_cast<TaskListModel *>(view_->model()))
         tasks->toggleCompleted(row_);

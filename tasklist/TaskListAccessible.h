@@ -8,8 +8,8 @@
 
 class QTableView;
 
-// How assistive technology sees a table view whose check cells should read
-// and act as check boxes. Qt's own table interface offers every cell a
+// How assistive technology sees the task list: a table whose check cells
+// read and act as check boxes. Qt's own table interface offers every cell a
 // "Toggle" action that changes the selection; here a checkable cell's
 // action ticks it, and other cells have none (the table selects rows).
 //
@@ -102,6 +102,9 @@ public:
     QStringList actionNames() const override;
     void doAction(const QString &actionName) override;
     QStringList keyBindingsForAction(const QString &) const override { return {}; }
+
+    // The name of a check cell's one action.
+    static const QString kToggle;
 
 private:
     bool isHeader() const { return row_ < 0 || column_ < 0; }

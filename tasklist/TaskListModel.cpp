@@ -104,9 +104,9 @@ QVariant TaskListModel::data(const QModelIndex &index, int role) const
             return {};
         }
     case Qt::AccessibleTextRole:
-        // The check cell has no text of its own; it is read as its column.
+        // The check cell shows no text; a screen reader reads its state.
         if (index.column() == CompletedColumn)
-            return QStringLiteral("Completed");
+            return row.completed ? QStringLiteral("Completed") : QStringLiteral("Not completed");
         return {};
     case DetailsRole:
     case Qt::AccessibleDescriptionRole:

@@ -5,6 +5,7 @@
 #include "tasklist/TaskListAccessible.h"
 
 #include <QAccessible>
+#include <QAccessibleTableInterface>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QScrollBar>
@@ -61,9 +62,83 @@ void TaskListView::setModel(QAbstractItemModel *model)
     QTableView::setModel(model);
     connect(model, &QAbstractItemModel::modelAboutToBeReset, this, &TaskListView::rememberSelectedTask);
     connect(model, &QAbstractItemModel::modelReset, this, &TaskListView::restoreSelectedTask);
+    connect(model, &QAbstractItemModel::rowsInserted, this, &TaskListView::keepACurrentRow);
+    connect(model, &QAbstractItemModel::rowsRemoved, this, &TaskListView::keepACurrentRow);
+    connect(selectionModel(), &QItemSelectionModel::currentChanged, this, &TaskListView::followCurrentRow);
     setColumnWidth(TaskListModel::CompletedColumn, kCompletedWidth);
     setColumnWidth(TaskListModel::PriorityColumn, kPriorityWidth);
     fitTitleColumn();
+}
+
+void TaskListView::selectTask(const QString &key)
+{
+    auto *tasks = qobject_cast<TaskListModel *>(model());
+    const int row = tasks ? tasks->rowOf(key) : -1;
+    if (row >= 0)
+        selectRowAsCurrent(row);
+}
+
+// The row's check cell is the current cell, whichever cell was clicked: the
+// check box is what the row does, and a screen reader then hears a tick.
+void TaskListView::selectRowAsCurrent(int row)
+{
+    selectionModel()->setCurrentIndex(model()->index(row, TaskListModel::CompletedColumn),
+                                      QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+void TaskListView::followCurrentRow(const QModelIndex &current)
+{
+    if (!current.isValid())
+        return;
+    if (current.column() != TaskListModel::CompletedColumn || !selectionModel()->isRowSelected(current.row(), {}))
+        selectRowAsCurrent(current.row());
+}
+
+// A list with rows always has a current row, and it is the selected one.
+void TaskListView::keepACurrentRow()
+{
+    if (model()->rowCount() == 0)
+        return;
+    const QModelIndex current = currentIndex();
+    if (current.isValid())
+        followCurrentRow(current);
+    else
+        selectRowAsCurrent(qBound(0, keptRow_, model()->rowCount() - 1));
+}
+
+void TaskListView::focusInEvent(QFocusEvent *event)
+{
+    QTableView::focusInEvent(event);
+    // The table says it has the focus; the row that is current is then said
+    // too, once the table's own announcement has gone out.
+    QMetaObject::invokeMethod(this, &TaskListView::announceCurrentCell, Qt::QueuedConnection);
+}
+
+void TaskListView::announceCurrentCell()
+{
+    if (!hasFocus() || !currentIndex().isValid() || !QAccessible::isActive())
+        return;
+    QAccessibleInterface *table = QAccessible::queryAccessibleInterface(this);
+    QAccessibleInterface *cell = table->tableInterface()->cellAt(currentIndex().row(), currentIndex().column());
+    QAccessibleEvent focus(this, QAccessible::Focus);
+    focus.setChild(table->indexOfChild(cell));
+    QAccessible::updateAccessibility(&focus);
+}
+
+void TaskListView::dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight, const QList<int> &roles)
+{
+    QTableView::dataChanged(topLeft, bottomRight, roles);
+    if (!roles.contains(Qt::CheckStateRole) || topLeft.column() != TaskListModel::CompletedColumn
+        || !QAccessible::isActive())
+        return;
+    // A tick is heard: the check cell tells that its state changed.
+    QAccessibleInterface *table = QAccessible::queryAccessibleInterface(this);
+    for (int row = topLeft.row(); row <= bottomRight.row(); ++row) {
+        QAccessible::State changed;
+        changed.checked = true;
+        QAccessibleStateChangeEvent event(table->tableInterface()->cellAt(row, TaskListModel::CompletedColumn), changed);
+        QAccessible::updateAccessibility(&event);
+    }
 }
 
 int TaskListView::selectedRow() const
@@ -104,18 +179,21 @@ void TaskListView::toggleSelectedRow()
 
 void TaskListView::rememberSelectedTask()
 {
-    const int row = selectedRow();
-    keptKey_ = row >= 0 ? model()->index(row, 0).data(TaskListModel::KeyRole).toString() : QString();
+    keptRow_ = selectedRow();
+    keptKey_ = keptRow_ >= 0 ? model()->index(keptRow_, 0).data(TaskListModel::KeyRole).toString() : QString();
     keptScroll_ = verticalScrollBar()->value();
 }
 
+// The task selected before stays selected; where it has gone, the row that
+// took its place does.
 void TaskListView::restoreSelectedTask()
 {
     auto *tasks = qobject_cast<TaskListModel *>(model());
     const int row = tasks && !keptKey_.isEmpty() ? tasks->rowOf(keptKey_) : -1;
     if (row >= 0)
-        selectionModel()->setCurrentIndex(model()->index(row, TaskListModel::TitleColumn),
-                                          QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        selectRowAsCurrent(row);
+    else
+        keepACurrentRow();
     verticalScrollBar()->setValue(keptScroll_);
 }
 

@@ -5,9 +5,11 @@
 // The main window's list of tasks: whole rows are selected (and follow the
 // pointer), the title column takes the width the list has, Space ticks the
 // selected task from any cell, and Tab leaves the list while the arrow keys
-// move in it. The selected task and the scroll position stay when the list
+// move in it. While it has rows one of them is selected, and it is the
+// current one; the selected task and the scroll position stay when the list
 // is read afresh. Assistive technology gets a table whose check cells tick
-// (TaskListAccessible).
+// (TaskListAccessible), hears the current row when the list takes the focus,
+// and hears each tick.
 class TaskListView : public QTableView {
     Q_OBJECT
 
@@ -16,8 +18,9 @@ public:
 
     void setModel(QAbstractItemModel *model) override;
 
-    // The selected row, or -1.
+    // The selected row, or -1. While the list has rows, one is selected.
     int selectedRow() const;
+    void selectTask(const QString &key);
 
 signals:
     void editRequested();   // a double click
@@ -27,13 +30,21 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight,
+                     const QList<int> &roles = QList<int>()) override;
 
 private:
     void toggleSelectedRow();
     void fitTitleColumn();
     void rememberSelectedTask();
     void restoreSelectedTask();
+    void selectRowAsCurrent(int row);
+    void followCurrentRow(const QModelIndex &current);
+    void keepACurrentRow();
+    void announceCurrentCell();
 
     QString keptKey_;
+    int keptRow_ = 0;
     int keptScroll_ = 0;
 };

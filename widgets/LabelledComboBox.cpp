@@ -11,4 +11,14 @@ LabelledComboBox::LabelledComboBox(QWidget *parent) : QComboBox(parent)
         return true;
     }();
     Q_UNUSED(accessible);
+    connect(this, &QComboBox::currentIndexChanged, this, &LabelledComboBox::announceChoice);
+}
+
+void LabelledComboBox::announceChoice()
+{
+    ++changesOfChoice_;
+    if (!QAccessible::isActive())
+        return;
+    QAccessibleTextCursorEvent moved(this, changesOfChoice_ % 2);
+    QAccessible::updateAccessibility(&moved);
 }

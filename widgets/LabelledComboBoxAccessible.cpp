@@ -76,6 +76,36 @@ QAccessibleInterface *LabelledComboBoxAccessible::focusChild() const
     return nullptr;
 }
 
+void *LabelledComboBoxAccessible::interface_cast(QAccessible::InterfaceType type)
+{
+    if (type == QAccessible::TextInterface)
+        return static_cast<QAccessibleTextInterface *>(this);
+    return QAccessibleWidget::interface_cast(type);
+}
+
+int LabelledComboBoxAccessible::cursorPosition() const
+{
+    const auto *box = qobject_cast<const LabelledComboBox *>(comboBox());
+    return box ? box->changesOfChoice() % 2 : 0;
+}
+
+QString LabelledComboBoxAccessible::text(int startOffset, int endOffset) const
+{
+    return comboBox()->currentText().mid(startOffset, endOffset - startOffset);
+}
+
+int LabelledComboBoxAccessible::characterCount() const
+{
+    return int(comboBox()->currentText().size());
+}
+
+QString LabelledComboBoxAccessible::attributes(int, int *startOffset, int *endOffset) const
+{
+    *startOffset = 0;
+    *endOffset = characterCount();
+    return {};
+}
+
 QStringList LabelledComboBoxAccessible::actionNames() const
 {
     return {showMenuAction(), pressAction()};

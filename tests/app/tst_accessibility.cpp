@@ -20,6 +20,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
@@ -93,6 +94,8 @@ private slots:
     void windowsOpenInsideTheScreen();
     void fixedDialogsScrollWhenTheScreenIsTooSmall();
     void noTextIsCutOffInALargerFont();
+    void unbrandedWindowIsNamed();
+    void editedTaskIsTheCurrentRowAfterTheDialog();
 
 private:
     WindowTestSetup setup_;
@@ -140,12 +143,18 @@ void TestAccessibility::checkCellActionTicksTheTask()
 
     QAccessibleInterface *check = table->cellAt(0, TaskListModel::CompletedColumn);
     QVERIFY(check->actionInterface());
-    QCOMPARE(check->actionInterface()->actionNames(), QStringList{QAccessibleActionInterface::toggleAction()});
-    check->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    // Lower case: screen readers on Linux speak the checked state of cells
+    // with a "toggle" action only.
+    QCOMPARE(check->actionInterface()->actionNames(), QStringList{"toggle"});
+    // Its text says the state, which a screen reader reads with the row.
+    QCOMPARE(check->text(QAccessible::Name), QString("Not completed"));
+    check->actionInterface()->doAction("toggle");
     QVERIFY(check->state().checked);
+    QCOMPARE(check->text(QAccessible::Name), QString("Completed"));
     QCOMPARE(TaskStore::readTask("a.tsk").completed, true);
     check->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
     QVERIFY(!check->state().checked);
+    QCOMPARE(check->text(QAccessible::Name), QString("Not completed"));
     QCOMPARE(TaskStore::readTask("a.tsk").completed, false);
     QVERIFY(table->isRowSelected(0)); // the action left the selection alone
 
@@ -182,9 +191,11 @@ void TestAccessibility::taskListChildrenFollowTheView()
 
     QVERIFY(QTest::qWaitForWindowActive(&window));
     list->setFocus();
+    // A click on the title makes the row current, through its check cell.
     list->setCurrentIndex(list->model()->index(1, TaskListModel::TitleColumn));
-    QCOMPARE(listAccess->focusChild(), title);
-    QVERIFY(title->state().focused);
+    QAccessibleInterface *check = table->cellAt(1, TaskListModel::CompletedColumn);
+    QCOMPARE(listAccess->focusChild(), check);
+    QVERIFY(check->state().focused);
     QVERIFY(listAccess->childAt(title->rect().center().x(), title->rect().center().y()) == title);
 
     TaskStore::writeTask({"b.tsk", "Pay the rent", false, "Low"}, "");
@@ -236,9 +247,17 @@ void TestAccessibility::controlsAreNamedByTheirLabels()
     QCOMPARE(priority->role(), QAccessible::ComboBox);
     QCOMPARE(priority->text(QAccessible::Name), QString("Task Priority"));
     QCOMPARE(priority->text(QAccessible::Value), QString("Low"));
+    // Its choice is also its text, whose caret moves with each new choice, so
+    // that a screen reader speaks it.
+    QAccessibleTextInterface *choice = priority->textInterface();
+    QVERIFY(choice);
+    QCOMPARE(choice->text(0, choice->characterCount()), QString("Low"));
+    const int caret = choice->cursorPosition();
     priorityCombo->setCurrentText("High");
     QCOMPARE(priority->text(QAccessible::Name), QString("Task Priority"));
     QCOMPARE(priority->text(QAccessible::Value), QString("High"));
+    QCOMPARE(choice->text(0, choice->characterCount()), QString("High"));
+    QVERIFY(choice->cursorPosition() != caret);
     // Its list of choices is its child, and its action opens that list.
     QCOMPARE(priority->child(0)->object(), priorityCombo->view());
     QCOMPARE(priority->indexOfChild(priority->child(0)), 0);
@@ -250,6 +269,9 @@ void TestAccessibility::controlsAreNamedByTheirLabels()
     QTRY_VERIFY(!priorityCombo->view()->isVisible());
     QCOMPARE(find<QLabel>(&task, "titleLabel")->buddy(), find<QWidget>(&task, "titleEdit"));
     QCOMPARE(accessible(find<QWidget>(&task, "detailsEdit"))->text(QAccessible::Name), QString("Task Details"));
+    // The check box is heard with its label and its own text.
+    QCOMPARE(accessible(find<QWidget>(&task, "completedCheck"))->text(QAccessible::Name),
+             QString("Task Status, Completed"));
 
     ScheduleDialog schedule;
     schedule.show();
@@ -304,6 +326,8 @@ void TestAccessibility::readableInADarkPalette()
         MainWindow window;
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
+        // The High row unselected, so that its own colours show.
+        find<QTableView>(&window, "taskList")->selectRow(1);
         saveScreenshot(window, "dark-main-window");
 
         // High rows: dark text on the pale yellow, at least 7:1.
@@ -364,23 +388,30 @@ void TestAccessibility::fixedDialogsScrollWhenTheScreenIsTooSmall()
     QVERIFY(area.contains(dialog.frameGeometry()));
     saveScreenshot(dialog, "task-dialog");
 
-    scrollToFit(&dialog, QSize(300, 200));
+    dialog.fitInto(QSize(300, 200));
     QCOMPARE(dialog.size(), QSize(300, 200));
     QVERIFY(dialog.findChild<QScrollArea *>());
     QCOMPARE(tabOrder(dialog), order);
+    // OK and Cancel stay in sight; the rest scrolls.
     auto *ok = find<QPushButton>(&dialog, "okButton");
-    QVERIFY(!wholeInWindow(ok));
-    // Tab scrolls to each control it reaches, OK among them.
+    auto *cancel = find<QPushButton>(&dialog, "cancelButton");
+    QVERIFY(wholeInWindow(ok));
+    QVERIFY(wholeInWindow(cancel));
+    QVERIFY(ok->x() + ok->width() <= cancel->x());
+    auto *wordWrap = find<QWidget>(&dialog, "wordWrapCheck");
+    QVERIFY(!wholeInWindow(wordWrap));
+    // Tab scrolls to each control it reaches.
     find<QWidget>(&dialog, "titleEdit")->setFocus();
-    for (int i = 0; i < order.size() && QApplication::focusWidget() != ok; ++i)
+    for (int i = 0; i < order.size() && QApplication::focusWidget() != wordWrap; ++i)
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), ok);
+    QCOMPARE(QApplication::focusWidget(), wordWrap);
+    QVERIFY(wholeInWindow(wordWrap));
     QVERIFY(wholeInWindow(ok));
 
     // With room enough the dialog is whole again, its controls where they were.
-    scrollToFit(&dialog, full);
+    dialog.fitInto(full);
     QCOMPARE(dialog.size(), full);
-    QCOMPARE(find<QWidget>(&dialog, "cancelButton")->mapTo(&dialog, QPoint(0, 0)), QPoint(551, 379 + 22));
+    QCOMPARE(cancel->mapTo(&dialog, QPoint(0, 0)), QPoint(551, 379 + 22));
     QCOMPARE(tabOrder(dialog), order);
 }
 
@@ -404,6 +435,37 @@ void TestAccessibility::noTextIsCutOffInALargerFont()
         }
     }
     QApplication::setFont(original);
+}
+
+// Without a caption the window still has a name for screen readers; the
+// caption stays empty on screen.
+void TestAccessibility::unbrandedWindowIsNamed()
+{
+    MainWindow window;
+    QCOMPARE(window.windowTitle(), QString());
+    QCOMPARE(accessible(&window)->text(QAccessible::Name), QString("Todo List"));
+}
+
+void TestAccessibility::editedTaskIsTheCurrentRowAfterTheDialog()
+{
+    for (const char *key : {"a.tsk", "b.tsk", "c.tsk"})
+        TaskStore::writeTask({key, key, false, "Low"}, "");
+    MainWindow window;
+    window.show();
+    auto *list = find<QTableView>(&window, "taskList");
+    list->selectRow(1);
+    onNextModal([](QWidget *dialog) { find<QPushButton>(dialog, "okButton")->click(); });
+    find<QAction>(&window, "editTaskAction")->trigger();
+    QCOMPARE(list->currentIndex().row(), 1);
+    QCOMPARE(list->selectionModel()->selectedRows().first().row(), 1);
+    // A new task is the current one once made.
+    onNextModal([](QWidget *dialog) {
+        find<QLineEdit>(dialog, "titleEdit")->setText("New one");
+        find<QPushButton>(dialog, "okButton")->click();
+    });
+    find<QAction>(&window, "newTaskAction")->trigger();
+    QCOMPARE(window.taskModel()->rows().at(list->currentIndex().row()).title, QString("New one"));
+    QCOMPARE(list->selectionModel()->selectedRows().first().row(), list->currentIndex().row());
 }
 
 QTEST_MAIN(TestAccessibility)

@@ -170,7 +170,9 @@ void TestMainWindow::listsTasksFromTheFolder()
     QVERIFY(window.taskModel()->data(first, Qt::DisplayRole).isNull());
     QCOMPARE(window.taskModel()->data(first, Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
     QVERIFY(window.taskModel()->flags(first) & Qt::ItemIsUserCheckable);
-    QVERIFY(listOf(window)->selectionModel()->selectedRows().isEmpty());
+    // A list with rows has a current row, and it is the selected one.
+    QCOMPARE(listOf(window)->selectionModel()->selectedRows(), QModelIndexList{first});
+    QCOMPARE(listOf(window)->currentIndex(), first);
 }
 
 void TestMainWindow::windowLayout()
@@ -232,6 +234,7 @@ void TestMainWindow::highRowsArePaleYellowUnlessSelected()
         return list->viewport()->grab().toImage().pixelColor(cell.right() - 4, cell.center().y());
     };
     const QColor paleYellow(246, 255, 102);
+    selectRow(window, 1);
     QCOMPARE(pixel(0), paleYellow);
     QVERIFY(pixel(1) != paleYellow);
     selectRow(window, 0);
@@ -387,6 +390,7 @@ void TestMainWindow::deleteTask()
     addTask("b.tsk", "B", false, "Low");
     MainWindow window;
     // Nothing selected: nothing happens.
+    listOf(window)->clearSelection();
     action(window, "deleteTaskAction")->trigger();
     QCOMPARE(titles(window), (QStringList{"A", "B"}));
 
@@ -395,7 +399,9 @@ void TestMainWindow::deleteTask()
     QCOMPARE(titles(window), QStringList{"B"});
     QVERIFY(!QFile::exists(setup_.folder().path("Tasks/a.tsk")));
     QVERIFY(!QFile::exists(setup_.folder().path("Tasks/a.tsk.des")));
-    QVERIFY(listOf(window)->selectionModel()->selectedRows().isEmpty());
+    // The row that took the deleted one's place is the current one.
+    QCOMPARE(listOf(window)->selectionModel()->selectedRows().size(), 1);
+    QCOMPARE(listOf(window)->selectionModel()->selectedRows().first().row(), 0);
 
     // The Delete key in the list, whatever the modifiers.
     selectRow(window, 0);
@@ -470,8 +476,8 @@ void TestMainWindow::hotTrackSelectsTheRowUnderThePointer()
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     moveMouse(window, cellCentre(window, 1));
-    QTRY_COMPARE(listOf(window)->selectionModel()->selectedRows().size(), 1);
-    QCOMPARE(listOf(window)->selectionModel()->selectedRows().first().row(), 1);
+    QTRY_COMPARE(listOf(window)->selectionModel()->selectedRows().first().row(), 1);
+    QCOMPARE(listOf(window)->selectionModel()->selectedRows().size(), 1);
     moveMouse(window, cellCentre(window, 0, TaskListModel::PriorityColumn));
     QTRY_COMPARE(listOf(window)->selectionModel()->selectedRows().first().row(), 0);
 }
