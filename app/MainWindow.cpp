@@ -3,6 +3,7 @@
 #include "ui_MainWindow.h"
 
 #include "app/PopUpReminder.h"
+#include "app/ReminderNotification.h"
 #include "app/TrayIcon.h"
 #include "dialogs/ScheduleDialog.h"
 #include "dialogs/SummaryWindow.h"
@@ -44,6 +45,10 @@ LinkStyle designedTaskDialogLink()
     return style;
 }
 
+// How long a window may take to get the focus before the reminder says
+// where it is.
+constexpr int kFrontCheckMs = 1000;
+
 bool askToQuit()
 {
     return MessageBox::confirm(QStringLiteral("Are you sure you want to quit?"));
@@ -77,6 +82,7 @@ MainWindow::MainWindow(QWidget *parent)
 
     tray_ = new TrayIcon(icon, QStringLiteral("Todo List"), this);
     reminder_ = new PopUpReminder(this);
+    notification_ = new ReminderNotification(this);
     connectCommands();
 
     centreOnScreen();
@@ -103,8 +109,9 @@ void MainWindow::connectCommands()
     connect(ui_->summaryAction, &QAction::triggered, this, reportingErrors(this, &MainWindow::showSummary));
     connect(ui_->scheduleAction, &QAction::triggered, this, reportingErrors(this, &MainWindow::showSchedule));
     connect(qApp, &QGuiApplication::commitDataRequest, this, &MainWindow::commitData);
-    connect(tray_, &TrayIcon::doubleClicked, this, reportingErrors(this, &MainWindow::bringToFront));
-    connect(reminder_, &PopUpReminder::timeout, this, reportingErrors(this, &MainWindow::bringToFront));
+    connect(tray_, &TrayIcon::doubleClicked, this, [this] { bringToFront(); });
+    connect(reminder_, &PopUpReminder::timeout, this, &MainWindow::popUpReminder);
+    connect(notification_, &ReminderNotification::openRequested, this, &MainWindow::bringToFront);
 }
 
 // What the window shows from the start: the tray icon, the tasks, the
@@ -218,12 +225,33 @@ void MainWindow::loadReminderSchedule()
     reminder_->apply(schedule.intervalMinutes, schedule.enabled);
 }
 
-void MainWindow::bringToFront()
+void MainWindow::bringToFront(const QByteArray &activationToken)
+{
+    const bool wayland = QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+    if (wayland && !activationToken.isEmpty()) {
+        // Qt hands the token to the compositor at the next activation.
+        qputenv("XDG_ACTIVATION_TOKEN", activationToken);
+    } else if (wayland && qEnvironmentVariableIsEmpty("XDG_ACTIVATION_TOKEN") && isVisible()
+               && !QApplication::activeModalWidget()) {
+        // No token: a window mapped anew comes to the front.
+        hide();
+    }
+    show();
+    showNormal();
+    raise();
+    activateWindow();
+}
+
+void MainWindow::popUpReminder()
 {
     show();
     showNormal();
     raise();
     activateWindow();
+    QTimer::singleShot(kFrontCheckMs, this, [this] {
+        if (!isActiveWindow())
+            notification_->show();
+    });
 }
 
 void MainWindow::loadBranding()
@@ -248,6 +276,9 @@ void MainWindow::showContextMenu(const QPoint &position)
 void MainWindow::changeEvent(QEvent *event)
 {
     QMainWindow::changeEvent(event);
+    // The user has the window: the reminder's notification has done its job.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && notification_->isShown())
+        notification_->withdraw();
     // A minimised window lives on as its tray icon; where the desktop has no
     // notification area it stays an ordinary minimised window.
     if (event->type() == QEvent::WindowStateChange && isMinimized() && tray_->isShown())

@@ -13,6 +13,7 @@ class DetailsTip;
 class FolderWatcher;
 class PopUpReminder;
 class QMenu;
+class ReminderNotification;
 class QSessionManager;
 class TaskListModel;
 class TaskListSync;
@@ -34,8 +35,14 @@ public:
     void loadBranding();
     // How the task dialog shows the distributor's third link.
     const LinkStyle &taskDialogLinkStyle() const { return taskDialogLink_; }
-    // Shows the window at normal size, in front and active.
-    void bringToFront();
+    // Shows the window at normal size, in front and active, as the user asked
+    // (the tray, a second start, the reminder's notification). On Wayland a
+    // window takes the focus with the activation token its asker got; without
+    // one it is mapped anew, which also undoes a minimise the compositor made.
+    void bringToFront(const QByteArray &activationToken = QByteArray());
+    // The reminder: the window comes back as far as the desktop lets it; where
+    // it did not get to the front, a notification says it is there.
+    void popUpReminder();
     // Ends the program at once, without asking: asked from outside (a
     // signal). What can be written is written; errors are not shown.
     void endNow();
@@ -51,6 +58,7 @@ public:
     TaskListModel *taskModel() const { return model_; }
     TaskListSync *taskSync() const { return sync_; }
     PopUpReminder *reminder() const { return reminder_; }
+    ReminderNotification *notification() const { return notification_; }
     DetailsTip *detailsTip() const { return tip_; }
 
 signals:
@@ -78,6 +86,7 @@ private:
     DetailsTip *tip_ = nullptr;
     TrayIcon *tray_ = nullptr;
     PopUpReminder *reminder_ = nullptr;
+    ReminderNotification *notification_ = nullptr;
     FolderWatcher *folderWatcher_ = nullptr;
     LinkStyle taskDialogLink_;
     bool endingNow_ = false;

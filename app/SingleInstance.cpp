@@ -10,7 +10,20 @@
 namespace {
 
 constexpr int kAnswerMs = 3000;
-const QByteArray kShowRequest = QByteArrayLiteral("show\n");
+const QByteArray kShowRequest = QByteArrayLiteral("show");
+// An activation token is a short printable string; anything else is dropped.
+constexpr qsizetype kMaxTokenLength = 512;
+
+QByteArray validToken(const QByteArray &token)
+{
+    if (token.size() > kMaxTokenLength)
+        return {};
+    for (const char c : token) {
+        if (c < '!' || c > '~')
+            return {};
+    }
+    return token;
+}
 
 // The same for every start on one folder by one user, whatever path led there.
 QString nameFor(const QString &dataFolder)
@@ -31,15 +44,19 @@ SingleInstance::SingleInstance(const QString &dataFolder, QObject *parent)
         while (QLocalSocket *socket = server_.nextPendingConnection()) {
             connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
             connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
-                if (socket->readAll().contains(kShowRequest))
-                    emit activationRequested();
+                while (socket->canReadLine()) {
+                    const QByteArray request = socket->readLine(kMaxTokenLength + 64);
+                    if (request.startsWith(kShowRequest))
+                        emit activationRequested(validToken(request.mid(kShowRequest.size()).trimmed()));
+                }
             });
         }
     });
 }
 
-bool SingleInstance::claim()
+bool SingleInstance::claim(const QByteArray &activationToken)
 {
+    activationToken_ = validToken(activationToken);
     if (askRunningInstanceIfAny())
         return false;
     listen();
@@ -72,7 +89,7 @@ bool SingleInstance::askRunningInstance()
     socket.connectToServer(name_);
     if (!socket.waitForConnected(kAnswerMs))
         return false;
-    socket.write(kShowRequest);
+    socket.write(kShowRequest + (activationToken_.isEmpty() ? QByteArray() : ' ' + activationToken_) + '\n');
     const bool sent = socket.waitForBytesWritten(kAnswerMs);
     socket.disconnectFromServer();
     return sent;

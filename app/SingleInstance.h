@@ -16,14 +16,17 @@ public:
     explicit SingleInstance(const QString &dataFolder, QObject *parent = nullptr);
 
     // True when this process is now the one that runs for the folder; false
-    // when another one runs and has been asked to come to the front.
-    bool claim();
+    // when another one runs and has been asked to come to the front. The
+    // launcher's activation token, if any, goes with the request, so that the
+    // running window may take the focus.
+    bool claim(const QByteArray &activationToken = QByteArray());
     // False when claim() let this process run beside a copy that hangs.
     bool holdsLock() const { return lock_.isLocked(); }
 
 signals:
-    // A later start for the same folder wants the window shown.
-    void activationRequested();
+    // A later start for the same folder wants the window shown; the token
+    // (possibly empty) came from its launcher.
+    void activationRequested(const QByteArray &activationToken);
 
 private:
     bool askRunningInstanceIfAny();
@@ -31,6 +34,7 @@ private:
     void listen();
 
     QString name_;
+    QByteArray activationToken_;
     QLockFile lock_;
     QLocalServer server_;
 };

@@ -13,9 +13,13 @@ int main(int argc, char **argv)
     TodoApplication::setIdentity();
     if (const std::optional<int> exitCode = handleCommandLine(argc, argv))
         return *exitCode;
+    // The launcher's token, read before Qt takes it for this process's own
+    // first window: a second start hands it to the running window.
+    const QByteArray launchToken = qEnvironmentVariableIsSet("XDG_ACTIVATION_TOKEN") ? qgetenv("XDG_ACTIVATION_TOKEN")
+                                                                                    : qgetenv("DESKTOP_STARTUP_ID");
     TodoApplication app(argc, argv);
     SingleInstance instance(DataFolder::path());
-    if (!instance.claim())
+    if (!instance.claim(launchToken))
         return 0; // the running copy shows its window instead
     // Holding the folder's lock, nothing of ours in it is being written now.
     if (instance.holdsLock())

@@ -23,10 +23,16 @@ void TestSingleInstance::secondStartOnAFolderShowsTheFirst()
     SingleInstance first(folder.path());
     QVERIFY(first.claim());
     QSignalSpy shown(&first, &SingleInstance::activationRequested);
-    // The same folder by another path is the same folder.
+    // The same folder by another path is the same folder; the launcher's
+    // activation token goes along, and nothing but a token does.
     SingleInstance second(folder.path() + "/./");
-    QVERIFY(!second.claim());
+    QVERIFY(!second.claim("gnome-shell/todolist/2-4-_TIME1234"));
     QTRY_COMPARE(shown.count(), 1);
+    QCOMPARE(shown.first().first().toByteArray(), QByteArray("gnome-shell/todolist/2-4-_TIME1234"));
+    SingleInstance third(folder.path());
+    QVERIFY(!third.claim("bad token\nshow"));
+    QTRY_COMPARE(shown.count(), 2);
+    QCOMPARE(shown.last().first().toByteArray(), QByteArray());
 }
 
 void TestSingleInstance::otherFoldersRunOnTheirOwn()
