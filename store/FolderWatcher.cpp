@@ -1,11 +1,12 @@
 #include "store/FolderWatcher.h"
 
 #include "store/DataFolder.h"
-#include "store/FileReplacement.h"
+#include "store/TaskStore.h"
 
 #include <QFile>
 #include <QSocketNotifier>
 
+#include <algorithm>
 #include <cerrno>
 #include <sys/inotify.h>
 #include <unistd.h>
@@ -51,6 +52,14 @@ void FolderWatcher::watchTasksFolder()
                                       kTasksEvents | IN_ONLYDIR);
 }
 
+void FolderWatcher::startTasksSettle()
+{
+    if (!tasksSettle_.isActive())
+        tasksWaiting_.start();
+    const qint64 left = kLongestWaitMs - tasksWaiting_.elapsed();
+    tasksSettle_.start(int(std::clamp<qint64>(left, 0, kSettleMs)));
+}
+
 void FolderWatcher::settleTasks()
 {
     if (rescanNeeded_) {
@@ -79,24 +88,25 @@ void FolderWatcher::readEvents()
                 // Events were lost: look at everything again.
                 watchTasksFolder();
                 rescanNeeded_ = true;
-                tasksSettle_.start();
+                startTasksSettle();
                 settingsSettle_.start();
             } else if (event->wd == tasksWatch_) {
                 if (event->mask & (IN_DELETE_SELF | IN_MOVE_SELF | IN_IGNORED)) {
                     tasksWatch_ = -1;
                     rescanNeeded_ = true;
-                } else if (event->len > 0 && !FileReplacement::isTemporaryName(QByteArrayView(event->name, qstrlen(event->name)))) {
-                    changedNames_.insert(QFile::decodeName(event->name));
+                } else if (QString name = event->len > 0 ? QFile::decodeName(event->name) : QString();
+                           TaskStore::taskOfFileName(name)) {
+                    changedNames_.insert(std::move(name));
                 } else {
                     continue;
                 }
-                tasksSettle_.start();
+                startTasksSettle();
             } else if (event->wd == dataWatch_ && event->len > 0) {
                 if (qstricmp(event->name, DataFolder::kTasksName) == 0) {
                     // The Tasks folder itself came, went or was replaced.
                     watchTasksFolder();
                     rescanNeeded_ = true;
-                    tasksSettle_.start();
+                    startTasksSettle();
                 } else if (qstricmp(event->name, DataFolder::kConfigName) == 0) {
                     settingsSettle_.start();
                 }

@@ -2,6 +2,21 @@
 
 #include <algorithm>
 
+namespace {
+
+bool byKey(const TaskRecord &a, const TaskRecord &b)
+{
+    return a.key < b.key;
+}
+
+// Only a details file's copy is listed under a name ending in ".des".
+bool isDetailsCopy(const QString &key)
+{
+    return key.endsWith(QLatin1StringView(".des"));
+}
+
+} // namespace
+
 QList<TaskRecord> TaskFolderCache::reload()
 {
     return read(false);
@@ -15,6 +30,7 @@ QList<TaskRecord> TaskFolderCache::rescan()
 QList<TaskRecord> TaskFolderCache::read(bool onlyChanged)
 {
     QHash<QString, Entry> next;
+    QSet<QString> copies;
     QList<TaskRecord> tasks;
     // A rescan takes the files' status before reading any, so that a change
     // during the read is seen again by the next look; a reload takes it from
@@ -22,7 +38,14 @@ QList<TaskRecord> TaskFolderCache::read(bool onlyChanged)
     const QList<TaskStore::TaskFile> files = TaskStore::listTaskFiles(onlyChanged);
     next.reserve(files.size());
     tasks.reserve(files.size());
+    QSet<QString> listed;
     for (const TaskStore::TaskFile &file : files) {
+        if (file.isDetailsCopy)
+            listed.insert(file.key);
+    }
+    for (const TaskStore::TaskFile &file : files) {
+        if (file.isDetailsCopy)
+            continue;
         const auto known = entries_.constFind(file.key);
         Entry entry;
         if (onlyChanged && known != entries_.cend() && known->status == file.status) {
@@ -31,41 +54,103 @@ QList<TaskRecord> TaskFolderCache::read(bool onlyChanged)
             entry.status = file.status;
             entry.task = TaskStore::readTask(file.key, onlyChanged ? nullptr : &entry.status);
         }
+        if (TaskStore::isConflictCopy(file.key)) {
+            copies.insert(file.key);
+            for (const QString &details : TaskStore::detailsCopyNames(file.key)) {
+                // The first details copy there is belongs to this entry.
+                if (listed.remove(details))
+                    break;
+            }
+        }
         tasks.append(entry.task);
         next.insert(file.key, std::move(entry));
     }
+    // What is left of the details copies are entries of their own, showing
+    // their task's profile.
+    for (const TaskStore::TaskFile &file : files) {
+        if (!listed.contains(file.key))
+            continue;
+        const auto task = next.constFind(TaskStore::taskKeyOf(file.key));
+        Entry entry{file.status, task != next.cend() ? task->task : TaskStore::readTask(file.key)};
+        entry.task.key = file.key;
+        copies.insert(file.key);
+        tasks.append(entry.task);
+        next.insert(file.key, std::move(entry));
+    }
+    if (!listed.isEmpty())
+        std::sort(tasks.begin(), tasks.end(), byKey);
     entries_ = std::move(next);
+    copies_ = std::move(copies);
     return tasks;
+}
+
+QStringList TaskFolderCache::copiesOf(const QString &taskKey) const
+{
+    QStringList keys;
+    for (const QString &key : copies_) {
+        if (TaskStore::taskKeyOf(key) == taskKey)
+            keys.append(key);
+    }
+    return keys;
 }
 
 TaskFolderCache::Changes TaskFolderCache::refresh(const QSet<QString> &names)
 {
-    QSet<QString> profiles;
+    // The entries to look at, and those whose details to show afresh.
+    QSet<QString> keys;
     QSet<QString> details;
     for (const QString &name : names) {
-        if (const std::optional<TaskStore::TaskFileName> file = TaskStore::taskOfFileName(name))
-            (file->isDetails ? details : profiles).insert(file->key);
+        const std::optional<TaskStore::TaskFileName> file = TaskStore::taskOfFileName(name);
+        if (!file)
+            continue;
+        const bool isCopy = TaskStore::isConflictCopy(name);
+        if (file->isDetails)
+            details.insert(file->key);
+        else
+            keys.insert(name);
+        if (isCopy) {
+            // A details copy pairs with its profile file's copy, or is an
+            // entry of its own when there is none or it is outranked.
+            for (const QString &copy : TaskStore::detailsCopyNames(file->key))
+                keys.insert(copy);
+        } else {
+            // Copies show their task's details or title.
+            for (const QString &copy : copiesOf(file->key))
+                (file->isDetails ? details : keys).insert(copy);
+        }
     }
     Changes changes;
-    for (const QString &key : std::as_const(profiles)) {
+    for (const QString &key : std::as_const(keys)) {
         const auto known = entries_.find(key);
         const std::optional<FileStatus> status = TaskStore::taskFileStatus(key);
         if (!status) {
             if (known != entries_.end()) {
                 entries_.erase(known);
+                copies_.remove(key);
                 changes.removed.append(key);
             }
             continue;
         }
-        if (known != entries_.end() && known->status == *status)
+        // A details copy's title is its task's, which may have changed
+        // whatever its own status.
+        if (known != entries_.end() && known->status == *status && !isDetailsCopy(key))
             continue;
         // The status is the one taken before the read, so that a change
         // during the read is seen again by the next look.
         Entry entry{*status, TaskStore::readTask(key)};
+        if (known != entries_.end() && known->task == entry.task && isDetailsCopy(key)) {
+            // Only its own file, its details, changed.
+            if (known->status != entry.status)
+                details.insert(key);
+            known->status = entry.status;
+            continue;
+        }
         changes.changed.append(entry.task);
         entries_.insert(key, std::move(entry));
+        if (TaskStore::isConflictCopy(key))
+            copies_.insert(key);
     }
-    // A task whose row is new or changed shows its details afresh anyway.
+    // An entry that is new or changed shows its details afresh anyway.
     QSet<QString> changedKeys;
     for (const TaskRecord &task : std::as_const(changes.changed))
         changedKeys.insert(task.key);
@@ -73,8 +158,7 @@ TaskFolderCache::Changes TaskFolderCache::refresh(const QSet<QString> &names)
         if (entries_.contains(key) && !changedKeys.contains(key))
             changes.detailsChanged.append(key);
     }
-    std::sort(changes.changed.begin(), changes.changed.end(),
-              [](const TaskRecord &a, const TaskRecord &b) { return a.key < b.key; });
+    std::sort(changes.changed.begin(), changes.changed.end(), byKey);
     std::sort(changes.removed.begin(), changes.removed.end());
     std::sort(changes.detailsChanged.begin(), changes.detailsChanged.end());
     return changes;

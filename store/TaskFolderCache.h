@@ -7,26 +7,27 @@
 #include <QSet>
 #include <QStringList>
 
-// The tasks of the Tasks folder as last read, with each profile file's
-// status (name, size, modification time, inode), so that a later look
-// re-reads only what changed. It keeps no file's bytes.
+// The entries of the Tasks folder's list as last read (tasks, and conflict
+// copies of details files listed on their own, see TaskStore), with the
+// status (name, size, modification time, inode) of the file each stands on,
+// so that a later look re-reads only what changed. It keeps no file's bytes.
 class TaskFolderCache {
 public:
     // What changed since the last look, in key order.
     struct Changes {
-        QList<TaskRecord> changed;  // new tasks, and tasks whose profile changed
-        QStringList removed;        // keys of tasks that are gone
-        QStringList detailsChanged; // keys of known tasks whose details file changed
+        QList<TaskRecord> changed;  // new entries, and entries whose profile changed
+        QStringList removed;        // keys of entries that are gone
+        QStringList detailsChanged; // keys of known entries whose details may have changed
 
         bool isEmpty() const { return changed.isEmpty() && removed.isEmpty() && detailsChanged.isEmpty(); }
     };
 
-    // Every task in key order; reads every profile file.
+    // Every entry in key order; reads every profile file.
     QList<TaskRecord> reload();
-    // Every task in key order; lists the folder, and reads only the profile
+    // Every entry in key order; lists the folder, and reads only the profile
     // files whose status changed.
     QList<TaskRecord> rescan();
-    // Looks only at the tasks these names in the Tasks folder belong to.
+    // Looks only at the entries these names in the Tasks folder concern.
     Changes refresh(const QSet<QString> &names);
     // The program wrote this task's profile file itself: take it as read.
     void noteWritten(const QString &key, bool completed);
@@ -38,6 +39,9 @@ private:
     };
 
     QList<TaskRecord> read(bool onlyChanged);
+    // The conflict copies listed of this task.
+    QStringList copiesOf(const QString &taskKey) const;
 
     QHash<QString, Entry> entries_;
+    QSet<QString> copies_; // the keys of entries that are conflict copies
 };

@@ -2,6 +2,7 @@
 
 #include "store/AppError.h"
 #include "store/Clock.h"
+#include "store/ConflictName.h"
 #include "store/DataFolder.h"
 #include "store/FileReplacement.h"
 #include "store/ProfileFile.h"
@@ -33,6 +34,27 @@ bool hasTaskSuffix(const char *name, size_t length)
     return length >= 4 && qstrnicmp(name + length - 4, 4, kTaskSuffix.data(), 4) == 0;
 }
 
+// Lock files, partial downloads and backups of sync tools, office suites and
+// editors ("~$name", "~syncthing~name.tmp", ".~lock.name#", ".#name").
+bool isToolsOwnName(QStringView name)
+{
+    return name.startsWith(QLatin1Char('~')) || name.startsWith(QLatin1StringView(".~"))
+        || name.startsWith(QLatin1StringView(".#"));
+}
+
+bool isProfileName(QStringView name)
+{
+    return name.size() > kTaskSuffix.size() && name.endsWith(kTaskSuffix, Qt::CaseInsensitive)
+        && !isToolsOwnName(name);
+}
+
+// A name the listing may take for a details file's conflict copy.
+bool mayBeDetailsCopy(const char *name, size_t length)
+{
+    return length > 4 && std::memcmp(name + length - 4, kDetailsSuffix.data(), 4) == 0
+        && ::memmem(name, length, "conflict", 8) != nullptr;
+}
+
 // Folders and links that lead out of the folder are no tasks. Fills in the
 // file's status (of the link's target for a link) when asked for.
 bool isTaskEntry(int folderFd, const QByteArray &folder, const dirent *entry, FileStatus *status)
@@ -45,6 +67,39 @@ bool isTaskEntry(int folderFd, const QByteArray &folder, const dirent *entry, Fi
     if (status)
         *status = FileIo::statusOf(info);
     return entry->d_type == DT_REG || !FileIo::leadsOutside(folder + '/' + entry->d_name, DataFolder::tasksFolder());
+}
+
+// The status of a file of the Tasks folder that the program may read: not a
+// folder, not a link out of the folder or to nowhere.
+std::optional<FileStatus> fileStatus(const QString &name)
+{
+    const QByteArray path = QFile::encodeName(profilePath(name));
+    struct stat info {};
+    if (::stat(path.constData(), &info) != 0 || S_ISDIR(info.st_mode)
+        || FileIo::leadsOutside(path, DataFolder::tasksFolder()))
+        return std::nullopt;
+    return FileIo::statusOf(info);
+}
+
+// The details copy a profile file's copy shows, when there is one.
+std::optional<QString> pairedDetails(const QString &profileCopy)
+{
+    for (const QString &name : detailsCopyNames(profileCopy)) {
+        if (fileStatus(name))
+            return name;
+    }
+    return std::nullopt;
+}
+
+// The file whose bytes are the details a key of the list shows.
+QString detailsFileOf(const QString &key)
+{
+    if (const std::optional<ConflictCopy> copy = conflictCopyOf(key)) {
+        if (copy->isDetails)
+            return key;
+        return pairedDetails(key).value_or(copy->taskKey + kDetailsSuffix);
+    }
+    return key + kDetailsSuffix;
 }
 
 } // namespace
@@ -68,16 +123,23 @@ QList<TaskFile> listTaskFiles(bool withStatus)
     QList<TaskFile> files;
     while (const dirent *entry = ::readdir(dir)) {
         const size_t length = std::strlen(entry->d_name);
+        const bool isDetailsCopy = !hasTaskSuffix(entry->d_name, length) && mayBeDetailsCopy(entry->d_name, length);
         FileStatus status;
-        if (!hasTaskSuffix(entry->d_name, length)
-            || !isTaskEntry(::dirfd(dir), folder, entry, withStatus ? &status : nullptr))
+        if ((!isDetailsCopy && !hasTaskSuffix(entry->d_name, length))
+            || !isTaskEntry(::dirfd(dir), folder, entry, withStatus || isDetailsCopy ? &status : nullptr))
             continue;
         // A name that is not valid text in the locale's encoding could not be
         // opened again by its decoded name, so it is no task of ours.
         const QByteArray name(entry->d_name, qsizetype(length));
         QString key = QFile::decodeName(name);
-        if (QFile::encodeName(key) == name)
-            files.append({std::move(key), status});
+        if (QFile::encodeName(key) != name || isToolsOwnName(key))
+            continue;
+        if (isDetailsCopy) {
+            const std::optional<ConflictCopy> copy = conflictCopyOf(key);
+            if (!copy || !copy->isDetails)
+                continue;
+        }
+        files.append({std::move(key), status, isDetailsCopy});
     }
     ::closedir(dir);
     std::sort(files.begin(), files.end(), [](const TaskFile &a, const TaskFile &b) { return a.key < b.key; });
@@ -86,38 +148,95 @@ QList<TaskFile> listTaskFiles(bool withStatus)
 
 std::optional<FileStatus> taskFileStatus(const QString &key)
 {
-    const QByteArray path = QFile::encodeName(profilePath(key));
-    struct stat info {};
-    if (!hasTaskSuffix(path.constData(), size_t(path.size())) || ::stat(path.constData(), &info) != 0
-        || S_ISDIR(info.st_mode) || FileIo::leadsOutside(path, DataFolder::tasksFolder()))
+    if (isProfileName(key))
+        return fileStatus(key);
+    const std::optional<ConflictCopy> copy = conflictCopyOf(key);
+    if (!copy || !copy->isDetails)
         return std::nullopt;
-    return FileIo::statusOf(info);
+    const std::optional<FileStatus> status = fileStatus(key);
+    // The details of a profile file's copy are no entry of their own.
+    if (status && fileStatus(copy->profileCopy) && pairedDetails(copy->profileCopy) == key)
+        return std::nullopt;
+    return status;
 }
 
 std::optional<TaskFileName> taskOfFileName(const QString &name)
 {
-    if (name.endsWith(kTaskSuffix, Qt::CaseInsensitive) && name.size() > kTaskSuffix.size())
+    if (isProfileName(name))
         return TaskFileName{name, false};
-    if (name.endsWith(kDetailsSuffix)) {
+    if (name.endsWith(kDetailsSuffix) && !isToolsOwnName(name)) {
         const QString key = name.chopped(kDetailsSuffix.size());
-        if (key.endsWith(kTaskSuffix, Qt::CaseInsensitive) && key.size() > kTaskSuffix.size())
+        if (isProfileName(key))
             return TaskFileName{key, true};
+        if (const std::optional<ConflictCopy> copy = conflictCopyOf(name))
+            return TaskFileName{copy->profileCopy, true};
     }
     return std::nullopt;
+}
+
+std::optional<ConflictCopy> conflictCopyOf(const QString &name)
+{
+    if (isToolsOwnName(name))
+        return std::nullopt;
+    const bool isDetails = name.endsWith(kDetailsSuffix);
+    QStringView profile(name);
+    QStringView detailsMarks;
+    if (isDetails) {
+        const ConflictName::Split split = ConflictName::splitMarks(profile.chopped(kDetailsSuffix.size()));
+        profile = split.original;
+        detailsMarks = split.marks;
+    }
+    if (profile.size() <= kTaskSuffix.size() || !profile.endsWith(kTaskSuffix, Qt::CaseInsensitive))
+        return std::nullopt;
+    const QString suffix = profile.last(kTaskSuffix.size()).toString();
+    const ConflictName::Split split = ConflictName::splitMarks(profile.chopped(kTaskSuffix.size()));
+    if (split.marks.isEmpty() && detailsMarks.isEmpty())
+        return std::nullopt;
+    const QString original = split.original.toString();
+    return ConflictCopy{original + suffix, original + split.marks.toString() + detailsMarks.toString() + suffix,
+                        isDetails};
+}
+
+bool isConflictCopy(const QString &key)
+{
+    return conflictCopyOf(key).has_value();
+}
+
+QString taskKeyOf(const QString &key)
+{
+    const std::optional<ConflictCopy> copy = conflictCopyOf(key);
+    return copy ? copy->taskKey : key;
+}
+
+QStringList detailsCopyNames(const QString &profileCopy)
+{
+    const std::optional<ConflictCopy> copy = conflictCopyOf(profileCopy);
+    if (!copy || copy->isDetails)
+        return {};
+    // "<task><marks>.tsk" -> "<task>.tsk<marks>.des", then "<task><marks>.tsk.des".
+    const qsizetype stem = copy->taskKey.size() - kTaskSuffix.size();
+    const QString marks = profileCopy.sliced(stem, profileCopy.size() - copy->taskKey.size());
+    return {copy->taskKey + marks + kDetailsSuffix, profileCopy + kDetailsSuffix};
 }
 
 QStringList enumerateTasks()
 {
     QStringList keys;
-    for (const TaskFile &file : listTaskFiles(false))
-        keys.append(file.key);
+    for (const TaskFile &file : listTaskFiles(false)) {
+        if (!file.isDetailsCopy)
+            keys.append(file.key);
+    }
     return keys;
 }
 
 TaskRecord readTask(const QString &key, FileStatus *status)
 {
-    const ProfileSnapshot profile(
-        FileIo::tryReadBytesInside(profilePath(key), DataFolder::tasksFolder(), nullptr, status).value_or(QByteArray()));
+    // A details file's copy shows its task's profile, a profile file its own.
+    const std::optional<ConflictCopy> copy = isProfileName(key) ? std::nullopt : conflictCopyOf(key);
+    const QString profileFile = copy ? copy->taskKey : key;
+    const ProfileSnapshot profile(FileIo::tryReadBytesInside(profilePath(profileFile), DataFolder::tasksFolder(),
+                                                             nullptr, status)
+                                      .value_or(QByteArray()));
     TaskRecord task;
     task.key = key;
     task.title = profile.readString(kSection, kTitle, QString());
@@ -128,13 +247,14 @@ TaskRecord readTask(const QString &key, FileStatus *status)
 
 QByteArray readDetails(const QString &key)
 {
+    const QString path = profilePath(detailsFileOf(key));
     int error = 0;
-    if (std::optional<QByteArray> bytes = FileIo::tryReadBytesInside(detailsPath(key), DataFolder::tasksFolder(), &error))
+    if (std::optional<QByteArray> bytes = FileIo::tryReadBytesInside(path, DataFolder::tasksFolder(), &error))
         return *std::move(bytes);
     // No details file (or a folder in its place): a task with empty details.
     if (error == ENOENT || error == EISDIR)
         return {};
-    throw AppError::cannotOpenFile(detailsPath(key), AppError::systemText(error));
+    throw AppError::cannotOpenFile(path, AppError::systemText(error));
 }
 
 std::optional<QByteArray> tryReadDetails(const QString &key)
@@ -164,7 +284,7 @@ void writeTask(const TaskRecord &task, const QString &details)
     QDir().mkpath(folder);
     const QString profilePath = TaskStore::profilePath(task.key);
     const QString detailsPath = TaskStore::detailsPath(task.key);
-    if (FileIo::leadsOutside(QFile::encodeName(profilePath), folder))
+    if (!isProfileName(task.key) || FileIo::leadsOutside(QFile::encodeName(profilePath), folder))
         throw AppError::unableToWrite(profilePath);
 
     // Both new files are written and synced before either replaces its old
@@ -173,23 +293,30 @@ void writeTask(const TaskRecord &task, const QString &details)
         kSection, {{kTitle, task.title},
                    {kCompleted, task.completed ? QStringLiteral("1") : QStringLiteral("0")},
                    {kPriority, task.priority}});
+    // Unchanged details stay untouched: rewritten, they would clash with a
+    // change another machine made to them meanwhile.
+    const QByteArray detailsBytes = TextLines::fileBytesFromEditor(details);
+    const bool detailsChanged = FileIo::tryReadBytesInside(detailsPath, folder) != detailsBytes;
     FileReplacement newProfile(profilePath, folder);
     FileReplacement newDetails(detailsPath, folder);
     QString reason;
     if (profile && !newProfile.prepare(*profile, &reason))
         throw AppError::unableToWrite(profilePath);
-    if (!newDetails.prepare(TextLines::fileBytesFromEditor(details), &reason))
+    if (detailsChanged && !newDetails.prepare(detailsBytes, &reason))
         throw AppError::cannotCreateFile(detailsPath, reason);
-    const QList<FileReplacement *> replacements = profile ? QList<FileReplacement *>{&newDetails, &newProfile}
-                                                          : QList<FileReplacement *>{&newDetails};
-    if (!FileReplacement::commitTogether(replacements, folder, &reason))
+    QList<FileReplacement *> replacements;
+    if (detailsChanged)
+        replacements.append(&newDetails);
+    if (profile)
+        replacements.append(&newProfile);
+    if (!replacements.isEmpty() && !FileReplacement::commitTogether(replacements, folder, &reason))
         throw AppError::cannotCreateFile(detailsPath, reason);
 }
 
 void setCompleted(const QString &key, bool completed)
 {
     const QString path = profilePath(key);
-    if (FileIo::leadsOutside(QFile::encodeName(path), DataFolder::tasksFolder()))
+    if (!isProfileName(key) || FileIo::leadsOutside(QFile::encodeName(path), DataFolder::tasksFolder()))
         throw AppError::unableToWrite(path);
     ProfileFile(path, DataFolder::tasksFolder()).writeBool(kSection, kCompleted, completed);
 }
@@ -208,7 +335,16 @@ void deleteTask(const QString &key)
         + QStringLiteral("/Trash");
     const bool hasTrash = trash.startsWith(QLatin1Char('/')) && QDir().mkpath(trash + QStringLiteral("/files"))
         && QDir().mkpath(trash + QStringLiteral("/info"));
-    for (const QString &path : {detailsPath(key), profilePath(key)}) {
+    QStringList names{key + kDetailsSuffix, key};
+    if (const std::optional<ConflictCopy> copy = conflictCopyOf(key)) {
+        names = {key};
+        if (!copy->isDetails) {
+            if (const std::optional<QString> details = pairedDetails(key))
+                names.prepend(*details);
+        }
+    }
+    for (const QString &name : std::as_const(names)) {
+        const QString path = profilePath(name);
         if (!hasTrash || !QFile::moveToTrash(path))
             QFile::remove(path);
     }

@@ -14,6 +14,8 @@ struct TaskRecord {
     QString title;
     bool completed = false;
     QString priority;
+
+    bool operator==(const TaskRecord &) const = default;
 };
 
 // The tasks in the Tasks folder of the data folder: one profile file
@@ -21,6 +23,18 @@ struct TaskRecord {
 // file "<key>.des" per task. A task's files may be symbolic links, but only
 // to files inside the Tasks folder: a link that leads out of it, or nowhere,
 // is no file of ours, and nothing is read or written through it.
+//
+// When a sync tool keeps a conflict copy of one of a task's files (see
+// ConflictName), the copy is listed too, so that both versions reach the
+// user and either can be kept:
+// - a copy of the profile file ends in ".tsk" like any task, and is listed
+//   under its own name. Its details are the copy of the details file that
+//   bears the same marks (before ".des" or before ".tsk.des"), or else the
+//   task's own;
+// - a copy of the details file that is no such pair is listed under its own
+//   name, with the task's title, completed mark and priority.
+// Names that sync tools and editors give their own files ("~*", ".~*",
+// ".#*") are never tasks.
 namespace TaskStore {
 
 QString profilePath(const QString &key);
@@ -31,34 +45,56 @@ QString detailsPath(const QString &key);
 // that lead out of the folder are skipped. A missing folder holds no tasks.
 QStringList enumerateTasks();
 
-// A task's profile file as enumerateTasks finds it, with its status when
-// asked for (one more system call per file).
+// The files enumerateTasks finds, with their status when asked for (one
+// more system call per file), and conflict copies of details files (always
+// with their status).
 struct TaskFile {
     QString key;
     FileStatus status;
+    bool isDetailsCopy = false;
 };
 QList<TaskFile> listTaskFiles(bool withStatus);
 
-// The status of one task's profile file, or nothing when there is no such
-// task (no file, a folder, a link out of the folder).
+// The status of the file a key of the list stands on: a task's profile
+// file, or a conflict copy of a details file that is listed on its own.
+// Nothing when there is no such entry (no file, a folder, a link out of the
+// folder, a details copy that is the details of a profile copy).
 std::optional<FileStatus> taskFileStatus(const QString &key);
 
 // Which task a name in the Tasks folder belongs to: its profile file's name
-// (the key), or its details file's (the key plus ".des"). Nothing for any
-// other name.
+// (the key), or its details file's (the key plus ".des"). A conflict copy
+// of a details file belongs to the copy of the profile file with the same
+// marks. Nothing for any other name.
 struct TaskFileName {
     QString key;
     bool isDetails = false;
 };
 std::optional<TaskFileName> taskOfFileName(const QString &name);
 
+// A sync tool's conflict copy of one of a task's files.
+struct ConflictCopy {
+    QString taskKey;     // the task it is a copy of
+    QString profileCopy; // the copy of that task's profile file with the same marks
+    bool isDetails = false;
+};
+std::optional<ConflictCopy> conflictCopyOf(const QString &name);
+bool isConflictCopy(const QString &key);
+// The task a key of the list belongs to: the key itself, or for a conflict
+// copy the task it is a copy of.
+QString taskKeyOf(const QString &key);
+// The names the copy of a profile file's copy's details file may have, in
+// the order they pair with it.
+QStringList detailsCopyNames(const QString &profileCopy);
+
 // Title, completed flag and priority, with their defaults (empty, false,
-// "Low") for whatever the profile file lacks or when it cannot be read.
-// *status, when asked for, is the profile file's status as it was read.
+// "Low") for whatever the profile file lacks or when it cannot be read; a
+// details file's copy shows its task's. *status, when asked for, is the
+// profile file's status as it was read.
 TaskRecord readTask(const QString &key, FileStatus *status = nullptr);
 
-// The details file's bytes. A task without a details file has empty
-// details; one that cannot be read throws "Cannot open file ...".
+// The details file's bytes (a conflict copy's own, see above). A task
+// without a details file has empty details; one that cannot be read throws
+// "Cannot open file ...".
 QByteArray readDetails(const QString &key);
 // The same, but nothing when the file cannot be read.
 std::optional<QByteArray> tryReadDetails(const QString &key);
@@ -72,10 +108,12 @@ QString newKey();
 // either is replaced, so a failure ("Unable to write to ..." for the profile,
 // "Cannot create file ..." for the details) leaves both old files as they
 // were. They are committed together: after a crash and the next start's
-// recovery, the task is wholly old or wholly new.
+// recovery, the task is wholly old or wholly new. A file that already holds
+// what would be written is left as it is, so that a sync tool sees only
+// what changed. The key must name a profile file ("*.tsk").
 void writeTask(const TaskRecord &task, const QString &details);
 
-// Writes only the Completed key.
+// Writes only the Completed key of a profile file ("*.tsk").
 void setCompleted(const QString &key, bool completed);
 
 // Finishes the saves a crash interrupted and removes what they left behind,
@@ -85,7 +123,9 @@ void recoverInterruptedSaves();
 
 // Moves the details file, then the profile file, to the desktop's trash, so
 // that a deletion can be undone; where there is no trash they are deleted.
-// Failures pass silently.
+// For a conflict copy, only the copy's own files: a profile file's copy and
+// the details copy paired with it, or a details file's copy alone. Failures
+// pass silently.
 void deleteTask(const QString &key);
 
 } // namespace TaskStore

@@ -4,6 +4,7 @@
 #include "store/Clock.h"
 #include "store/ProfileFile.h"
 #include "store/Settings.h"
+#include "store/TaskFolderCache.h"
 #include "store/TaskStore.h"
 #include "store/TextLines.h"
 
@@ -64,6 +65,15 @@ private slots:
     void peoplesFilesSurvive();
     void startRemovesOurTemporaryFiles();
     void fullDiskKeepsOldFiles();
+    void conflictNames_data();
+    void conflictNames();
+    void toolFilesAreNoTasks_data();
+    void toolFilesAreNoTasks();
+    void conflictCopiesShowBothVersions();
+    void deletingACopyTrashesOnlyItsFiles_data();
+    void deletingACopyTrashesOnlyItsFiles();
+    void unchangedFilesAreLeftAlone();
+    void writesGoToProfileFilesOnly();
 };
 
 void TestTaskStore::enumeratesTaskFilesInKeyOrder()
@@ -620,6 +630,298 @@ void TestTaskStore::startRemovesOurTemporaryFiles()
     TaskStore::recoverInterruptedSaves();
     QCOMPARE(filesIn(tasks(folder)), QStringList());
     QCOMPARE(filesIn(folder.path()), (QStringList{"Tasks"}));
+}
+
+// The conflict copies of Syncthing, Nextcloud (and its older ownCloud form)
+// and Dropbox, each paired with the task it copies and, for a copy of the
+// details file, with the copy of the profile file that bears the same marks.
+void TestTaskStore::conflictNames_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("task");        // empty: no conflict copy
+    QTest::addColumn<QString>("profileCopy"); // the same as the name for a profile file's copy
+    const auto copy = [](const char *tag, const QString &name, const QString &task, const QString &profile) {
+        QTest::newRow(tag) << name << task << profile;
+    };
+    const auto none = [](const char *tag, const QString &name) {
+        QTest::newRow(tag) << name << QString() << QString();
+    };
+    const QString k = "20240401080000000";
+    const QString st = ".sync-conflict-20240402-101500-ABCDEF2";
+    copy("Syncthing, profile", k + st + ".tsk", k + ".tsk", k + st + ".tsk");
+    copy("Syncthing, details", k + ".tsk" + st + ".des", k + ".tsk", k + st + ".tsk");
+    copy("Syncthing before device ids", k + ".sync-conflict-20240402-101500.tsk", k + ".tsk",
+         k + ".sync-conflict-20240402-101500.tsk");
+    copy("Syncthing, upper-case suffix", k + st + ".TSK", k + ".TSK", k + st + ".TSK");
+    copy("Syncthing, upper-case suffix, details", k + ".TSK" + st + ".des", k + ".TSK", k + st + ".TSK");
+    const QString nc = " (conflicted copy 2024-04-02 101500)";
+    copy("Nextcloud, profile", k + nc + ".tsk", k + ".tsk", k + nc + ".tsk");
+    copy("Nextcloud, details", k + ".tsk" + nc + ".des", k + ".tsk", k + nc + ".tsk");
+    copy("Nextcloud with a user", "a (conflicted copy Ann Lee 2024-04-02 101500).tsk", "a.tsk",
+         "a (conflicted copy Ann Lee 2024-04-02 101500).tsk");
+    copy("Nextcloud, copy of a copy", "a" + nc + " (conflicted copy 2024-04-03 090000).tsk", "a.tsk",
+         "a" + nc + " (conflicted copy 2024-04-03 090000).tsk");
+    copy("ownCloud", "a_conflict-20240402-101500.tsk", "a.tsk", "a_conflict-20240402-101500.tsk");
+    copy("ownCloud, details", "a.tsk_conflict-20240402-101500.des", "a.tsk", "a_conflict-20240402-101500.tsk");
+    const QString db = " (Ann Lee's conflicted copy 2024-04-02)";
+    copy("Dropbox, profile", k + db + ".tsk", k + ".tsk", k + db + ".tsk");
+    copy("Dropbox, details", k + ".tsk" + db + ".des", k + ".tsk", k + db + ".tsk");
+    copy("Dropbox, numbered", "a (Ann's conflicted copy 2024-04-02 (1)).tsk", "a.tsk",
+         "a (Ann's conflicted copy 2024-04-02 (1)).tsk");
+    copy("Dropbox, typographic apostrophe", QString::fromUtf8("a (Ann\u2019s conflicted copy 2024-04-02).tsk"),
+         "a.tsk", QString::fromUtf8("a (Ann\u2019s conflicted copy 2024-04-02).tsk"));
+    copy("details, marked before .tsk.des", "a" + db + ".tsk.des", "a.tsk", "a" + db + ".tsk");
+
+    none("a task", k + ".tsk");
+    none("a task's details", k + ".tsk.des");
+    none("conflict in a title-like name", "my conflict notes.tsk");
+    none("a mark alone", st + ".tsk");
+    none("a mark alone before .des", ".tsk" + st + ".des");
+    none("Syncthing, short date", "a.sync-conflict-2024042-101500-ABCDEF2.tsk");
+    none("Syncthing, lower-case device", "a.sync-conflict-20240402-101500-abcdef2.tsk");
+    none("Syncthing, device with a 1", "a.sync-conflict-20240402-101500-ABCDEF1.tsk");
+    none("Syncthing, mark after the suffix", "a.tsk.sync-conflict-20240402-101500-ABCDEF2.tsk.bak");
+    none("Syncthing, copy of another file", "a.sync-conflict-20240402-101500-ABCDEF2.des");
+    none("Syncthing, copy of a details file's temporary", "a.tsk" + st + ".des.tmp");
+    none("Nextcloud without a time", "a (conflicted copy 2024-04-02).tsk");
+    none("Nextcloud without a date", "a (conflicted copy).tsk");
+    none("Nextcloud, another extension", "a.tsk" + nc + ".txt");
+    none("conflict copy, not conflicted copy", "a (conflict copy 2024-04-02 101500).tsk");
+    none("Dropbox without a name", "a (conflicted copy 2024-04-02) .tsk");
+    none("Dropbox without a date", "a (Ann's conflicted copy).tsk");
+    none("Dropbox, a plain copy", "a (Ann's copy 2024-04-02).tsk");
+    none("a lock file of a copy", ".~lock.a" + nc + ".tsk#");
+    none("a backup of a copy", "~a" + nc + ".tsk");
+}
+
+void TestTaskStore::conflictNames()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, task);
+    QFETCH(QString, profileCopy);
+    const std::optional<TaskStore::ConflictCopy> copy = TaskStore::conflictCopyOf(name);
+    QCOMPARE(copy.has_value(), !task.isEmpty());
+    QCOMPARE(TaskStore::isConflictCopy(name), !task.isEmpty());
+    QCOMPARE(TaskStore::taskKeyOf(name), task.isEmpty() ? name : task);
+    if (!copy)
+        return;
+    QCOMPARE(copy->taskKey, task);
+    QCOMPARE(copy->profileCopy, profileCopy);
+    QCOMPARE(copy->isDetails, name.endsWith(".des"));
+    // A details copy belongs to its profile copy's entry; that pairs with it.
+    const std::optional<TaskStore::TaskFileName> file = TaskStore::taskOfFileName(name);
+    QVERIFY(file);
+    QCOMPARE(file->key, profileCopy);
+    QCOMPARE(file->isDetails, copy->isDetails);
+    if (copy->isDetails)
+        QVERIFY2(TaskStore::detailsCopyNames(profileCopy).contains(name),
+                 qPrintable(TaskStore::detailsCopyNames(profileCopy).join(", ")));
+}
+
+// What sync tools, office suites and editors keep beside the files they
+// work on: never a task, never a change to look at, never touched.
+void TestTaskStore::toolFilesAreNoTasks_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("isFolder");
+    for (const char *name : {".syncthing.a.tsk.tmp", "~syncthing~a.tsk.tmp", ".syncthing.a.tsk.des.tmp",
+                             "a.tsk.part", "a.tsk.des.part", "~a.tsk", "~$a.tsk", ".~lock.a.tsk#", ".#a.tsk",
+                             ".~a.tsk", "~a.tsk.des", ".a.tsk.~1b2c3d", ".sync_0123abcd.db", ".stignore",
+                             ".a.tsk.todolist-Ab12Cd.tmp", ".a.tsk.des.todolist-Ab12Cd.commit",
+                             ".a.tsk.todolist-Ab12Cd.sync-conflict-20240402-101500-ABCDEF2.tmp",
+                             "~a.sync-conflict-20240402-101500-ABCDEF2.tsk"})
+        QTest::newRow(name) << QString(name) << false;
+    for (const char *name : {".stfolder", ".stversions", ".dropbox.cache"})
+        QTest::newRow(name) << QString(name) << true;
+}
+
+void TestTaskStore::toolFilesAreNoTasks()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, isFolder);
+    DataFolderFixture folder;
+    makeTasksFolder(folder);
+    TaskStore::writeTask({"a.tsk", "a", false, "Low"}, "details");
+    if (isFolder) {
+        // A tool's folder holding what looks like tasks: its own versions.
+        QVERIFY(QDir().mkpath(tasks(folder, name)));
+        writeTestFile(tasks(folder, name + "/a.tsk"), "[Task]\r\nTitle=old version\r\n");
+    } else {
+        writeTestFile(tasks(folder, name), "[Task]\r\nTitle=not a task\r\n");
+        QCOMPARE(TaskStore::taskOfFileName(name), std::nullopt);
+    }
+    const QList<TaskStore::TaskFile> files = TaskStore::listTaskFiles(true);
+    QCOMPARE(files.size(), 1);
+    QCOMPARE(files.first().key, QString("a.tsk"));
+    TaskStore::recoverInterruptedSaves();
+    TaskStore::writeTask({"a.tsk", "b", true, "High"}, "more");
+    TaskStore::deleteTask("a.tsk");
+    if (isFolder)
+        QCOMPARE(readTestFile(tasks(folder, name + "/a.tsk")), QByteArray("[Task]\r\nTitle=old version\r\n"));
+    else if (!name.contains(".todolist-"))
+        QCOMPARE(readTestFile(tasks(folder, name)), QByteArray("[Task]\r\nTitle=not a task\r\n"));
+}
+
+namespace {
+
+const QString kSyncthing = QStringLiteral(".sync-conflict-20240402-101500-ABCDEF2");
+
+// Task a with a copy of its profile file; task b with a copy of its details
+// file alone; task c with copies of both, paired.
+void writeConflicts(const DataFolderFixture &folder)
+{
+    TaskStore::writeTask({"a.tsk", "A here", false, "High"}, "A's details");
+    writeTestFile(tasks(folder, "a" + kSyncthing + ".tsk"), "[Task]\r\nTitle=A there\r\nCompleted=1\r\n");
+    TaskStore::writeTask({"b.tsk", "B", false, "Normal"}, "B here");
+    writeTestFile(tasks(folder, "b.tsk" + kSyncthing + ".des"), "B there");
+    TaskStore::writeTask({"c.tsk", "C here", false, "Low"}, "C's details here");
+    writeTestFile(tasks(folder, "c" + kSyncthing + ".tsk"), "[Task]\r\nTitle=C there\r\n");
+    writeTestFile(tasks(folder, "c.tsk" + kSyncthing + ".des"), "C's details there");
+}
+
+} // namespace
+
+// Both versions of every task reach the reader: the task's, and the copy's,
+// each with its own title and details.
+void TestTaskStore::conflictCopiesShowBothVersions()
+{
+    DataFolderFixture folder;
+    writeConflicts(folder);
+    const QString aCopy = "a" + kSyncthing + ".tsk";
+    const QString bCopy = "b.tsk" + kSyncthing + ".des";
+    const QString cCopy = "c" + kSyncthing + ".tsk";
+    const QString cDetails = "c.tsk" + kSyncthing + ".des";
+
+    // Listed: every profile file, and both details copies.
+    QStringList listed;
+    for (const TaskStore::TaskFile &file : TaskStore::listTaskFiles(false))
+        listed.append(file.key + (file.isDetailsCopy ? " (details copy)" : ""));
+    QCOMPARE(listed, (QStringList{aCopy, "a.tsk", "b.tsk", bCopy + " (details copy)", cCopy, "c.tsk",
+                                  cDetails + " (details copy)"}));
+    QCOMPARE(TaskStore::enumerateTasks(), (QStringList{aCopy, "a.tsk", "b.tsk", cCopy, "c.tsk"}));
+    // A details copy paired with a profile copy is that entry's details.
+    QVERIFY(TaskStore::taskFileStatus(bCopy));
+    QCOMPARE(TaskStore::taskFileStatus(cDetails), std::nullopt);
+
+    // A profile file's copy without a details copy shows its task's details.
+    QCOMPARE(TaskStore::readTask(aCopy).title, QString("A there"));
+    QCOMPARE(TaskStore::readTask(aCopy).completed, true);
+    QCOMPARE(TaskStore::readDetails(aCopy), QByteArray("A's details"));
+    // A details file's copy alone shows its task's profile, with its own key.
+    const TaskRecord b = TaskStore::readTask(bCopy);
+    QCOMPARE(b.key, bCopy);
+    QCOMPARE(b.title, QString("B"));
+    QCOMPARE(b.priority, QString("Normal"));
+    QCOMPARE(TaskStore::readDetails(bCopy), QByteArray("B there"));
+    QCOMPARE(TaskStore::readDetails("b.tsk"), QByteArray("B here"));
+    QCOMPARE(TaskStore::readDetails(cCopy), QByteArray("C's details there"));
+    QCOMPARE(TaskStore::readDetails("c.tsk"), QByteArray("C's details here"));
+
+    // The cache lists the same, every version once.
+    TaskFolderCache cache;
+    QStringList entries;
+    for (const TaskRecord &task : cache.reload())
+        entries.append(task.key + '=' + task.title);
+    const QStringList expected{aCopy + "=A there", "a.tsk=A here", "b.tsk=B", bCopy + "=B", cCopy + "=C there",
+                               "c.tsk=C here"};
+    QCOMPARE(entries, expected);
+    entries.clear();
+    for (const TaskRecord &task : cache.rescan())
+        entries.append(task.key + '=' + task.title);
+    QCOMPARE(entries, expected);
+
+    // Marked before ".tsk.des" too, outranked by one marked before ".des".
+    const QString cOwn = "c" + kSyncthing + ".tsk.des";
+    writeTestFile(tasks(folder, cOwn), "C's own");
+    QCOMPARE(TaskStore::readDetails(cCopy), QByteArray("C's details there"));
+    QVERIFY(TaskStore::taskFileStatus(cOwn));
+    QVERIFY(QFile::remove(tasks(folder, cDetails)));
+    QCOMPARE(TaskStore::readDetails(cCopy), QByteArray("C's own"));
+    QCOMPARE(TaskStore::taskFileStatus(cOwn), std::nullopt);
+    // Without its profile copy, a details copy is an entry of its own.
+    QVERIFY(QFile::remove(tasks(folder, cCopy)));
+    QVERIFY(TaskStore::taskFileStatus(cOwn));
+    QCOMPARE(TaskStore::readTask(cOwn).title, QString("C here"));
+}
+
+// Deleting a copy's entry trashes the copy's files, and nothing else;
+// deleting the task leaves its copies.
+void TestTaskStore::deletingACopyTrashesOnlyItsFiles_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QStringList>("trashed");
+    QTest::newRow("a profile copy") << "a" + kSyncthing + ".tsk" << QStringList{"a" + kSyncthing + ".tsk"};
+    QTest::newRow("a details copy") << "b.tsk" + kSyncthing + ".des" << QStringList{"b.tsk" + kSyncthing + ".des"};
+    QTest::newRow("a pair of copies") << "c" + kSyncthing + ".tsk"
+                                      << QStringList{"c" + kSyncthing + ".tsk", "c.tsk" + kSyncthing + ".des"};
+    QTest::newRow("a task with copies") << "c.tsk" << QStringList{"c.tsk", "c.tsk.des"};
+}
+
+void TestTaskStore::deletingACopyTrashesOnlyItsFiles()
+{
+    QFETCH(QString, key);
+    QFETCH(QStringList, trashed);
+    DataFolderFixture folder;
+    writeConflicts(folder);
+    QStringList before = filesIn(tasks(folder));
+    TaskStore::deleteTask(key);
+    QStringList inTrash = QDir(folder.path("xdg-data/Trash/files")).entryList(QDir::Files);
+    inTrash.sort();
+    trashed.sort();
+    QCOMPARE(inTrash, trashed);
+    for (const QString &name : std::as_const(trashed))
+        before.removeOne(name);
+    QCOMPARE(filesIn(tasks(folder)), before);
+}
+
+// A save writes only the files whose content changes, so that a sync tool
+// has nothing else to carry, and nothing else to clash over.
+void TestTaskStore::unchangedFilesAreLeftAlone()
+{
+    DataFolderFixture folder;
+    TaskStore::writeTask({"a.tsk", "A", false, "Low"}, "details");
+    const auto status = [&](const QString &name) {
+        struct stat info {};
+        return ::stat(QFile::encodeName(tasks(folder, name)).constData(), &info) == 0 ? info.st_ino : ino_t(0);
+    };
+    const ino_t profile = status("a.tsk");
+    const ino_t details = status("a.tsk.des");
+    TaskStore::writeTask({"a.tsk", "A", false, "Low"}, "details");
+    QCOMPARE(status("a.tsk"), profile);
+    QCOMPARE(status("a.tsk.des"), details);
+
+    TaskStore::writeTask({"a.tsk", "New title", false, "Low"}, "details");
+    QVERIFY(status("a.tsk") != profile);
+    QCOMPARE(status("a.tsk.des"), details);
+    const ino_t newProfile = status("a.tsk");
+    TaskStore::writeTask({"a.tsk", "New title", false, "Low"}, "new details");
+    QCOMPARE(status("a.tsk"), newProfile);
+    QVERIFY(status("a.tsk.des") != details);
+    QCOMPARE(readTestFile(tasks(folder, "a.tsk.des")), QByteArray("new details"));
+    // Details written by Windows keep their bytes when unchanged.
+    writeTestFile(tasks(folder, "a.tsk.des"), "one\r\ntwo");
+    const ino_t windows = status("a.tsk.des");
+    TaskStore::writeTask({"a.tsk", "New title", false, "Low"}, "one\ntwo");
+    QCOMPARE(status("a.tsk.des"), windows);
+    // A task without a details file gets one, empty or not.
+    QVERIFY(QFile::remove(tasks(folder, "a.tsk.des")));
+    TaskStore::writeTask({"a.tsk", "New title", false, "Low"}, "");
+    QCOMPARE(readTestFile(tasks(folder, "a.tsk.des")), QByteArray(""));
+    QCOMPARE(filesIn(tasks(folder)), (QStringList{"a.tsk", "a.tsk.des"}));
+}
+
+// A details file's copy is no profile file: nothing writes a profile into it.
+void TestTaskStore::writesGoToProfileFilesOnly()
+{
+    DataFolderFixture folder;
+    writeConflicts(folder);
+    const QString bCopy = "b.tsk" + kSyncthing + ".des";
+    QVERIFY_THROWS_EXCEPTION(AppError, TaskStore::setCompleted(bCopy, true));
+    QVERIFY_THROWS_EXCEPTION(AppError, TaskStore::writeTask({bCopy, "B", true, "Low"}, "x"));
+    QVERIFY_THROWS_EXCEPTION(AppError, TaskStore::writeTask({"notes.txt", "N", true, "Low"}, "x"));
+    QCOMPARE(readTestFile(tasks(folder, bCopy)), QByteArray("B there"));
+    QVERIFY(!QFile::exists(tasks(folder, bCopy + ".des")));
+    QVERIFY(!QFile::exists(tasks(folder, "notes.txt")));
 }
 
 int main(int argc, char **argv)
