@@ -81,6 +81,9 @@ void TaskDialog::loadTask(const QString &key)
     // A task whose details file has gone (a file deleted by hand, one that a
     // sync tool has not brought yet) opens with empty details.
     ui_->detailsEdit->setPlainText(TextLines::editorTextFromFile(TaskStore::readDetails(key)));
+    const bool isCopy = TaskStore::isConflictCopy(key);
+    ui_->conflictNote->setVisible(isCopy);
+    setAccessibleDescription(isCopy ? ui_->conflictNote->text() : QString());
 }
 
 void TaskDialog::saveTask()
@@ -94,9 +97,16 @@ void TaskDialog::saveTask()
     if (taskKey_.isEmpty())
         taskKey_ = TaskStore::newKey();
     try {
-        TaskStore::writeTask({taskKey_, ui_->titleEdit->text(), ui_->completedCheck->isChecked(),
+        // A conflict copy's version becomes its task's; then the copy goes.
+        const QString task = TaskStore::taskKeyOf(taskKey_);
+        TaskStore::writeTask({task, ui_->titleEdit->text(), ui_->completedCheck->isChecked(),
                               ui_->priorityCombo->currentText()},
                              plainTextAsShown(ui_->detailsEdit));
+        if (task != taskKey_) {
+            TaskStore::deleteTask(taskKey_);
+            taskKey_ = task;
+            ui_->conflictNote->hide();
+        }
     } catch (...) {
         // The dialog stays open with everything typed, to try again or cancel.
         setModalResult(0);

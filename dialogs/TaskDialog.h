@@ -22,10 +22,13 @@ public:
     ~TaskDialog() override;
 
     // Fills the controls from a stored task; throws when its details cannot
-    // be read (a missing details file reads as empty details).
+    // be read (a missing details file reads as empty details). A sync tool's
+    // conflict copy (TaskStore) opens with the copy's version and a note:
+    // OK keeps that version as the task's and moves the copy to the trash.
     void loadTask(const QString &key);
 
-    // The key of the task being edited; empty for a new task until its first save.
+    // The key of the task being edited; empty for a new task until its first
+    // save. A kept conflict copy's task once saved.
     const QString &taskKey() const { return taskKey_; }
 
     // The distributor's link in the dialog.

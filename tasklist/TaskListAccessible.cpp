@@ -371,9 +371,10 @@ QAccessible::State TaskListCellAccessible::state() const
     state.focusable = view_->focusPolicy() != Qt::NoFocus;
     state.focused = view_->hasFocus() && view_->currentIndex() == index;
     state.editable = bool(flags & Qt::ItemIsEditable);
-    if (isCheckable()) {
-        state.checkable = true;
-        const auto mark = Qt::CheckState(index.data(Qt::CheckStateRole).toInt());
+    // A conflict copy's mark shows, though it cannot be ticked.
+    if (const QVariant checkState = index.data(Qt::CheckStateRole); checkState.isValid()) {
+        state.checkable = isCheckable();
+        const auto mark = Qt::CheckState(checkState.toInt());
         state.checked = mark == Qt::Checked;
         state.checkStateMixed = mark == Qt::PartiallyChecked;
     }

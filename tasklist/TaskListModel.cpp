@@ -99,6 +99,8 @@ QVariant TaskListModel::data(const QModelIndex &index, int role) const
         case PriorityColumn:
             return row.priority;
         case TitleColumn:
+            if (row.conflict)
+                return row.title.isEmpty() ? QString(kConflictMark) : row.title + QLatin1Char(' ') + kConflictMark;
             return row.title;
         default:
             return {};
@@ -132,7 +134,8 @@ QVariant TaskListModel::data(const QModelIndex &index, int role) const
 
 bool TaskListModel::setData(const QModelIndex &index, const QVariant &value, int role)
 {
-    if (!index.isValid() || index.column() != CompletedColumn || role != Qt::CheckStateRole)
+    if (!index.isValid() || index.column() != CompletedColumn || role != Qt::CheckStateRole
+        || rows_.at(index.row()).conflict)
         return false;
     rows_[index.row()].completed = value.toInt() == Qt::Checked;
     emit dataChanged(index, index, {Qt::CheckStateRole});
@@ -174,7 +177,7 @@ Qt::ItemFlags TaskListModel::flags(const QModelIndex &index) const
     if (!index.isValid())
         return Qt::NoItemFlags;
     Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-    if (index.column() == CompletedColumn)
+    if (index.column() == CompletedColumn && !rows_.at(index.row()).conflict)
         flags |= Qt::ItemIsUserCheckable;
     return flags;
 }

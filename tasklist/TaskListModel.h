@@ -13,6 +13,9 @@ struct TaskRow {
     QString title;
     QString key;
     bool storedCompleted = false; // the mark as last read from or written to the file
+    // A sync tool's conflict copy of the task: its title carries a mark, and
+    // it is kept (edited) or deleted, never ticked.
+    bool conflict = false;
 
     bool operator==(const TaskRow &) const = default;
 };
@@ -31,6 +34,8 @@ public:
         KeyRole,
     };
     static constexpr qsizetype kMaxDetailsShown = 1023;
+    // After the title of a conflict copy's row.
+    static constexpr QLatin1StringView kConflictMark{"(conflict)"};
 
     using QAbstractTableModel::QAbstractTableModel;
 
@@ -44,7 +49,8 @@ public:
     void removeTask(const QString &key);
     void detailsChanged(const QString &key);
 
-    // Ticks or unticks a row, as a click on its check box does.
+    // Ticks or unticks a row, as a click on its check box does; a conflict
+    // copy's row stays as it is.
     void toggleCompleted(int row);
     // The row's mark is now what its file holds.
     void markStored(int row);

@@ -34,12 +34,15 @@ void TaskListSync::follow(FolderWatcher *watcher)
 
 bool TaskListSync::shows(const TaskRecord &task) const
 {
-    return !hideCompleted_ || !task.completed || tickedSinceReload_.contains(task.key);
+    // A conflict copy shows until it is resolved, so that no version is out
+    // of sight.
+    return !hideCompleted_ || !task.completed || tickedSinceReload_.contains(task.key)
+        || TaskStore::isConflictCopy(task.key);
 }
 
 TaskRow TaskListSync::rowFor(const TaskRecord &task) const
 {
-    return {task.completed, task.priority, task.title, task.key, task.completed};
+    return {task.completed, task.priority, task.title, task.key, task.completed, TaskStore::isConflictCopy(task.key)};
 }
 
 QList<TaskRow> TaskListSync::rowsToShow(const QList<TaskRecord> &tasks) const

@@ -15,7 +15,8 @@ struct TaskRow;
 // the folder's changes one task at a time, and writes a tick back the moment
 // it is made. With Hide Completed on, a reload leaves completed tasks out,
 // but a row ticked here stays until the next reload, so that a mistaken tick
-// can be undone on the spot.
+// can be undone on the spot; conflict copies always show. Nothing is ever
+// written in answer to what the folder does.
 class TaskListSync : public QObject {
     Q_OBJECT
 
