@@ -12,6 +12,9 @@
 #include <QFile>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
+
+#include <functional>
 
 namespace {
 
@@ -45,12 +48,40 @@ QStringList reloadedTitles(bool hideCompleted)
     return titles;
 }
 
+QStringList titles(const TaskListModel &model)
+{
+    QStringList titles;
+    for (const TaskRow &row : model.rows())
+        titles.append(row.title);
+    return titles;
+}
+
 QStringList shownTitles(const TaskListModel &model)
 {
     QStringList titles;
     for (const TaskRow &row : model.rows())
         titles.append(row.key + '=' + row.title);
     return titles;
+}
+
+// Each row as the list shows it: title, and details.
+QStringList shownRows(const TaskListModel &model)
+{
+    QStringList rows;
+    for (int row = 0; row < model.rowCount(); ++row) {
+        rows.append(model.index(row, TaskListModel::TitleColumn).data().toString() + " | "
+                    + model.index(row, 0).data(TaskListModel::DetailsRole).toString());
+    }
+    return rows;
+}
+
+// The same rows read afresh by a list of their own.
+QStringList reloadedRows()
+{
+    TaskListModel fresh;
+    TaskListSync sync(&fresh);
+    sync.reload();
+    return shownRows(fresh);
 }
 
 // What a change did to the model.
@@ -91,6 +122,10 @@ private slots:
     void refreshByNameMatchesAFullReload();
     void lostEventsFallBackToARescan();
     void ownWritesChangeNothingElse();
+    void conflictCopiesFollowTheFolder();
+    void syncToolsOwnFilesSendNothing();
+    void longWritesHoldNothingBack_data();
+    void longWritesHoldNothingBack();
 };
 
 // Each change another program might make, followed through the folder's
@@ -208,6 +243,121 @@ void TestTaskListSync::ownWritesChangeNothingElse()
         const QSet<QString> names = signal.at(0).value<QSet<QString>>();
         QCOMPARE(names, QSet<QString>{"b.tsk"});
     }
+}
+
+// A sync tool brings the conflict copies of one task in any order, and the
+// task and its copies change further: the list follows by name, row by row,
+// and always shows what a fresh load would.
+void TestTaskListSync::conflictCopiesFollowTheFolder()
+{
+    DataFolderFixture folder;
+    QVERIFY(QDir().mkpath(DataFolder::tasksFolder()));
+    writeTask("a.tsk", "A");
+    writeTask("k.tsk", "Mine");
+    writeTask("z.tsk", "Z");
+    FollowedList list;
+    const QString mark = ".sync-conflict-20240402-101500-ABCDEF2";
+    const QString profileCopy = tasksPath("k" + mark + ".tsk");
+    const QString detailsCopy = tasksPath("k.tsk" + mark + ".des");
+    struct Step {
+        const char *what;
+        std::function<void()> change;
+        QStringList rows; // title | details
+    };
+    const QList<Step> steps{
+        {"a details copy alone", [&] { writeTestFile(detailsCopy, "theirs"); },
+         {"A | details of A", "Mine | details of Mine", "Mine (conflict) | theirs", "Z | details of Z"}},
+        {"its task's title changes", [&] { writeTestFile(tasksPath("k.tsk"), "[Task]\r\nTitle=Mine 2\r\n"); },
+         {"A | details of A", "Mine 2 | details of Mine", "Mine 2 (conflict) | theirs", "Z | details of Z"}},
+        {"the copy changes", [&] { writeTestFile(detailsCopy, "theirs 2"); },
+         {"A | details of A", "Mine 2 | details of Mine", "Mine 2 (conflict) | theirs 2", "Z | details of Z"}},
+        {"its profile copy comes later: one entry of the two",
+         [&] { writeTestFile(profileCopy, "[Task]\r\nTitle=Theirs\r\n"); },
+         {"A | details of A", "Theirs (conflict) | theirs 2", "Mine 2 | details of Mine", "Z | details of Z"}},
+        {"the details copy goes", [&] { QVERIFY(QFile::remove(detailsCopy)); },
+         {"A | details of A", "Theirs (conflict) | details of Mine", "Mine 2 | details of Mine",
+          "Z | details of Z"}},
+        {"the task's details change", [&] { writeTestFile(tasksPath("k.tsk.des"), "mine 2"); },
+         {"A | details of A", "Theirs (conflict) | mine 2", "Mine 2 | mine 2", "Z | details of Z"}},
+        {"the details copy comes back", [&] { writeTestFile(detailsCopy, "theirs"); },
+         {"A | details of A", "Theirs (conflict) | theirs", "Mine 2 | mine 2", "Z | details of Z"}},
+        {"the profile copy goes", [&] { QVERIFY(QFile::remove(profileCopy)); },
+         {"A | details of A", "Mine 2 | mine 2", "Mine 2 (conflict) | theirs", "Z | details of Z"}},
+        {"Syncthing renames a file to its copy and writes the winner beside it",
+         [&] {
+             rename(tasksPath("z.tsk"), tasksPath("z" + mark + ".tsk"));
+             writeTestFile(tasksPath(".syncthing.z.tsk.tmp"), "[Task]\r\nTitle=Z there\r\n");
+             rename(tasksPath(".syncthing.z.tsk.tmp"), tasksPath("z.tsk"));
+         },
+         {"A | details of A", "Mine 2 | mine 2", "Mine 2 (conflict) | theirs", "Z (conflict) | details of Z",
+          "Z there | details of Z"}},
+        {"a copy is deleted", [&] { QVERIFY(QFile::remove(detailsCopy)); },
+         {"A | details of A", "Mine 2 | mine 2", "Z (conflict) | details of Z", "Z there | details of Z"}},
+    };
+    for (const Step &step : steps) {
+        ModelSpies spies(&list.model);
+        step.change();
+        QTRY_COMPARE(shownRows(list.model), step.rows);
+        QVERIFY2(shownRows(list.model) == reloadedRows(), step.what);
+        QVERIFY2(spies.resets.count() == 0, step.what);
+    }
+}
+
+// A sync tool's temporary, partial and lock files and its folders are no
+// change to look at; only the task file it renames into place is.
+void TestTaskListSync::syncToolsOwnFilesSendNothing()
+{
+    DataFolderFixture folder;
+    QVERIFY(QDir().mkpath(DataFolder::tasksFolder()));
+    writeTask("a.tsk", "A");
+    FollowedList list;
+    QSignalSpy refreshed(&list.watcher, &FolderWatcher::tasksChanged);
+    QSignalSpy rescans(&list.watcher, &FolderWatcher::tasksNeedRescan);
+    QVERIFY(QDir().mkpath(tasksPath(".stversions")));
+    QVERIFY(QDir().mkpath(tasksPath(".stfolder")));
+    for (const char *name : {".syncthing.b.tsk.tmp", ".syncthing.b.tsk.des.tmp", "b.tsk.part", "~b.tsk",
+                             ".~lock.b.tsk#", ".b.tsk.~1b2c3d", ".stversions/b.tsk"})
+        writeTestFile(tasksPath(name), "[Task]\r\nTitle=B\r\n");
+    rename(tasksPath(".syncthing.b.tsk.tmp"), tasksPath("b.tsk"));
+    rename(tasksPath(".syncthing.b.tsk.des.tmp"), tasksPath("b.tsk.des"));
+    QTRY_COMPARE(titles(list.model), (QStringList{"A", "B"}));
+    QTest::qWait(2 * FolderWatcher::kSettleMs);
+    QCOMPARE(rescans.count(), 0);
+    QSet<QString> reported;
+    for (const QList<QVariant> &signal : std::as_const(refreshed))
+        reported += signal.at(0).value<QSet<QString>>();
+    QCOMPARE(reported, (QSet<QString>{"b.tsk", "b.tsk.des"}));
+}
+
+// Changes that go on and on, a sync tool writing a large file or task
+// after task: a task that came meanwhile shows all the same.
+void TestTaskListSync::longWritesHoldNothingBack_data()
+{
+    QTest::addColumn<QString>("writtenOnAndOn");
+    QTest::newRow("a sync tool's temporary file") << ".syncthing.video.mkv.tmp";
+    QTest::newRow("another task") << "busy.tsk";
+}
+
+void TestTaskListSync::longWritesHoldNothingBack()
+{
+    QFETCH(QString, writtenOnAndOn);
+    DataFolderFixture folder;
+    QVERIFY(QDir().mkpath(DataFolder::tasksFolder()));
+    writeTask("a.tsk", "A");
+    FollowedList list;
+    QFile busy(tasksPath(writtenOnAndOn));
+    QVERIFY(busy.open(QIODevice::WriteOnly));
+    QTimer writer;
+    writer.setInterval(FolderWatcher::kSettleMs / 5);
+    QObject::connect(&writer, &QTimer::timeout, &busy, [&busy] {
+        busy.write(QByteArray(4096, 'x'));
+        busy.flush();
+    });
+    writer.start();
+    QTest::qWait(FolderWatcher::kSettleMs);
+    writeTask("b.tsk", "B");
+    QTRY_VERIFY(titles(list.model).contains("B"));
+    QVERIFY(writer.isActive());
 }
 
 QTEST_MAIN(TestTaskListSync)
