@@ -86,6 +86,7 @@ private slots:
     void cleanup() { setup_.finish(); }
     void taskListCells();
     void checkCellActionTicksTheTask();
+    void conflictCopyCellsShowTheirMarkOnly();
     void taskListChildrenFollowTheView();
     void linksAreLinks();
     void controlsAreNamedByTheirLabels();
@@ -163,6 +164,24 @@ void TestAccessibility::checkCellActionTicksTheTask()
         QVERIFY(!cell->actionInterface());
         QVERIFY(!cell->state().checkable);
     }
+}
+
+// A conflict copy's check cell says whether the copy is completed, but
+// offers nothing to tick; its title says it is a copy.
+void TestAccessibility::conflictCopyCellsShowTheirMarkOnly()
+{
+    TaskStore::writeTask({"a.tsk", "Mine", false, "High"}, "");
+    writeTestFile(DataFolder::tasksFolder() + "/a (conflicted copy 2024-04-02 101500).tsk",
+                  "[Task]\r\nTitle=Theirs\r\nCompleted=1\r\n");
+    MainWindow window;
+    window.show();
+    QAccessibleTableInterface *table = accessible(find<QTableView>(&window, "taskList"))->tableInterface();
+    QCOMPARE(table->cellAt(0, TaskListModel::TitleColumn)->text(QAccessible::Name), QString("Theirs (conflict)"));
+    QAccessibleInterface *check = table->cellAt(0, TaskListModel::CompletedColumn);
+    QVERIFY(check->state().checked);
+    QVERIFY(!check->state().checkable);
+    QVERIFY(!check->actionInterface());
+    QVERIFY(table->cellAt(1, TaskListModel::CompletedColumn)->actionInterface());
 }
 
 // Children are numbered as the view numbers them in its focus events, follow

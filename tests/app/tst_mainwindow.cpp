@@ -116,6 +116,7 @@ private slots:
     void refreshWaitsForOpenDialogs();
     void deleteTask();
     void deleteKeepsOtherRowsCheckMarks();
+    void conflictCopyRows();
     void columnWidthFollowsTheWindow();
     void detailsTip();
     void hotTrackSelectsTheRowUnderThePointer();
@@ -421,6 +422,59 @@ void TestMainWindow::deleteKeepsOtherRowsCheckMarks()
     QCOMPARE(titles(window), QStringList{"A"});
     QCOMPARE(window.taskModel()->rows()[0].completed, false);
     QCOMPARE(TaskStore::readTask("a.tsk").completed, false);
+}
+
+// A sync tool's conflict copies: a row each, marked, shown with Hide
+// Completed too, never ticked; deleting one trashes the copy alone.
+void TestMainWindow::conflictCopyRows()
+{
+    const QString mark = ".sync-conflict-20240402-101500-ABCDEF2";
+    const QString profileCopy = "k" + mark + ".tsk";
+    const QString detailsCopy = "l.tsk" + mark + ".des";
+    addTask("k.tsk", "Mine", false, "Low", "mine");
+    addTask("l.tsk", "Done", true, "Normal", "done here");
+    writeTestFile(setup_.folder().path("Tasks/" + profileCopy), "[Task]\r\nTitle=Theirs\r\nCompleted=1\r\n");
+    writeTestFile(setup_.folder().path("Tasks/" + detailsCopy), "done there");
+    MainWindow window;
+    window.show();
+    const auto shown = [&] {
+        QStringList rows;
+        for (int row = 0; row < window.taskModel()->rowCount(); ++row)
+            rows.append(window.taskModel()->index(row, TaskListModel::TitleColumn).data().toString());
+        return rows;
+    };
+    QCOMPARE(shown(), (QStringList{"Theirs (conflict)", "Mine", "Done", "Done (conflict)"}));
+    QCOMPARE(window.taskModel()->index(3, 0).data(TaskListModel::DetailsRole).toString(), QString("done there"));
+    action(window, "hideCompletedAction")->trigger();
+    QCOMPARE(shown(), (QStringList{"Theirs (conflict)", "Mine", "Done (conflict)"}));
+    action(window, "hideCompletedAction")->trigger();
+
+    // No tick reaches a copy: not its check box, not Space, not the model.
+    const QByteArray copyBytes = readTestFile(setup_.folder().path("Tasks/" + profileCopy));
+    const QByteArray taskBytes = readTestFile(setup_.folder().path("Tasks/l.tsk"));
+    for (int row : {0, 3}) {
+        const QModelIndex check = window.taskModel()->index(row, TaskListModel::CompletedColumn);
+        QVERIFY(!(check.flags() & Qt::ItemIsUserCheckable));
+        QCOMPARE(check.data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
+        QVERIFY(!window.taskModel()->setData(check, Qt::Unchecked, Qt::CheckStateRole));
+        selectRow(window, row);
+        QTest::keyClick(listOf(window), Qt::Key_Space);
+        QCOMPARE(check.data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
+    }
+    QCOMPARE(readTestFile(setup_.folder().path("Tasks/" + profileCopy)), copyBytes);
+    QCOMPARE(readTestFile(setup_.folder().path("Tasks/l.tsk")), taskBytes);
+    QVERIFY(window.taskModel()->unsavedRows().isEmpty());
+
+    selectRow(window, 3);
+    action(window, "deleteTaskAction")->trigger();
+    QCOMPARE(shown(), (QStringList{"Theirs (conflict)", "Mine", "Done"}));
+    selectRow(window, 0);
+    QTest::keyClick(listOf(window), Qt::Key_Delete);
+    QCOMPARE(shown(), (QStringList{"Mine", "Done"}));
+    QStringList trashed = QDir(setup_.folder().path("xdg-data/Trash/files")).entryList(QDir::Files, QDir::Name);
+    QCOMPARE(trashed, (QStringList{profileCopy, detailsCopy}));
+    QCOMPARE(TaskStore::readDetails("l.tsk"), QByteArray("done here"));
+    QCOMPARE(TaskStore::readDetails("k.tsk"), QByteArray("mine"));
 }
 
 void TestMainWindow::columnWidthFollowsTheWindow()

@@ -73,6 +73,8 @@ private slots:
     void wrapChoiceRestored();
     void detailsRoundTrip();
     void missingDetailsOpenEmpty();
+    void keepingAConflictCopy_data();
+    void keepingAConflictCopy();
     void windowsTaskRoundTrip();
     void unreadableDetailsFail();
     void enterAndEscape();
@@ -114,6 +116,9 @@ void TestTaskDialog::layout_data()
                            << "Link One, Font, Color, Position will be set by master app";
     QTest::newRow("okButton") << "okButton" << QRect(463, 22, 75, 25) << "OK";
     QTest::newRow("cancelButton") << "cancelButton" << QRect(551, 22, 75, 25) << "Cancel";
+    QTest::newRow("conflictNote") << "conflictNote" << QRect(248, 40, 0, 0)
+                                  << "A sync tool's conflict copy of a task. OK keeps this version\n"
+                                     "as the task, and moves the copy to the trash.";
 }
 
 void TestTaskDialog::layout()
@@ -371,6 +376,79 @@ void TestTaskDialog::missingDetailsOpenEmpty()
     dialog.show();
     okButton(dialog)->click();
     QCOMPARE(readTestFile(TaskStore::detailsPath(kKey)), QByteArray(""));
+}
+
+// A conflict copy opens with its own version and a note; OK makes that
+// version its task's, the copy's files go to the trash, and every other
+// file stays as it was. Cancel changes nothing.
+void TestTaskDialog::keepingAConflictCopy_data()
+{
+    const QString mark = ".sync-conflict-20240402-101500-ABCDEF2";
+    QTest::addColumn<QString>("copy");           // the key opened
+    QTest::addColumn<QStringList>("copyFiles");  // the copy's own files
+    QTest::addColumn<QString>("title");          // as the dialog opens
+    QTest::addColumn<QString>("details");
+    QTest::newRow("a profile copy") << "k" + mark + ".tsk" << QStringList{"k" + mark + ".tsk"} << "Theirs"
+                                    << "Mine, details";
+    QTest::newRow("a details copy") << "k.tsk" + mark + ".des" << QStringList{"k.tsk" + mark + ".des"} << "Mine"
+                                    << "Theirs, details";
+    QTest::newRow("a pair of copies") << "k" + mark + ".tsk"
+                                      << QStringList{"k" + mark + ".tsk", "k.tsk" + mark + ".des"} << "Theirs"
+                                      << "Theirs, details";
+    QTest::newRow("a task") << "k.tsk" << QStringList{} << "Mine" << "Mine, details";
+}
+
+void TestTaskDialog::keepingAConflictCopy()
+{
+    QFETCH(QString, copy);
+    QFETCH(QStringList, copyFiles);
+    QFETCH(QString, title);
+    QFETCH(QString, details);
+    const QString tasks = DataFolder::tasksFolder() + '/';
+    TaskStore::writeTask({"k.tsk", "Mine", false, "Low"}, "Mine, details");
+    TaskStore::writeTask({"other.tsk", "Other", false, "Low"}, "Other's");
+    const QStringList copies{"k.sync-conflict-20240402-101500-ABCDEF2.tsk",
+                             "k.tsk.sync-conflict-20240402-101500-ABCDEF2.des"};
+    if (copyFiles.contains(copies[0]))
+        writeTestFile(tasks + copies[0], "[Task]\r\nTitle=Theirs\r\nCompleted=1\r\nPriority=High\r\n");
+    if (copyFiles.contains(copies[1]))
+        writeTestFile(tasks + copies[1], "Theirs, details");
+    QDir folder(DataFolder::tasksFolder());
+    const QStringList before = folder.entryList(QDir::Files, QDir::Name);
+    const bool isCopy = !copyFiles.isEmpty();
+
+    {
+        TaskDialog dialog;
+        dialog.loadTask(copy);
+        dialog.show();
+        QCOMPARE(find<QLabel>(&dialog, "conflictNote")->isVisible(), isCopy);
+        QCOMPARE(dialog.accessibleDescription().isEmpty(), !isCopy);
+        QCOMPARE(titleEdit(dialog)->text(), title);
+        QCOMPARE(detailsEdit(dialog)->toPlainText(), details);
+        cancelButton(dialog)->click();
+    }
+    QCOMPARE(folder.entryList(QDir::Files, QDir::Name), before);
+
+    TaskDialog dialog;
+    dialog.loadTask(copy);
+    dialog.show();
+    detailsEdit(dialog)->appendPlainText("kept");
+    okButton(dialog)->click();
+    QVERIFY(!dialog.isVisible());
+    QCOMPARE(dialog.taskKey(), QString("k.tsk"));
+    QVERIFY(!find<QLabel>(&dialog, "conflictNote")->isVisible());
+    const TaskRecord task = TaskStore::readTask("k.tsk");
+    QCOMPARE(task.title, title);
+    QCOMPARE(task.completed, copyFiles.contains(copies[0]));
+    QCOMPARE(TaskStore::readDetails("k.tsk"), (details + "\nkept").toUtf8().replace("\n", "\r\n"));
+    QStringList left = before;
+    for (const QString &name : std::as_const(copyFiles))
+        left.removeOne(name);
+    QCOMPARE(folder.entryList(QDir::Files, QDir::Name), left);
+    QStringList trashed = QDir(qEnvironmentVariable("XDG_DATA_HOME") + "/Trash/files").entryList(QDir::Files, QDir::Name);
+    copyFiles.sort();
+    QCOMPARE(trashed, copyFiles);
+    QCOMPARE(TaskStore::readDetails("other.tsk"), QByteArray("Other's"));
 }
 
 void TestTaskDialog::unreadableDetailsFail()
