@@ -75,7 +75,11 @@ bool extractBlock(const QString &executable, const QString &iniPath)
     const qsizetype found = Branding::findLastMarker(image);
     if (found < 0)
         return false;
-    FileIo::writeBytes(iniPath, image.sliced(found + marker().size()));
+    const QByteArray block = image.sliced(found + marker().size());
+    // Written afresh at every start, an unchanged i.ini would clash between
+    // machines that share the folder through a sync tool.
+    if (FileIo::tryReadBytes(iniPath) != block)
+        FileIo::writeBytes(iniPath, block);
     return true;
 }
 

@@ -29,8 +29,8 @@ bool markerAt(QByteArrayView data, qsizetype position);
 qsizetype findLastMarker(QByteArrayView data);
 
 // Reads the executable once and writes everything after its last marker to
-// iniPath, replacing it. Returns false, writing nothing, when there is no
-// marker. Throws "Cannot open file ..." / "Cannot create file ...".
+// iniPath, replacing it unless it already holds that. Returns false, writing
+// nothing, when there is no marker. Throws "Cannot open file ..." / "Cannot create file ...".
 bool extractBlock(const QString &executable, const QString &iniPath);
 
 // The settings of an extracted block, each key with its default.

@@ -11,6 +11,8 @@
 
 #include <QDesktopServices>
 #include <QTest>
+
+#include <sys/stat.h>
 #include <QUrl>
 
 namespace {
@@ -122,6 +124,13 @@ void TestBranding::extractsTheLastBlock()
     const BrandingSettings settings = Branding::readSettings(ini, "Sans");
     QCOMPARE(settings.title, QString("Three"));
     QCOMPARE(settings.links[1].text, QString()); // only an earlier block set it
+    // The same block again leaves the file as it is.
+    struct stat before {};
+    struct stat after {};
+    QCOMPARE(::stat(QFile::encodeName(ini).constData(), &before), 0);
+    QVERIFY(Branding::extractBlock(exe, ini));
+    QCOMPARE(::stat(QFile::encodeName(ini).constData(), &after), 0);
+    QCOMPARE(after.st_ino, before.st_ino);
 
     // A marker that ends the file: an empty i.ini, every key its default.
     writeTestFile(exe, image({"[Options]\r\nTitle=Old\r\n", ""}));
