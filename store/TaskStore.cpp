@@ -188,10 +188,10 @@ std::optional<ConflictCopy> conflictCopyOf(const QString &name)
     }
     if (profile.size() <= kTaskSuffix.size() || !profile.endsWith(kTaskSuffix, Qt::CaseInsensitive))
         return std::nullopt;
-    const QString suffix = profile.last(kTaskSuffix.size()).toString();
     const ConflictName::Split split = ConflictName::splitMarks(profile.chopped(kTaskSuffix.size()));
     if (split.marks.isEmpty() && detailsMarks.isEmpty())
         return std::nullopt;
+    const QString suffix = profile.last(kTaskSuffix.size()).toString();
     const QString original = split.original.toString();
     return ConflictCopy{original + suffix, original + split.marks.toString() + detailsMarks.toString() + suffix,
                         isDetails};
