@@ -51,7 +51,7 @@ constexpr int kFrontCheckMs = 1000;
 
 bool askToQuit()
 {
-    return MessageBox::confirm(QStringLiteral("Are you sure you want to quit?"));
+    return MessageBox::confirm(MainWindow::tr("Are you sure you want to quit?"));
 }
 
 } // namespace
@@ -80,7 +80,7 @@ MainWindow::MainWindow(QWidget *parent)
     contextMenu_->setObjectName(QStringLiteral("contextMenu"));
     contextMenu_->addActions({ui_->newTaskAction, ui_->editTaskAction, ui_->deleteTaskAction});
 
-    tray_ = new TrayIcon(icon, QStringLiteral("Todo List"), this);
+    tray_ = new TrayIcon(icon, tr("Todo List"), this);
     reminder_ = new PopUpReminder(this);
     notification_ = new ReminderNotification(this);
     connectCommands();

@@ -3,6 +3,7 @@
 #include "app/SingleInstance.h"
 #include "app/TerminationSignals.h"
 #include "app/TodoApplication.h"
+#include "app/Translations.h"
 #include "store/DataFolder.h"
 #include "store/TaskStore.h"
 
@@ -18,6 +19,7 @@ int main(int argc, char **argv)
     const QByteArray launchToken = qEnvironmentVariableIsSet("XDG_ACTIVATION_TOKEN") ? qgetenv("XDG_ACTIVATION_TOKEN")
                                                                                     : qgetenv("DESKTOP_STARTUP_ID");
     TodoApplication app(argc, argv);
+    Translations::install();
     SingleInstance instance(DataFolder::path());
     if (!instance.claim(launchToken))
         return 0; // the running copy shows its window instead

@@ -14,9 +14,9 @@
 
 namespace {
 
-// Distances of the buttons' left edges from the panel's right edge.
-constexpr int kSaveFromRight = 169;
-constexpr int kCloseFromRight = 83;
+// The buttons' distance from the panel's right edge, and between them.
+constexpr int kRightMargin = 8;
+constexpr int kButtonGap = 11;
 
 } // namespace
 
@@ -49,8 +49,8 @@ void SummaryWindow::buildSummary()
 
 void SummaryWindow::saveReport()
 {
-    const QString fileName = FileDialog::getSaveFileName(this, QStringLiteral("Select File Name"),
-                                                         QStringLiteral("Text Files (*.txt)"), QStringLiteral("txt"));
+    const QString fileName = FileDialog::getSaveFileName(this, tr("Select File Name"),
+                                                         tr("Text Files (*.txt)"), QStringLiteral("txt"));
     if (fileName.isEmpty())
         return;
     FileIo::writeBytes(fileName, TextLines::fileBytesFromEditor(plainTextAsShown(ui_->reportEdit)));
@@ -63,9 +63,16 @@ void SummaryWindow::applyWordWrap()
 
 void SummaryWindow::keepButtonsAtTheRight()
 {
-    const int width = ui_->buttonPanel->width();
-    ui_->saveButton->move(width - kSaveFromRight, ui_->saveButton->y());
-    ui_->closeButton->move(width - kCloseFromRight, ui_->closeButton->y());
+    // Placed by their widths, which their texts may have grown.
+    const int closeX = ui_->buttonPanel->width() - kRightMargin - ui_->closeButton->width();
+    ui_->closeButton->move(closeX, ui_->closeButton->y());
+    ui_->saveButton->move(closeX - kButtonGap - ui_->saveButton->width(), ui_->saveButton->y());
+}
+
+void SummaryWindow::showEvent(QShowEvent *event)
+{
+    ModalDialog::showEvent(event);
+    keepButtonsAtTheRight();
 }
 
 bool SummaryWindow::eventFilter(QObject *watched, QEvent *event)

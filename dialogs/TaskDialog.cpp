@@ -11,7 +11,23 @@
 #include "store/TaskStore.h"
 #include "store/TextLines.h"
 
+#include <QStringList>
+
 namespace {
+
+// The files name priorities in English, whatever language the dialog shows.
+const QStringList kPriorities = {QStringLiteral("Low"), QStringLiteral("Normal"), QStringLiteral("High")};
+
+// The choice for a priority as a file names it, in any letter case; -1 for
+// a name the dialog does not offer.
+int priorityIndex(const QString &stored)
+{
+    for (int i = 0; i < kPriorities.size(); ++i) {
+        if (kPriorities.at(i).compare(stored, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
 
 // Blanks and control characters around the title do not count.
 bool isBlankTitle(const QString &title)
@@ -77,7 +93,7 @@ void TaskDialog::loadTask(const QString &key)
     const TaskRecord task = TaskStore::readTask(key);
     ui_->titleEdit->setText(task.title);
     ui_->completedCheck->setChecked(task.completed);
-    ui_->priorityCombo->setCurrentIndex(ui_->priorityCombo->findText(task.priority, Qt::MatchFixedString));
+    ui_->priorityCombo->setCurrentIndex(priorityIndex(task.priority));
     // A task whose details file has gone (a file deleted by hand, one that a
     // sync tool has not brought yet) opens with empty details.
     ui_->detailsEdit->setPlainText(TextLines::editorTextFromFile(TaskStore::readDetails(key)));
@@ -89,7 +105,7 @@ void TaskDialog::loadTask(const QString &key)
 void TaskDialog::saveTask()
 {
     if (isBlankTitle(ui_->titleEdit->text())) {
-        MessageBox::information(QStringLiteral("Please, enter a task title!"));
+        MessageBox::information(tr("Please, enter a task title!"));
         ui_->titleEdit->setFocus();
         setModalResult(0);
         return;
@@ -100,7 +116,7 @@ void TaskDialog::saveTask()
         // A conflict copy's version becomes its task's; then the copy goes.
         const QString task = TaskStore::taskKeyOf(taskKey_);
         TaskStore::writeTask({task, ui_->titleEdit->text(), ui_->completedCheck->isChecked(),
-                              ui_->priorityCombo->currentText()},
+                              kPriorities.value(ui_->priorityCombo->currentIndex())},
                              plainTextAsShown(ui_->detailsEdit));
         if (task != taskKey_) {
             TaskStore::deleteTask(taskKey_);

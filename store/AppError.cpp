@@ -1,5 +1,7 @@
 #include "store/AppError.h"
 
+#include <QCoreApplication>
+
 #include <cstring>
 
 AppError::AppError(const QString &message)
@@ -9,17 +11,17 @@ AppError::AppError(const QString &message)
 
 AppError AppError::unableToWrite(const QString &path)
 {
-    return AppError(QStringLiteral("Unable to write to %1").arg(path));
+    return AppError(QCoreApplication::translate("AppError", "Unable to write to %1").arg(path));
 }
 
 AppError AppError::cannotOpenFile(const QString &path, const QString &systemText)
 {
-    return AppError(QStringLiteral("Cannot open file \"%1\". %2").arg(path, systemText));
+    return AppError(QCoreApplication::translate("AppError", "Cannot open file \"%1\". %2").arg(path, systemText));
 }
 
 AppError AppError::cannotCreateFile(const QString &path, const QString &systemText)
 {
-    return AppError(QStringLiteral("Cannot create file \"%1\". %2").arg(path, systemText));
+    return AppError(QCoreApplication::translate("AppError", "Cannot create file \"%1\". %2").arg(path, systemText));
 }
 
 QString AppError::systemText(int errorNumber)

@@ -4,6 +4,7 @@
 #include "store/FileIo.h"
 #include "store/TextDecoding.h"
 
+#include <QCoreApplication>
 #include <QList>
 
 #include <cerrno>
@@ -193,10 +194,10 @@ bool breaksLine(const QString &name)
 void checkNames(const QString &section, const QString &key)
 {
     if (breaksLine(section) || hasBlankEnd(section) || section.contains(QLatin1Char(']')))
-        throw AppError(QStringLiteral("Invalid section name \"%1\"").arg(section));
+        throw AppError(QCoreApplication::translate("ProfileFile", "Invalid section name \"%1\"").arg(section));
     if (breaksLine(key) || hasBlankEnd(key) || key.contains(QLatin1Char('='))
         || key.startsWith(QLatin1Char('[')) || key.startsWith(QLatin1Char(';')))
-        throw AppError(QStringLiteral("Invalid key name \"%1\"").arg(key));
+        throw AppError(QCoreApplication::translate("ProfileFile", "Invalid key name \"%1\"").arg(key));
 }
 
 QByteArray valueBytes(const QString &value)

@@ -14,6 +14,19 @@ namespace {
 constexpr quint32 kHighRowColor = 0x0066FFF6;
 constexpr quint32 kHighRowTextColor = 0x00202020;
 
+// The files name priorities in English; the list shows them in the user's
+// language, and any other name as it stands.
+QString shownPriority(const QString &stored)
+{
+    if (stored == QLatin1String("Low"))
+        return TaskListModel::tr("Low");
+    if (stored == QLatin1String("Normal"))
+        return TaskListModel::tr("Normal");
+    if (stored == QLatin1String("High"))
+        return TaskListModel::tr("High");
+    return stored;
+}
+
 } // namespace
 
 void TaskListModel::setRows(QList<TaskRow> rows)
@@ -97,7 +110,7 @@ QVariant TaskListModel::data(const QModelIndex &index, int role) const
     case Qt::DisplayRole:
         switch (index.column()) {
         case PriorityColumn:
-            return row.priority;
+            return shownPriority(row.priority);
         case TitleColumn:
             if (row.conflict)
                 return row.title.isEmpty() ? QString(kConflictMark) : row.title + QLatin1Char(' ') + kConflictMark;
@@ -108,7 +121,7 @@ QVariant TaskListModel::data(const QModelIndex &index, int role) const
     case Qt::AccessibleTextRole:
         // The check cell shows no text; a screen reader reads its state.
         if (index.column() == CompletedColumn)
-            return row.completed ? QStringLiteral("Completed") : QStringLiteral("Not completed");
+            return row.completed ? tr("Completed") : tr("Not completed");
         return {};
     case DetailsRole:
     case Qt::AccessibleDescriptionRole:
@@ -188,11 +201,11 @@ QVariant TaskListModel::headerData(int section, Qt::Orientation orientation, int
         return {};
     switch (section) {
     case CompletedColumn:
-        return QStringLiteral("Completed");
+        return tr("Completed");
     case PriorityColumn:
-        return QStringLiteral("Priority");
+        return tr("Priority");
     case TitleColumn:
-        return QStringLiteral("Task Description");
+        return tr("Task Description");
     default:
         return {};
     }

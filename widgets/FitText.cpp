@@ -27,7 +27,13 @@ void widenToFitText(QWidget *window)
         if (!hasText || (control->parentWidget() && control->parentWidget()->layout()))
             continue; // a layout sizes its own controls
         const int needed = neededWidth(control);
-        if (needed > control->width())
-            control->resize(needed, control->height());
+        if (needed <= control->width())
+            continue;
+        // One that would reach out of its window grows to the left instead,
+        // keeping its right edge.
+        const QWidget *parent = control->parentWidget();
+        if (parent && control->x() + needed > parent->width())
+            control->move(qMax(0, control->geometry().right() + 1 - needed), control->y());
+        control->resize(needed, control->height());
     }
 }

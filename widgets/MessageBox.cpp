@@ -1,5 +1,6 @@
 #include "widgets/MessageBox.h"
 
+#include <QCoreApplication>
 #include <QPushButton>
 
 namespace MessageBox {
@@ -55,20 +56,23 @@ QMessageBox::StandardButton run(QMessageBox::Icon icon, const QString &caption, 
 
 void information(const QString &text)
 {
-    run(QMessageBox::Information, QStringLiteral("Information"), text, {{QStringLiteral("OK"), QMessageBox::Ok}},
-        0, 0);
+    run(QMessageBox::Information, QCoreApplication::translate("MessageBox", "Information"), text,
+        {{QCoreApplication::translate("MessageBox", "OK"), QMessageBox::Ok}}, 0, 0);
 }
 
 bool confirm(const QString &text)
 {
-    return run(QMessageBox::Question, QStringLiteral("Confirm"), text,
-               {{QStringLiteral("&Yes"), QMessageBox::Yes}, {QStringLiteral("&No"), QMessageBox::No}}, 0, 1)
+    return run(QMessageBox::Question, QCoreApplication::translate("MessageBox", "Confirm"), text,
+               {{QCoreApplication::translate("MessageBox", "&Yes"), QMessageBox::Yes},
+                {QCoreApplication::translate("MessageBox", "&No"), QMessageBox::No}},
+               0, 1)
         == QMessageBox::Yes;
 }
 
 void error(const QString &caption, const QString &text)
 {
-    run(QMessageBox::Critical, caption, text, {{QStringLiteral("OK"), QMessageBox::Ok}}, 0, 0);
+    run(QMessageBox::Critical, caption, text, {{QCoreApplication::translate("MessageBox", "OK"), QMessageBox::Ok}}, 0,
+        0);
 }
 
 void setAnswerForTesting(bool answerBoxes)

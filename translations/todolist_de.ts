@@ -1,0 +1,283 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="de">
+<context>
+    <name>AppError</name>
+    <message>
+        <source>Unable to write to %1</source>
+        <translation>In %1 kann nicht geschrieben werden</translation>
+    </message>
+    <message>
+        <source>Cannot open file &quot;%1&quot;. %2</source>
+        <translation>Die Datei „%1“ kann nicht geöffnet werden. %2</translation>
+    </message>
+    <message>
+        <source>Cannot create file &quot;%1&quot;. %2</source>
+        <translation>Die Datei „%1“ kann nicht erstellt werden. %2</translation>
+    </message>
+</context>
+<context>
+    <name>CommandLine</name>
+    <message>
+        <source>A small to-do list: tasks with a priority, details and a completed mark, a text summary, and a reminder that brings the window back. It keeps its files beside the executable when that folder can be written, otherwise in the user&apos;s data folder.</source>
+        <translation>Eine kleine Aufgabenliste: Aufgaben mit Priorität, Details und Erledigt-Markierung, eine Textübersicht und eine Erinnerung, die das Fenster zurückholt. Die Dateien liegen neben dem Programm, wenn dessen Ordner beschreibbar ist, sonst im Datenordner des Benutzers.</translation>
+    </message>
+    <message>
+        <source>Show this help and exit.</source>
+        <translation>Diese Hilfe anzeigen und beenden.</translation>
+    </message>
+    <message>
+        <source>Show the version and exit.</source>
+        <translation>Die Version anzeigen und beenden.</translation>
+    </message>
+    <message>
+        <source>Unexpected argument: %1</source>
+        <translation>Unerwartetes Argument: %1</translation>
+    </message>
+</context>
+<context>
+    <name>MainWindow</name>
+    <message>
+        <source>Tasks</source>
+        <translation>Aufgaben</translation>
+    </message>
+    <message>
+        <source>View</source>
+        <translation>Ansicht</translation>
+    </message>
+    <message>
+        <source>New Task</source>
+        <translation>Neue Aufgabe</translation>
+    </message>
+    <message>
+        <source>Edit Task</source>
+        <translation>Aufgabe bearbeiten</translation>
+    </message>
+    <message>
+        <source>Delete Task</source>
+        <translation>Aufgabe löschen</translation>
+    </message>
+    <message>
+        <source>Hide Completed Tasks</source>
+        <translation>Erledigte Aufgaben ausblenden</translation>
+    </message>
+    <message>
+        <source>Summary</source>
+        <translation>Übersicht</translation>
+    </message>
+    <message>
+        <source>Schedule</source>
+        <translation>Erinnerung</translation>
+    </message>
+    <message>
+        <source>Are you sure you want to quit?</source>
+        <translation>Möchten Sie das Programm wirklich beenden?</translation>
+    </message>
+    <message>
+        <source>Todo List</source>
+        <translation>Aufgabenliste</translation>
+    </message>
+</context>
+<context>
+    <name>MessageBox</name>
+    <message>
+        <source>Information</source>
+        <translation>Information</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Confirm</source>
+        <translation>Bestätigung</translation>
+    </message>
+    <message>
+        <source>&amp;Yes</source>
+        <translation>&amp;Ja</translation>
+    </message>
+    <message>
+        <source>&amp;No</source>
+        <translation>&amp;Nein</translation>
+    </message>
+</context>
+<context>
+    <name>ProfileFile</name>
+    <message>
+        <source>Invalid section name &quot;%1&quot;</source>
+        <translation>Ungültiger Abschnittsname „%1“</translation>
+    </message>
+    <message>
+        <source>Invalid key name &quot;%1&quot;</source>
+        <translation>Ungültiger Schlüsselname „%1“</translation>
+    </message>
+</context>
+<context>
+    <name>ScheduleDialog</name>
+    <message>
+        <source>Schedule Pop Up</source>
+        <translation>Erinnerung planen</translation>
+    </message>
+    <message>
+        <source>Select Option:</source>
+        <translation>Erinnerung:</translation>
+    </message>
+    <message>
+        <source>Select Option</source>
+        <translation>Erinnerung</translation>
+    </message>
+    <message>
+        <source>Disable Pop Up</source>
+        <translation>Keine Erinnerung</translation>
+    </message>
+    <message>
+        <source>Pop Up Every 15 Minutes</source>
+        <translation>Alle 15 Minuten erinnern</translation>
+    </message>
+    <message>
+        <source>Pop Up Every 30 Minutes</source>
+        <translation>Alle 30 Minuten erinnern</translation>
+    </message>
+    <message>
+        <source>Pop Up Every 1 Hour</source>
+        <translation>Jede Stunde erinnern</translation>
+    </message>
+    <message>
+        <source>Pop Up Every 6 Hours</source>
+        <translation>Alle 6 Stunden erinnern</translation>
+    </message>
+    <message>
+        <source>Pop Up Every 12 Hours</source>
+        <translation>Alle 12 Stunden erinnern</translation>
+    </message>
+    <message>
+        <source>Pop Up Every 24 Hours</source>
+        <translation>Alle 24 Stunden erinnern</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+</context>
+<context>
+    <name>SummaryWindow</name>
+    <message>
+        <source>Todo List Summary</source>
+        <translation>Übersicht der Aufgabenliste</translation>
+    </message>
+    <message>
+        <source>Summary</source>
+        <translation>Übersicht</translation>
+    </message>
+    <message>
+        <source>WordWrap</source>
+        <translation>Zeilenumbruch</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Speichern</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Schließen</translation>
+    </message>
+    <message>
+        <source>Select File Name</source>
+        <translation>Dateinamen wählen</translation>
+    </message>
+    <message>
+        <source>Text Files (*.txt)</source>
+        <translation>Textdateien (*.txt)</translation>
+    </message>
+</context>
+<context>
+    <name>TaskDialog</name>
+    <message>
+        <source>Task Properties</source>
+        <translation>Aufgabeneigenschaften</translation>
+    </message>
+    <message>
+        <source>Task Title:</source>
+        <translation>Titel:</translation>
+    </message>
+    <message>
+        <source>Task Title</source>
+        <translation>Titel der Aufgabe</translation>
+    </message>
+    <message>
+        <source>Task Status</source>
+        <translation>Status</translation>
+    </message>
+    <message>
+        <source>Completed</source>
+        <translation>Erledigt</translation>
+    </message>
+    <message>
+        <source>Task Priority</source>
+        <translation>Priorität</translation>
+    </message>
+    <message>
+        <source>Low</source>
+        <translation>Niedrig</translation>
+    </message>
+    <message>
+        <source>Normal</source>
+        <translation>Normal</translation>
+    </message>
+    <message>
+        <source>High</source>
+        <translation>Hoch</translation>
+    </message>
+    <message>
+        <source>Task Details</source>
+        <translation>Details</translation>
+    </message>
+    <message>
+        <source>WordWrap</source>
+        <translation>Zeilenumbruch</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>Please, enter a task title!</source>
+        <translation>Bitte geben Sie einen Titel für die Aufgabe ein.</translation>
+    </message>
+</context>
+<context>
+    <name>TaskListModel</name>
+    <message>
+        <source>Low</source>
+        <translation>Niedrig</translation>
+    </message>
+    <message>
+        <source>Normal</source>
+        <translation>Normal</translation>
+    </message>
+    <message>
+        <source>High</source>
+        <translation>Hoch</translation>
+    </message>
+    <message>
+        <source>Completed</source>
+        <translation>Erledigt</translation>
+    </message>
+    <message>
+        <source>Priority</source>
+        <translation>Priorität</translation>
+    </message>
+    <message>
+        <source>Task Description</source>
+        <translation>Aufgabenbeschreibung</translation>
+    </message>
+</context>
+</TS>

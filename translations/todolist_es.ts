@@ -1,0 +1,283 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="es">
+<context>
+    <name>AppError</name>
+    <message>
+        <source>Unable to write to %1</source>
+        <translation>No se puede escribir en %1</translation>
+    </message>
+    <message>
+        <source>Cannot open file &quot;%1&quot;. %2</source>
+        <translation>No se puede abrir el archivo «%1». %2</translation>
+    </message>
+    <message>
+        <source>Cannot create file &quot;%1&quot;. %2</source>
+        <translation>No se puede crear el archivo «%1». %2</translation>
+    </message>
+</context>
+<context>
+    <name>CommandLine</name>
+    <message>
+        <source>A small to-do list: tasks with a priority, details and a completed mark, a text summary, and a reminder that brings the window back. It keeps its files beside the executable when that folder can be written, otherwise in the user&apos;s data folder.</source>
+        <translation>Una pequeña lista de tareas: tareas con prioridad, detalles y marca de completada, un resumen en texto y un recordatorio que vuelve a mostrar la ventana. Guarda sus archivos junto al ejecutable cuando se puede escribir en esa carpeta y, si no, en la carpeta de datos del usuario.</translation>
+    </message>
+    <message>
+        <source>Show this help and exit.</source>
+        <translation>Mostrar esta ayuda y salir.</translation>
+    </message>
+    <message>
+        <source>Show the version and exit.</source>
+        <translation>Mostrar la versión y salir.</translation>
+    </message>
+    <message>
+        <source>Unexpected argument: %1</source>
+        <translation>Argumento inesperado: %1</translation>
+    </message>
+</context>
+<context>
+    <name>MainWindow</name>
+    <message>
+        <source>Tasks</source>
+        <translation>Tareas</translation>
+    </message>
+    <message>
+        <source>View</source>
+        <translation>Ver</translation>
+    </message>
+    <message>
+        <source>New Task</source>
+        <translation>Nueva tarea</translation>
+    </message>
+    <message>
+        <source>Edit Task</source>
+        <translation>Editar tarea</translation>
+    </message>
+    <message>
+        <source>Delete Task</source>
+        <translation>Eliminar tarea</translation>
+    </message>
+    <message>
+        <source>Hide Completed Tasks</source>
+        <translation>Ocultar tareas completadas</translation>
+    </message>
+    <message>
+        <source>Summary</source>
+        <translation>Resumen</translation>
+    </message>
+    <message>
+        <source>Schedule</source>
+        <translation>Recordatorio</translation>
+    </message>
+    <message>
+        <source>Are you sure you want to quit?</source>
+        <translation>¿Seguro que quiere salir?</translation>
+    </message>
+    <message>
+        <source>Todo List</source>
+        <translation>Lista de tareas</translation>
+    </message>
+</context>
+<context>
+    <name>MessageBox</name>
+    <message>
+        <source>Information</source>
+        <translation>Información</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>Aceptar</translation>
+    </message>
+    <message>
+        <source>Confirm</source>
+        <translation>Confirmación</translation>
+    </message>
+    <message>
+        <source>&amp;Yes</source>
+        <translation>&amp;Sí</translation>
+    </message>
+    <message>
+        <source>&amp;No</source>
+        <translation>&amp;No</translation>
+    </message>
+</context>
+<context>
+    <name>ProfileFile</name>
+    <message>
+        <source>Invalid section name &quot;%1&quot;</source>
+        <translation>Nombre de sección no válido: «%1»</translation>
+    </message>
+    <message>
+        <source>Invalid key name &quot;%1&quot;</source>
+        <translation>Nombre de clave no válido: «%1»</translation>
+    </message>
+</context>
+<context>
+    <name>ScheduleDialog</name>
+    <message>
+        <source>Schedule Pop Up</source>
+        <translation>Programar recordatorio</translation>
+    </message>
+    <message>
+        <source>Select Option:</source>
+        <translation>Recordatorio:</translation>
+    </message>
+    <message>
+        <source>Select Option</source>
+        <translation>Recordatorio</translation>
+    </message>
+    <message>
+        <source>Disable Pop Up</source>
+        <translation>Sin recordatorio</translation>
+    </message>
+    <message>
+        <source>Pop Up Every 15 Minutes</source>
+        <translation>Recordar cada 15 minutos</translation>
+    </message>
+    <message>
+        <source>Pop Up Every 30 Minutes</source>
+        <translation>Recordar cada 30 minutos</translation>
+    </message>
+    <message>
+        <source>Pop Up Every 1 Hour</source>
+        <translation>Recordar cada hora</translation>
+    </message>
+    <message>
+        <source>Pop Up Every 6 Hours</source>
+        <translation>Recordar cada 6 horas</translation>
+    </message>
+    <message>
+        <source>Pop Up Every 12 Hours</source>
+        <translation>Recordar cada 12 horas</translation>
+    </message>
+    <message>
+        <source>Pop Up Every 24 Hours</source>
+        <translation>Recordar cada 24 horas</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>Aceptar</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancelar</translation>
+    </message>
+</context>
+<context>
+    <name>SummaryWindow</name>
+    <message>
+        <source>Todo List Summary</source>
+        <translation>Resumen de la lista de tareas</translation>
+    </message>
+    <message>
+        <source>Summary</source>
+        <translation>Resumen</translation>
+    </message>
+    <message>
+        <source>WordWrap</source>
+        <translation>Ajustar líneas</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Guardar</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Cerrar</translation>
+    </message>
+    <message>
+        <source>Select File Name</source>
+        <translation>Elegir el nombre del archivo</translation>
+    </message>
+    <message>
+        <source>Text Files (*.txt)</source>
+        <translation>Archivos de texto (*.txt)</translation>
+    </message>
+</context>
+<context>
+    <name>TaskDialog</name>
+    <message>
+        <source>Task Properties</source>
+        <translation>Propiedades de la tarea</translation>
+    </message>
+    <message>
+        <source>Task Title:</source>
+        <translation>Título:</translation>
+    </message>
+    <message>
+        <source>Task Title</source>
+        <translation>Título de la tarea</translation>
+    </message>
+    <message>
+        <source>Task Status</source>
+        <translation>Estado</translation>
+    </message>
+    <message>
+        <source>Completed</source>
+        <translation>Completada</translation>
+    </message>
+    <message>
+        <source>Task Priority</source>
+        <translation>Prioridad</translation>
+    </message>
+    <message>
+        <source>Low</source>
+        <translation>Baja</translation>
+    </message>
+    <message>
+        <source>Normal</source>
+        <translation>Normal</translation>
+    </message>
+    <message>
+        <source>High</source>
+        <translation>Alta</translation>
+    </message>
+    <message>
+        <source>Task Details</source>
+        <translation>Detalles</translation>
+    </message>
+    <message>
+        <source>WordWrap</source>
+        <translation>Ajustar líneas</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>Aceptar</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancelar</translation>
+    </message>
+    <message>
+        <source>Please, enter a task title!</source>
+        <translation>¡Escriba un título para la tarea!</translation>
+    </message>
+</context>
+<context>
+    <name>TaskListModel</name>
+    <message>
+        <source>Low</source>
+        <translation>Baja</translation>
+    </message>
+    <message>
+        <source>Normal</source>
+        <translation>Normal</translation>
+    </message>
+    <message>
+        <source>High</source>
+        <translation>Alta</translation>
+    </message>
+    <message>
+        <source>Completed</source>
+        <translation>Completada</translation>
+    </message>
+    <message>
+        <source>Priority</source>
+        <translation>Prioridad</translation>
+    </message>
+    <message>
+        <source>Task Description</source>
+        <translation>Descripción de la tarea</translation>
+    </message>
+</context>
+</TS>

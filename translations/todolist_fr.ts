@@ -1,0 +1,283 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="fr">
+<context>
+    <name>AppError</name>
+    <message>
+        <source>Unable to write to %1</source>
+        <translation>Impossible d’écrire dans %1</translation>
+    </message>
+    <message>
+        <source>Cannot open file &quot;%1&quot;. %2</source>
+        <translation>Impossible d’ouvrir le fichier «&#xa0;%1&#xa0;». %2</translation>
+    </message>
+    <message>
+        <source>Cannot create file &quot;%1&quot;. %2</source>
+        <translation>Impossible de créer le fichier «&#xa0;%1&#xa0;». %2</translation>
+    </message>
+</context>
+<context>
+    <name>CommandLine</name>
+    <message>
+        <source>A small to-do list: tasks with a priority, details and a completed mark, a text summary, and a reminder that brings the window back. It keeps its files beside the executable when that folder can be written, otherwise in the user&apos;s data folder.</source>
+        <translation>Une petite liste de tâches&#xa0;: des tâches avec une priorité, des détails et une marque «&#xa0;terminée&#xa0;», un résumé en texte et un rappel qui fait réapparaître la fenêtre. Elle garde ses fichiers à côté de l’exécutable quand ce dossier est accessible en écriture, sinon dans le dossier de données de l’utilisateur.</translation>
+    </message>
+    <message>
+        <source>Show this help and exit.</source>
+        <translation>Afficher cette aide et quitter.</translation>
+    </message>
+    <message>
+        <source>Show the version and exit.</source>
+        <translation>Afficher la version et quitter.</translation>
+    </message>
+    <message>
+        <source>Unexpected argument: %1</source>
+        <translation>Argument inattendu&#xa0;: %1</translation>
+    </message>
+</context>
+<context>
+    <name>MainWindow</name>
+    <message>
+        <source>Tasks</source>
+        <translation>Tâches</translation>
+    </message>
+    <message>
+        <source>View</source>
+        <translation>Affichage</translation>
+    </message>
+    <message>
+        <source>New Task</source>
+        <translation>Nouvelle tâche</translation>
+    </message>
+    <message>
+        <source>Edit Task</source>
+        <translation>Modifier la tâche</translation>
+    </message>
+    <message>
+        <source>Delete Task</source>
+        <translation>Supprimer la tâche</translation>
+    </message>
+    <message>
+        <source>Hide Completed Tasks</source>
+        <translation>Masquer les tâches terminées</translation>
+    </message>
+    <message>
+        <source>Summary</source>
+        <translation>Résumé</translation>
+    </message>
+    <message>
+        <source>Schedule</source>
+        <translation>Rappel</translation>
+    </message>
+    <message>
+        <source>Are you sure you want to quit?</source>
+        <translation>Voulez-vous vraiment quitter&#x202f;?</translation>
+    </message>
+    <message>
+        <source>Todo List</source>
+        <translation>Liste de tâches</translation>
+    </message>
+</context>
+<context>
+    <name>MessageBox</name>
+    <message>
+        <source>Information</source>
+        <translation>Information</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Confirm</source>
+        <translation>Confirmation</translation>
+    </message>
+    <message>
+        <source>&amp;Yes</source>
+        <translation>&amp;Oui</translation>
+    </message>
+    <message>
+        <source>&amp;No</source>
+        <translation>&amp;Non</translation>
+    </message>
+</context>
+<context>
+    <name>ProfileFile</name>
+    <message>
+        <source>Invalid section name &quot;%1&quot;</source>
+        <translation>Nom de section non valide&#xa0;: «&#xa0;%1&#xa0;»</translation>
+    </message>
+    <message>
+        <source>Invalid key name &quot;%1&quot;</source>
+        <translation>Nom de clé non valide&#xa0;: «&#xa0;%1&#xa0;»</translation>
+    </message>
+</context>
+<context>
+    <name>ScheduleDialog</name>
+    <message>
+        <source>Schedule Pop Up</source>
+        <translation>Planifier le rappel</translation>
+    </message>
+    <message>
+        <source>Select Option:</source>
+        <translation>Rappel&#xa0;:</translation>
+    </message>
+    <message>
+        <source>Select Option</source>
+        <translation>Rappel</translation>
+    </message>
+    <message>
+        <source>Disable Pop Up</source>
+        <translation>Aucun rappel</translation>
+    </message>
+    <message>
+        <source>Pop Up Every 15 Minutes</source>
+        <translation>Rappel toutes les 15 minutes</translation>
+    </message>
+    <message>
+        <source>Pop Up Every 30 Minutes</source>
+        <translation>Rappel toutes les 30 minutes</translation>
+    </message>
+    <message>
+        <source>Pop Up Every 1 Hour</source>
+        <translation>Rappel toutes les heures</translation>
+    </message>
+    <message>
+        <source>Pop Up Every 6 Hours</source>
+        <translation>Rappel toutes les 6 heures</translation>
+    </message>
+    <message>
+        <source>Pop Up Every 12 Hours</source>
+        <translation>Rappel toutes les 12 heures</translation>
+    </message>
+    <message>
+        <source>Pop Up Every 24 Hours</source>
+        <translation>Rappel toutes les 24 heures</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Annuler</translation>
+    </message>
+</context>
+<context>
+    <name>SummaryWindow</name>
+    <message>
+        <source>Todo List Summary</source>
+        <translation>Résumé de la liste de tâches</translation>
+    </message>
+    <message>
+        <source>Summary</source>
+        <translation>Résumé</translation>
+    </message>
+    <message>
+        <source>WordWrap</source>
+        <translation>Retour à la ligne</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Enregistrer</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Fermer</translation>
+    </message>
+    <message>
+        <source>Select File Name</source>
+        <translation>Choisir le nom du fichier</translation>
+    </message>
+    <message>
+        <source>Text Files (*.txt)</source>
+        <translation>Fichiers texte (*.txt)</translation>
+    </message>
+</context>
+<context>
+    <name>TaskDialog</name>
+    <message>
+        <source>Task Properties</source>
+        <translation>Propriétés de la tâche</translation>
+    </message>
+    <message>
+        <source>Task Title:</source>
+        <translation>Titre&#xa0;:</translation>
+    </message>
+    <message>
+        <source>Task Title</source>
+        <translation>Titre de la tâche</translation>
+    </message>
+    <message>
+        <source>Task Status</source>
+        <translation>État</translation>
+    </message>
+    <message>
+        <source>Completed</source>
+        <translation>Terminée</translation>
+    </message>
+    <message>
+        <source>Task Priority</source>
+        <translation>Priorité</translation>
+    </message>
+    <message>
+        <source>Low</source>
+        <translation>Basse</translation>
+    </message>
+    <message>
+        <source>Normal</source>
+        <translation>Normale</translation>
+    </message>
+    <message>
+        <source>High</source>
+        <translation>Haute</translation>
+    </message>
+    <message>
+        <source>Task Details</source>
+        <translation>Détails</translation>
+    </message>
+    <message>
+        <source>WordWrap</source>
+        <translation>Retour à la ligne</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Annuler</translation>
+    </message>
+    <message>
+        <source>Please, enter a task title!</source>
+        <translation>Veuillez saisir un titre pour la tâche&#x202f;!</translation>
+    </message>
+</context>
+<context>
+    <name>TaskListModel</name>
+    <message>
+        <source>Low</source>
+        <translation>Basse</translation>
+    </message>
+    <message>
+        <source>Normal</source>
+        <translation>Normale</translation>
+    </message>
+    <message>
+        <source>High</source>
+        <translation>Haute</translation>
+    </message>
+    <message>
+        <source>Completed</source>
+        <translation>Terminée</translation>
+    </message>
+    <message>
+        <source>Priority</source>
+        <translation>Priorité</translation>
+    </message>
+    <message>
+        <source>Task Description</source>
+        <translation>Description de la tâche</translation>
+    </message>
+</context>
+</TS>
