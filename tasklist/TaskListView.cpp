@@ -15,7 +15,7 @@ namespace {
 
 constexpr int kCompletedWidth = 75;
 constexpr int kPriorityWidth = 50;
-constexpr int kTitleColumnMargin = 145; // the two columns before it and the scroll bar
+constexpr int kScrollBarRoom = 20; // beside the title column
 constexpr int kMinimumTitleWidth = 60;
 
 // Rows show selection, not a frame around the one cell that has the focus.
@@ -65,8 +65,8 @@ void TaskListView::setModel(QAbstractItemModel *model)
     connect(model, &QAbstractItemModel::rowsInserted, this, &TaskListView::keepACurrentRow);
     connect(model, &QAbstractItemModel::rowsRemoved, this, &TaskListView::keepACurrentRow);
     connect(selectionModel(), &QItemSelectionModel::currentChanged, this, &TaskListView::followCurrentRow);
-    setColumnWidth(TaskListModel::CompletedColumn, kCompletedWidth);
-    setColumnWidth(TaskListModel::PriorityColumn, kPriorityWidth);
+    setColumnWidth(TaskListModel::CompletedColumn, widthFor(TaskListModel::CompletedColumn, kCompletedWidth));
+    setColumnWidth(TaskListModel::PriorityColumn, widthFor(TaskListModel::PriorityColumn, kPriorityWidth));
     fitTitleColumn();
 }
 
@@ -197,7 +197,16 @@ void TaskListView::restoreSelectedTask()
     verticalScrollBar()->setValue(keptScroll_);
 }
 
+// As designed, or wider where the header's text needs it (a translation).
+int TaskListView::widthFor(int column, int designed) const
+{
+    const QString header = model()->headerData(column, Qt::Horizontal).toString();
+    const int margin = style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, horizontalHeader());
+    return qMax(designed, horizontalHeader()->fontMetrics().horizontalAdvance(header) + 2 * margin);
+}
+
 void TaskListView::fitTitleColumn()
 {
-    setColumnWidth(TaskListModel::TitleColumn, qMax(width() - kTitleColumnMargin, kMinimumTitleWidth));
+    const int before = columnWidth(TaskListModel::CompletedColumn) + columnWidth(TaskListModel::PriorityColumn);
+    setColumnWidth(TaskListModel::TitleColumn, qMax(width() - before - kScrollBarRoom, kMinimumTitleWidth));
 }

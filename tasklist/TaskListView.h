@@ -36,6 +36,7 @@ protected:
 
 private:
     void toggleSelectedRow();
+    int widthFor(int column, int designed) const;
     void fitTitleColumn();
     void rememberSelectedTask();
     void restoreSelectedTask();

@@ -16,12 +16,15 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QDir>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QStyle>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QXmlStreamReader>
@@ -105,8 +108,8 @@ private slots:
     void cleanup();
     void shownInTheUsersLanguage_data();
     void shownInTheUsersLanguage();
-    void dialogsFitTheirTexts_data();
-    void dialogsFitTheirTexts();
+    void textsFitTheirPlaces_data();
+    void textsFitTheirPlaces();
     void everyTextIsTranslated_data();
     void everyTextIsTranslated();
     void translationsFollowTheSources();
@@ -195,7 +198,7 @@ void TestTranslations::shownInTheUsersLanguage()
     QCOMPARE(TextLines::fileBytesFromEditor(plainTextAsShown(find<QPlainTextEdit>(&summary, "reportEdit"))), report);
 }
 
-void TestTranslations::dialogsFitTheirTexts_data()
+void TestTranslations::textsFitTheirPlaces_data()
 {
     QTest::addColumn<QString>("locale");
     QTest::newRow("English") << "en_GB";
@@ -204,8 +207,9 @@ void TestTranslations::dialogsFitTheirTexts_data()
 }
 
 // Controls at fixed places grow with their texts: in every language each
-// stays inside its window and clear of the others.
-void TestTranslations::dialogsFitTheirTexts()
+// stays inside its window and clear of the others. The list's headers are
+// not cut off either.
+void TestTranslations::textsFitTheirPlaces()
 {
     QFETCH(QString, locale);
     Translations::install(QLocale(locale));
@@ -229,6 +233,16 @@ void TestTranslations::dialogsFitTheirTexts()
             }
         }
         dialog->hide();
+    }
+    MainWindow window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QHeaderView *header = find<QTableView>(&window, "taskList")->horizontalHeader();
+    const int margin = header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+    for (int column = 0; column < TaskListModel::ColumnCount; ++column) {
+        const QString text = window.taskModel()->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
+        QVERIFY2(header->sectionSize(column) >= header->fontMetrics().horizontalAdvance(text) + 2 * margin,
+                 qPrintable(text));
     }
 }
 
