@@ -12,6 +12,7 @@ namespace {
 
 const QString kHelp = QStringLiteral("help");
 const QString kVersion = QStringLiteral("version");
+const QString kMinimized = QStringLiteral("minimized");
 
 // Qt's own options that take a value; QApplication reads them later.
 const QStringList kQtValueOptions = {
@@ -43,6 +44,9 @@ void addOptions(QCommandLineParser &parser)
         {{QStringLiteral("h"), kHelp}, QCoreApplication::translate("CommandLine", "Show this help and exit.")});
     parser.addOption(
         {{QStringLiteral("v"), kVersion}, QCoreApplication::translate("CommandLine", "Show the version and exit.")});
+    parser.addOption({kMinimized, QCoreApplication::translate("CommandLine",
+                                                              "Start with the window in the notification area, or "
+                                                              "minimised where the desktop has none.")});
     for (const QString &name : kQtValueOptions) {
         QCommandLineOption option(name, QString(), QStringLiteral("value"));
         option.setFlags(QCommandLineOption::HiddenFromHelp);
@@ -57,7 +61,7 @@ void addOptions(QCommandLineParser &parser)
 
 } // namespace
 
-std::optional<int> handleCommandLine(int argc, char **argv)
+std::optional<int> handleCommandLine(int argc, char **argv, StartOptions *start)
 {
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
@@ -66,8 +70,11 @@ std::optional<int> handleCommandLine(int argc, char **argv)
     QCommandLineParser parser;
     addOptions(parser);
     const bool parsed = parser.parse(arguments);
-    if (parsed && !parser.isSet(kHelp) && !parser.isSet(kVersion) && parser.positionalArguments().isEmpty())
+    if (parsed && !parser.isSet(kHelp) && !parser.isSet(kVersion) && parser.positionalArguments().isEmpty()) {
+        if (start)
+            start->minimized = parser.isSet(kMinimized);
         return std::nullopt;
+    }
 
     // What is printed is in the user's language, which takes an application
     // object; the options are described anew in it. The object is given the

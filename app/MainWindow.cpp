@@ -110,6 +110,12 @@ void MainWindow::connectCommands()
     connect(ui_->scheduleAction, &QAction::triggered, this, reportingErrors(this, &MainWindow::showSchedule));
     connect(qApp, &QGuiApplication::commitDataRequest, this, &MainWindow::commitData);
     connect(tray_, &TrayIcon::doubleClicked, this, [this] { bringToFront(); });
+    // A window minimised while there was no notification area goes into one
+    // that appears later, as one started at log-in before the panel does.
+    connect(tray_, &TrayIcon::areaAppeared, this, [this] {
+        if (isMinimized())
+            hide();
+    });
     connect(reminder_, &PopUpReminder::timeout, this, &MainWindow::popUpReminder);
     connect(notification_, &ReminderNotification::openRequested, this, &MainWindow::bringToFront);
 }
@@ -252,6 +258,12 @@ void MainWindow::popUpReminder()
         if (!isActiveWindow())
             notification_->show();
     });
+}
+
+void MainWindow::showMinimizedAtStart()
+{
+    if (!tray_->isShown())
+        showMinimized();
 }
 
 void MainWindow::loadBranding()

@@ -43,6 +43,9 @@ public:
     // The reminder: the window comes back as far as the desktop lets it; where
     // it did not get to the front, a notification says it is there.
     void popUpReminder();
+    // Leaves the window in the notification area, which has the program's
+    // icon; where there is none yet, shows it minimised.
+    void showMinimizedAtStart();
     // Ends the program at once, without asking: asked from outside (a
     // signal). What can be written is written; errors are not shown.
     void endNow();

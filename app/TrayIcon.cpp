@@ -39,6 +39,9 @@ void TrayIcon::checkArea()
         // A notification area has appeared: hand it the icon afresh.
         icon_.hide();
         icon_.show();
+        areaAvailable_ = true;
+        emit areaAppeared();
+        return;
     }
     areaAvailable_ = available;
 }

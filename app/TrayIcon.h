@@ -26,6 +26,8 @@ public:
 
 signals:
     void doubleClicked();
+    // A notification area has appeared, and the icon is in it.
+    void areaAppeared();
 
 private:
     void activated(QSystemTrayIcon::ActivationReason reason);

@@ -12,7 +12,8 @@
 int main(int argc, char **argv)
 {
     TodoApplication::setIdentity();
-    if (const std::optional<int> exitCode = handleCommandLine(argc, argv))
+    StartOptions start;
+    if (const std::optional<int> exitCode = handleCommandLine(argc, argv, &start))
         return *exitCode;
     // The launcher's token, read before Qt takes it for this process's own
     // first window: a second start hands it to the running window.
@@ -31,6 +32,9 @@ int main(int argc, char **argv)
     QObject::connect(&window, &MainWindow::closed, &app, &QApplication::quit, Qt::QueuedConnection);
     QObject::connect(&instance, &SingleInstance::activationRequested, &window, &MainWindow::bringToFront);
     QObject::connect(&termination, &TerminationSignals::received, &window, &MainWindow::endNow);
-    window.show();
+    if (start.minimized)
+        window.showMinimizedAtStart();
+    else
+        window.show();
     return app.exec();
 }

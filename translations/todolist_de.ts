@@ -34,6 +34,10 @@
         <source>Unexpected argument: %1</source>
         <translation>Unerwartetes Argument: %1</translation>
     </message>
+    <message>
+        <source>Start with the window in the notification area, or minimised where the desktop has none.</source>
+        <translation>Mit dem Fenster im Benachrichtigungsfeld starten, oder minimiert, wenn die Arbeitsumgebung keines hat.</translation>
+    </message>
 </context>
 <context>
     <name>MainWindow</name>

@@ -34,6 +34,10 @@
         <source>Unexpected argument: %1</source>
         <translation>Argumento inesperado: %1</translation>
     </message>
+    <message>
+        <source>Start with the window in the notification area, or minimised where the desktop has none.</source>
+        <translation>Iniciar con la ventana en el área de notificación, o minimizada si el escritorio no tiene ninguna.</translation>
+    </message>
 </context>
 <context>
     <name>MainWindow</name>

@@ -34,6 +34,10 @@
         <source>Unexpected argument: %1</source>
         <translation>Argument inattendu&#xa0;: %1</translation>
     </message>
+    <message>
+        <source>Start with the window in the notification area, or minimised where the desktop has none.</source>
+        <translation>Démarrer avec la fenêtre dans la zone de notification, ou réduite si le bureau n’en a pas.</translation>
+    </message>
 </context>
 <context>
     <name>MainWindow</name>

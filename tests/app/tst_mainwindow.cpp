@@ -131,6 +131,7 @@ private slots:
     void scheduleCommandReloadsTheReminder();
     void reminderPopsUpEvenUnderADialog();
     void minimiseWithoutNotificationAreaStaysReachable();
+    void startsMinimisedWithoutNotificationArea();
     void applicationTitle_data();
     void applicationTitle();
     void errorBoxText_data();
@@ -759,6 +760,20 @@ void TestMainWindow::minimiseWithoutNotificationAreaStaysReachable()
     window.showMinimized();
     QTest::qWait(50);
     QVERIFY(window.isVisible());
+    window.bringToFront();
+    QVERIFY(window.isVisible());
+    QVERIFY(!window.isMinimized());
+}
+
+// --minimized where the desktop has no notification area (the desktop tests
+// start it with one).
+void TestMainWindow::startsMinimisedWithoutNotificationArea()
+{
+    QVERIFY(!QSystemTrayIcon::isSystemTrayAvailable());
+    MainWindow window;
+    window.showMinimizedAtStart();
+    QVERIFY(window.isVisible());
+    QVERIFY(window.isMinimized());
     window.bringToFront();
     QVERIFY(window.isVisible());
     QVERIFY(!window.isMinimized());
