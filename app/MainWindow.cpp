@@ -9,6 +9,7 @@
 #include "dialogs/SummaryWindow.h"
 #include "dialogs/TaskDialog.h"
 #include "store/AppError.h"
+#include "store/Autostart.h"
 #include "store/Branding.h"
 #include "store/DataFolder.h"
 #include "store/FolderWatcher.h"
@@ -229,6 +230,12 @@ void MainWindow::loadReminderSchedule()
 {
     const Settings::PopUpSchedule schedule = Settings::readPopUpSchedule(5);
     reminder_->apply(schedule.intervalMinutes, schedule.enabled);
+    // Started at log-in only with the user's yes, and only while a reminder
+    // is on. Failing that, the reminder still runs.
+    runReportingErrors([this] {
+        Autostart::keep(reminder_->isCounting() && Settings::readStartAtLogIn().value_or(false),
+                        DataFolder::programFile());
+    });
 }
 
 void MainWindow::bringToFront(const QByteArray &activationToken)

@@ -4,6 +4,7 @@
 
 #include "widgets/ErrorBox.h"
 #include "widgets/Icons.h"
+#include "widgets/MessageBox.h"
 #include "store/Settings.h"
 
 ScheduleDialog::ScheduleDialog(QWidget *parent)
@@ -34,6 +35,10 @@ void ScheduleDialog::saveSchedule()
 {
     const int row = ui_->intervalCombo->currentIndex();
     Settings::writePopUpSchedule(choiceMinutes().value(row), row != 0);
+    // A reminder is of little use if it ends with the session: asked once.
+    if (row != 0 && !Settings::readStartAtLogIn())
+        Settings::writeStartAtLogIn(
+            MessageBox::confirm(tr("Start Todo List when you log in, so that reminders keep coming?")));
 }
 
 void ScheduleDialog::showEvent(QShowEvent *event)

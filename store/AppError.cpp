@@ -24,6 +24,11 @@ AppError AppError::cannotCreateFile(const QString &path, const QString &systemTe
     return AppError(QCoreApplication::translate("AppError", "Cannot create file \"%1\". %2").arg(path, systemText));
 }
 
+AppError AppError::cannotRemoveFile(const QString &path, const QString &systemText)
+{
+    return AppError(QCoreApplication::translate("AppError", "Cannot remove file \"%1\". %2").arg(path, systemText));
+}
+
 QString AppError::systemText(int errorNumber)
 {
     return QString::fromLocal8Bit(std::strerror(errorNumber));

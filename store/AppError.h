@@ -15,6 +15,7 @@ public:
     static AppError unableToWrite(const QString &path);
     static AppError cannotOpenFile(const QString &path, const QString &systemText);
     static AppError cannotCreateFile(const QString &path, const QString &systemText);
+    static AppError cannotRemoveFile(const QString &path, const QString &systemText);
 
     // The system's text for an errno value, e.g. "Permission denied".
     static QString systemText(int errorNumber);

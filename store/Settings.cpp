@@ -15,6 +15,7 @@ const QString kEnable = QStringLiteral("Enable");
 const QString kWordWrap = QStringLiteral("WordWrap");
 // The key is spelled as the files have always spelled it.
 const QString kWordWrapKey = QStringLiteral("TaskEddit");
+const QString kAutostart = QStringLiteral("Autostart");
 
 ProfileFile config()
 {
@@ -65,6 +66,19 @@ bool readWordWrap()
 void writeWordWrap(bool wrap)
 {
     config().writeBool(kWordWrap, kWordWrapKey, wrap);
+}
+
+std::optional<bool> readStartAtLogIn()
+{
+    const ProfileSnapshot file = ProfileSnapshot::read(configPath());
+    if (!file.value(kAutostart, kEnable))
+        return std::nullopt;
+    return file.readBool(kAutostart, kEnable, false);
+}
+
+void writeStartAtLogIn(bool start)
+{
+    config().writeBool(kAutostart, kEnable, start);
 }
 
 } // namespace Settings

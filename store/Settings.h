@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <optional>
+
 // The user's preferences in Config.cfg in the data folder, read afresh at
 // every use.
 namespace Settings {
@@ -24,5 +26,10 @@ void writePopUpSchedule(int minutes, bool enabled);
 
 bool readWordWrap();
 void writeWordWrap(bool wrap);
+
+// The user's answer to starting the program at log-in while a reminder is
+// on; nothing while the question has not been asked.
+std::optional<bool> readStartAtLogIn();
+void writeStartAtLogIn(bool start);
 
 } // namespace Settings

@@ -13,21 +13,21 @@
 #include <unistd.h>
 
 // A temporary folder that the program takes for the folder of its executable.
-// The user's data folder (and with it the trash) is its "xdg-data" folder.
+// The user's data folder (and with it the trash) is its "xdg-data" folder,
+// the user's settings folder (with the autostart entries) its "xdg-config".
 class DataFolderFixture {
 public:
-    DataFolderFixture() : dataHome_(qgetenv("XDG_DATA_HOME"))
+    DataFolderFixture() : dataHome_(qgetenv("XDG_DATA_HOME")), configHome_(qgetenv("XDG_CONFIG_HOME"))
     {
         DataFolder::setForTesting(dir_.path());
         qputenv("XDG_DATA_HOME", QFile::encodeName(path("xdg-data")));
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(path("xdg-config")));
     }
     ~DataFolderFixture()
     {
         DataFolder::setForTesting(QString());
-        if (dataHome_.isNull())
-            qunsetenv("XDG_DATA_HOME");
-        else
-            qputenv("XDG_DATA_HOME", dataHome_);
+        restore("XDG_DATA_HOME", dataHome_);
+        restore("XDG_CONFIG_HOME", configHome_);
     }
     DataFolderFixture(const DataFolderFixture &) = delete;
     DataFolderFixture &operator=(const DataFolderFixture &) = delete;
@@ -36,8 +36,17 @@ public:
     bool isValid() const { return dir_.isValid(); }
 
 private:
+    static void restore(const char *name, const QByteArray &value)
+    {
+        if (value.isNull())
+            qunsetenv(name);
+        else
+            qputenv(name, value);
+    }
+
     QTemporaryDir dir_;
     QByteArray dataHome_;
+    QByteArray configHome_;
 };
 
 inline void writeTestFile(const QString &path, const QByteArray &bytes)

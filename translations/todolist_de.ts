@@ -15,6 +15,10 @@
         <source>Cannot create file &quot;%1&quot;. %2</source>
         <translation>Die Datei „%1“ kann nicht erstellt werden. %2</translation>
     </message>
+    <message>
+        <source>Cannot remove file &quot;%1&quot;. %2</source>
+        <translation>Die Datei „%1“ kann nicht entfernt werden. %2</translation>
+    </message>
 </context>
 <context>
     <name>CommandLine</name>
@@ -165,6 +169,10 @@
     <message>
         <source>Cancel</source>
         <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>Start Todo List when you log in, so that reminders keep coming?</source>
+        <translation>Aufgabenliste bei der Anmeldung starten, damit die Erinnerungen weiterhin erscheinen?</translation>
     </message>
 </context>
 <context>

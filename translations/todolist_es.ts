@@ -15,6 +15,10 @@
         <source>Cannot create file &quot;%1&quot;. %2</source>
         <translation>No se puede crear el archivo «%1». %2</translation>
     </message>
+    <message>
+        <source>Cannot remove file &quot;%1&quot;. %2</source>
+        <translation>No se puede eliminar el archivo «%1». %2</translation>
+    </message>
 </context>
 <context>
     <name>CommandLine</name>
@@ -165,6 +169,10 @@
     <message>
         <source>Cancel</source>
         <translation>Cancelar</translation>
+    </message>
+    <message>
+        <source>Start Todo List when you log in, so that reminders keep coming?</source>
+        <translation>¿Abrir la lista de tareas al iniciar la sesión, para que los recordatorios sigan llegando?</translation>
     </message>
 </context>
 <context>

@@ -15,6 +15,10 @@
         <source>Cannot create file &quot;%1&quot;. %2</source>
         <translation>Impossible de créer le fichier «&#xa0;%1&#xa0;». %2</translation>
     </message>
+    <message>
+        <source>Cannot remove file &quot;%1&quot;. %2</source>
+        <translation>Impossible de supprimer le fichier «&#xa0;%1&#xa0;». %2</translation>
+    </message>
 </context>
 <context>
     <name>CommandLine</name>
@@ -165,6 +169,10 @@
     <message>
         <source>Cancel</source>
         <translation>Annuler</translation>
+    </message>
+    <message>
+        <source>Start Todo List when you log in, so that reminders keep coming?</source>
+        <translation>Démarrer la liste de tâches à l’ouverture de session, pour que les rappels continuent d’arriver&#x202f;?</translation>
     </message>
 </context>
 <context>

@@ -11,6 +11,7 @@
 #include "widgets/LinkLabel.h"
 #include "widgets/MessageBox.h"
 #include "store/AppError.h"
+#include "store/Autostart.h"
 #include "store/TaskStore.h"
 
 #include <QAction>
@@ -129,6 +130,8 @@ private slots:
     void reminderFollowsTheSettings_data();
     void reminderFollowsTheSettings();
     void scheduleCommandReloadsTheReminder();
+    void startsAtLogInWhileAReminderIsOn_data();
+    void startsAtLogInWhileAReminderIsOn();
     void reminderPopsUpEvenUnderADialog();
     void minimiseWithoutNotificationAreaStaysReachable();
     void startsMinimisedWithoutNotificationArea();
@@ -707,7 +710,8 @@ void TestMainWindow::scheduleCommandReloadsTheReminder()
 {
     PopUpReminder::setMinuteLengthForTesting(20);
     // 24 hours of 20 ms minutes: no tick comes between the readings below.
-    writeTestFile(setup_.folder().path("Config.cfg"), "[PopUp]\r\nInterval=1440\r\nEnable=1\r\n");
+    writeTestFile(setup_.folder().path("Config.cfg"),
+                  "[PopUp]\r\nInterval=1440\r\nEnable=1\r\n[Autostart]\r\nEnable=0\r\n");
     MainWindow window;
     window.show();
     QVERIFY(window.reminder()->isCounting());
@@ -728,6 +732,58 @@ void TestMainWindow::scheduleCommandReloadsTheReminder()
     action(window, "scheduleAction")->trigger();
     QVERIFY(!window.reminder()->isCounting());
     PopUpReminder::setMinuteLengthForTesting(0);
+}
+
+void TestMainWindow::startsAtLogInWhileAReminderIsOn_data()
+{
+    QTest::addColumn<QMessageBox::StandardButton>("answer");
+    QTest::newRow("yes") << QMessageBox::Yes;
+    QTest::newRow("no") << QMessageBox::No;
+}
+
+void TestMainWindow::startsAtLogInWhileAReminderIsOn()
+{
+    QFETCH(QMessageBox::StandardButton, answer);
+    const bool yes = answer == QMessageBox::Yes;
+    const QString entry = setup_.folder().path("xdg-config/autostart/app.todolist.TodoList.desktop");
+    // A reminder that was on before the question existed starts nothing.
+    writeTestFile(setup_.folder().path("Config.cfg"), "[PopUp]\r\nInterval=30\r\nEnable=1\r\n");
+    MainWindow window;
+    window.show();
+    QVERIFY(window.reminder()->isCounting());
+    QVERIFY(!QFile::exists(entry));
+    const auto schedule = [&window](int choice) {
+        onNextModal([choice](QWidget *dialog) {
+            find<QComboBox>(dialog, "intervalCombo")->setCurrentIndex(choice);
+            find<QPushButton>(dialog, "okButton")->click();
+        });
+        action(window, "scheduleAction")->trigger();
+    };
+
+    MessageBox::setNextAnswer(answer);
+    schedule(1);
+    const QList<MessageBox::Record> asked = MessageBox::takeShownForTesting();
+    QCOMPARE(asked.size(), 1);
+    QCOMPARE(asked[0].text, QString("Start Todo List when you log in, so that reminders keep coming?"));
+    QCOMPARE(QFile::exists(entry), yes);
+    if (yes)
+        QVERIFY(readTestFile(entry).contains(
+            "\nExec=" + Autostart::execValue(DataFolder::programFile()).toUtf8() + '\n'));
+
+    // Turned off, the reminder needs no start at log-in.
+    schedule(0);
+    QVERIFY(!QFile::exists(entry));
+
+    // On again: no question, and the entry only with a yes.
+    schedule(3);
+    QCOMPARE(MessageBox::takeShownForTesting().size(), 0);
+    QCOMPARE(QFile::exists(entry), yes);
+
+    // A copy that starts with a reminder on keeps the entry too.
+    if (yes)
+        QVERIFY(QFile::remove(entry));
+    MainWindow restarted;
+    QCOMPARE(QFile::exists(entry), yes);
 }
 
 void TestMainWindow::reminderPopsUpEvenUnderADialog()

@@ -30,6 +30,8 @@ private slots:
     void showsTheStoredChoice();
     void okStoresTheChoice_data();
     void okStoresTheChoice();
+    void asksOnceToStartAtLogIn_data();
+    void asksOnceToStartAtLogIn();
     void cancelEscapeAndCloseWriteNothing();
     void failedWriteStillCloses();
 
@@ -125,9 +127,13 @@ void TestScheduleDialog::okStoresTheChoice_data()
     QTest::newRow("24 hours") << 6 << QByteArray("[PopUp]\r\nInterval=1440\r\nEnable=1\r\n");
 }
 
+// (The question about starting at log-in has been answered before.)
 void TestScheduleDialog::okStoresTheChoice()
 {
     QFETCH(int, choice);
+    QFETCH(QByteArray, config);
+    const QByteArray answered = "[Autostart]\r\nEnable=0\r\n";
+    writeTestFile(setup_.folder().path("Config.cfg"), answered);
     {
         ScheduleDialog dialog;
         dialog.show();
@@ -136,9 +142,60 @@ void TestScheduleDialog::okStoresTheChoice()
         QVERIFY(!dialog.isVisible());
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
     }
-    QTEST(readTestFile(setup_.folder().path("Config.cfg")), "config");
+    QCOMPARE(readTestFile(setup_.folder().path("Config.cfg")), answered + config);
     ScheduleDialog again;
     QCOMPARE(choices(again)->currentIndex(), choice);
+}
+
+void TestScheduleDialog::asksOnceToStartAtLogIn_data()
+{
+    QTest::addColumn<int>("choice");
+    QTest::addColumn<QMessageBox::StandardButton>("answer");
+    QTest::addColumn<bool>("asked");
+    QTest::addColumn<QByteArray>("config");
+    QTest::newRow("yes") << 1 << QMessageBox::Yes << true
+                         << QByteArray("[PopUp]\r\nInterval=15\r\nEnable=1\r\n[Autostart]\r\nEnable=1\r\n");
+    QTest::newRow("no") << 6 << QMessageBox::No << true
+                        << QByteArray("[PopUp]\r\nInterval=1440\r\nEnable=1\r\n[Autostart]\r\nEnable=0\r\n");
+    // Esc or the close box answers No, and that is final too.
+    QTest::newRow("closed") << 3 << QMessageBox::NoButton << true
+                            << QByteArray("[PopUp]\r\nInterval=60\r\nEnable=1\r\n[Autostart]\r\nEnable=0\r\n");
+    QTest::newRow("no reminder, no question") << 0 << QMessageBox::NoButton << false
+                                              << QByteArray("[PopUp]\r\nInterval=0\r\nEnable=0\r\n");
+}
+
+void TestScheduleDialog::asksOnceToStartAtLogIn()
+{
+    QFETCH(int, choice);
+    QFETCH(QMessageBox::StandardButton, answer);
+    QFETCH(bool, asked);
+    const QString config = setup_.folder().path("Config.cfg");
+    if (answer != QMessageBox::NoButton)
+        MessageBox::setNextAnswer(answer);
+    {
+        ScheduleDialog dialog;
+        dialog.show();
+        choices(dialog)->setCurrentIndex(choice);
+        find<QPushButton>(&dialog, "okButton")->click();
+        QVERIFY(!dialog.isVisible());
+    }
+    const QList<MessageBox::Record> shown = MessageBox::takeShownForTesting();
+    QCOMPARE(shown.size(), asked ? 1 : 0);
+    if (asked) {
+        QCOMPARE(shown[0].icon, QMessageBox::Question);
+        QCOMPARE(shown[0].text, QString("Start Todo List when you log in, so that reminders keep coming?"));
+        QCOMPARE(shown[0].buttons, (QStringList{"&Yes", "&No"}));
+    }
+    QTEST(readTestFile(config), "config");
+
+    // Asked once: another reminder later asks nothing and keeps the answer.
+    const QByteArray answered = readTestFile(config);
+    ScheduleDialog again;
+    again.show();
+    choices(again)->setCurrentIndex(asked ? 2 : 1);
+    find<QPushButton>(&again, "okButton")->click();
+    QCOMPARE(MessageBox::takeShownForTesting().size(), asked ? 0 : 1);
+    QCOMPARE(readTestFile(config).contains("[Autostart]\r\nEnable=1"), answered.contains("[Autostart]\r\nEnable=1"));
 }
 
 void TestScheduleDialog::cancelEscapeAndCloseWriteNothing()
