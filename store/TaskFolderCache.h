@@ -31,6 +31,8 @@ public:
     Changes refresh(const QSet<QString> &names);
     // The program wrote this task's profile file itself: take it as read.
     void noteWritten(const QString &key, bool completed);
+    // How many tasks the last look found.
+    qsizetype taskCount() const { return entries_.size(); }
 
 private:
     struct Entry {

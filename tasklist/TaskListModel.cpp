@@ -185,6 +185,14 @@ QList<int> TaskListModel::unsavedRows() const
     return unsaved;
 }
 
+void TaskListModel::setHiddenCount(int count)
+{
+    if (count == hiddenCount_)
+        return;
+    hiddenCount_ = count;
+    emit hiddenCountChanged();
+}
+
 Qt::ItemFlags TaskListModel::flags(const QModelIndex &index) const
 {
     if (!index.isValid())

@@ -59,6 +59,11 @@ public:
     // Rows whose mark differs from their file's.
     QList<int> unsavedRows() const;
 
+    // Tasks of the folder that the list leaves out (completed ones, while
+    // Hide Completed is on).
+    void setHiddenCount(int count);
+    int hiddenCount() const { return hiddenCount_; }
+
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
@@ -68,6 +73,7 @@ public:
 
 signals:
     void completedToggled(int row);
+    void hiddenCountChanged();
 
 private:
     // Where a row with this key is, or would go.
@@ -75,4 +81,5 @@ private:
     QString detailsShown(const QString &key) const;
 
     QList<TaskRow> rows_;
+    int hiddenCount_ = 0;
 };

@@ -63,6 +63,12 @@ void TaskListSync::reload()
     deferredRescan_ = false;
     tickedSinceReload_.clear();
     model_->setRows(rowsToShow(cache_.reload()));
+    countHidden();
+}
+
+void TaskListSync::countHidden()
+{
+    model_->setHiddenCount(int(cache_.taskCount()) - model_->rowCount());
 }
 
 void TaskListSync::storeMark(int row)
@@ -123,6 +129,7 @@ void TaskListSync::refresh(const QSet<QString> &names)
     }
     for (const QString &key : changes.detailsChanged)
         model_->detailsChanged(key);
+    countHidden();
 }
 
 void TaskListSync::rescan()
@@ -134,6 +141,8 @@ void TaskListSync::rescan()
     deferredRescan_ = false;
     deferredNames_.clear();
     QList<TaskRow> rows = rowsToShow(cache_.rescan());
+    // The rows the list shows once the rescan is done.
+    model_->setHiddenCount(int(cache_.taskCount() - rows.size()));
     if (rows == model_->rows())
         return;
     // Row by row where few changed, so that the other rows stay as they are.

@@ -46,6 +46,7 @@ public:
 
 private:
     void storeMark(int row);
+    void countHidden();
     bool shows(const TaskRecord &task) const;
     TaskRow rowFor(const TaskRecord &task) const;
     QList<TaskRow> rowsToShow(const QList<TaskRecord> &tasks) const;

@@ -8,6 +8,7 @@
 #include <QAccessibleTableInterface>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QPainter>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 
@@ -17,6 +18,7 @@ constexpr int kCompletedWidth = 75;
 constexpr int kPriorityWidth = 50;
 constexpr int kScrollBarRoom = 20; // beside the title column
 constexpr int kMinimumTitleWidth = 60;
+constexpr int kHintMargin = 16;
 
 // Rows show selection, not a frame around the one cell that has the focus.
 class RowDelegate : public QStyledItemDelegate {
@@ -65,6 +67,12 @@ void TaskListView::setModel(QAbstractItemModel *model)
     connect(model, &QAbstractItemModel::rowsInserted, this, &TaskListView::keepACurrentRow);
     connect(model, &QAbstractItemModel::rowsRemoved, this, &TaskListView::keepACurrentRow);
     connect(selectionModel(), &QItemSelectionModel::currentChanged, this, &TaskListView::followCurrentRow);
+    for (const auto rowsChanged : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+        connect(model, rowsChanged, this, &TaskListView::updateEmptyHint);
+    connect(model, &QAbstractItemModel::modelReset, this, &TaskListView::updateEmptyHint);
+    if (auto *tasks = qobject_cast<TaskListModel *>(model))
+        connect(tasks, &TaskListModel::hiddenCountChanged, this, &TaskListView::updateEmptyHint);
+    updateEmptyHint();
     setColumnWidth(TaskListModel::CompletedColumn, widthFor(TaskListModel::CompletedColumn, kCompletedWidth));
     setColumnWidth(TaskListModel::PriorityColumn, widthFor(TaskListModel::PriorityColumn, kPriorityWidth));
     fitTitleColumn();
@@ -145,6 +153,36 @@ int TaskListView::selectedRow() const
 {
     const QModelIndexList rows = selectionModel() ? selectionModel()->selectedRows() : QModelIndexList();
     return rows.isEmpty() ? -1 : rows.first().row();
+}
+
+QString TaskListView::emptyHint() const
+{
+    if (!model() || model()->rowCount() > 0)
+        return {};
+    const auto *tasks = qobject_cast<const TaskListModel *>(model());
+    if (tasks && tasks->hiddenCount() > 0)
+        return tr("All tasks are completed and hidden. View → Hide Completed Tasks shows them again.");
+    return tr("No tasks yet. Tasks → New Task adds one.");
+}
+
+void TaskListView::updateEmptyHint()
+{
+    const QString hint = emptyHint();
+    if (accessibleDescription() != hint)
+        setAccessibleDescription(hint);
+    viewport()->update();
+}
+
+void TaskListView::paintEvent(QPaintEvent *event)
+{
+    QTableView::paintEvent(event);
+    const QString hint = emptyHint();
+    if (hint.isEmpty())
+        return;
+    QPainter painter(viewport());
+    painter.setPen(palette().color(QPalette::PlaceholderText));
+    painter.drawText(viewport()->rect().marginsRemoved({kHintMargin, kHintMargin, kHintMargin, kHintMargin}),
+                     Qt::AlignCenter | Qt::TextWordWrap, hint);
 }
 
 void TaskListView::keyPressEvent(QKeyEvent *event)

@@ -9,7 +9,8 @@
 // current one; the selected task and the scroll position stay when the list
 // is read afresh. Assistive technology gets a table whose check cells tick
 // (TaskListAccessible), hears the current row when the list takes the focus,
-// and hears each tick.
+// and hears each tick. While the list has no rows it shows the way, quietly in
+// its middle and as its accessible description.
 class TaskListView : public QTableView {
     Q_OBJECT
 
@@ -22,12 +23,16 @@ public:
     int selectedRow() const;
     void selectTask(const QString &key);
 
+    // What the list says while it has no rows; empty while it has some.
+    QString emptyHint() const;
+
 signals:
     void editRequested();   // a double click
     void deleteRequested(); // the Delete key
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
@@ -44,6 +49,7 @@ private:
     void followCurrentRow(const QModelIndex &current);
     void keepACurrentRow();
     void announceCurrentCell();
+    void updateEmptyHint();
 
     QString keptKey_;
     int keptRow_ = 0;

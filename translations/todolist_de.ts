@@ -292,4 +292,15 @@
         <translation>Aufgabenbeschreibung</translation>
     </message>
 </context>
+<context>
+    <name>TaskListView</name>
+    <message>
+        <source>All tasks are completed and hidden. View → Hide Completed Tasks shows them again.</source>
+        <translation>Alle Aufgaben sind erledigt und ausgeblendet. Ansicht → Erledigte Aufgaben ausblenden zeigt sie wieder an.</translation>
+    </message>
+    <message>
+        <source>No tasks yet. Tasks → New Task adds one.</source>
+        <translation>Noch keine Aufgaben. Aufgaben → Neue Aufgabe legt eine an.</translation>
+    </message>
+</context>
 </TS>

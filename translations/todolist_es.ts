@@ -292,4 +292,15 @@
         <translation>Descripción de la tarea</translation>
     </message>
 </context>
+<context>
+    <name>TaskListView</name>
+    <message>
+        <source>All tasks are completed and hidden. View → Hide Completed Tasks shows them again.</source>
+        <translation>Todas las tareas están completadas y ocultas. Ver → Ocultar tareas completadas las vuelve a mostrar.</translation>
+    </message>
+    <message>
+        <source>No tasks yet. Tasks → New Task adds one.</source>
+        <translation>Todavía no hay tareas. Tareas → Nueva tarea añade una.</translation>
+    </message>
+</context>
 </TS>

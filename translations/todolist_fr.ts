@@ -292,4 +292,15 @@
         <translation>Description de la tâche</translation>
     </message>
 </context>
+<context>
+    <name>TaskListView</name>
+    <message>
+        <source>All tasks are completed and hidden. View → Hide Completed Tasks shows them again.</source>
+        <translation>Toutes les tâches sont terminées et masquées. Affichage → Masquer les tâches terminées les affiche de nouveau.</translation>
+    </message>
+    <message>
+        <source>No tasks yet. Tasks → New Task adds one.</source>
+        <translation>Aucune tâche pour l’instant. Tâches → Nouvelle tâche en ajoute une.</translation>
+    </message>
+</context>
 </TS>

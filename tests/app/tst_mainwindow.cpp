@@ -5,6 +5,7 @@
 #include "tasklist/DetailsTip.h"
 #include "app/PopUpReminder.h"
 #include "tasklist/TaskListModel.h"
+#include "tasklist/TaskListView.h"
 #include "app/MainWindow.h"
 #include "store/FolderWatcher.h"
 #include "widgets/ErrorBox.h"
@@ -86,6 +87,25 @@ void setChecked(const MainWindow &window, int row, bool checked)
                                checked ? Qt::Checked : Qt::Unchecked, Qt::CheckStateRole);
 }
 
+// Pixels in the middle third of the list that are not its background: the
+// empty list's hint, as no row reaches there in these tests.
+int hintPixels(const MainWindow &window)
+{
+    QWidget *viewport = listOf(window)->viewport();
+    const QImage image = viewport->grab().toImage();
+    const QRgb background = viewport->palette().color(QPalette::Base).rgb();
+    int count = 0;
+    for (int y = image.height() / 3; y < image.height() * 2 / 3; ++y) {
+        for (int x = 0; x < image.width(); ++x)
+            count += image.pixel(x, y) != background;
+    }
+    return count;
+}
+
+const QString kNoTasksHint = QStringLiteral("No tasks yet. Tasks → New Task adds one.");
+const QString kAllHiddenHint =
+    QStringLiteral("All tasks are completed and hidden. View → Hide Completed Tasks shows them again.");
+
 // A throwing event handler that is not guarded by its own wrapper.
 class Thrower : public QObject {
 public:
@@ -113,6 +133,9 @@ private slots:
     void spaceTicksTheSelectedTaskFromAnyCell_data();
     void spaceTicksTheSelectedTaskFromAnyCell();
     void listFollowsTheFolder();
+    void emptyListShowsTheWay_data();
+    void emptyListShowsTheWay();
+    void emptyListHintFollowsTheFolder();
     void refreshesOnceAfterABurstAndNotForOwnWrites();
     void refreshWaitsForOpenDialogs();
     void deleteTask();
@@ -351,6 +374,63 @@ void TestMainWindow::listFollowsTheFolder()
     QVERIFY(!window.reminder()->isCounting());
     writeTestFile(setup_.folder().path("Config.cfg"), "[PopUp]\r\nInterval=15\r\nEnable=1\r\n");
     QTRY_VERIFY(window.reminder()->isCounting());
+}
+
+void TestMainWindow::emptyListShowsTheWay_data()
+{
+    QTest::addColumn<QList<bool>>("completed"); // a task for each
+    QTest::addColumn<bool>("hideCompleted");
+    QTest::addColumn<QString>("hint");
+    QTest::newRow("no tasks") << QList<bool>{} << false << kNoTasksHint;
+    QTest::newRow("a task") << QList<bool>{false} << false << QString();
+    QTest::newRow("a completed task") << QList<bool>{true} << false << QString();
+    QTest::newRow("no tasks, Hide Completed") << QList<bool>{} << true << kNoTasksHint;
+    QTest::newRow("all completed and hidden") << QList<bool>{true, true} << true << kAllHiddenHint;
+    QTest::newRow("one pending among hidden") << QList<bool>{true, false} << true << QString();
+}
+
+// The hint is painted in the list, never over a row, and is the list's
+// accessible description, so that a screen reader reads it.
+void TestMainWindow::emptyListShowsTheWay()
+{
+    QFETCH(QList<bool>, completed);
+    QFETCH(bool, hideCompleted);
+    QFETCH(QString, hint);
+    for (int i = 0; i < completed.size(); ++i)
+        addTask(QStringLiteral("2024010%1000000000.tsk").arg(i), "Task", completed[i], "Normal");
+    MainWindow window;
+    if (hideCompleted)
+        action(window, "hideCompletedAction")->trigger();
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    TaskListView *list = find<TaskListView>(&window, "taskList");
+    QCOMPARE(list->emptyHint(), hint);
+    QCOMPARE(list->accessibleDescription(), hint);
+    QCOMPARE(hintPixels(window) > 0, !hint.isEmpty());
+    QCOMPARE(QApplication::focusWidget(), list);
+}
+
+void TestMainWindow::emptyListHintFollowsTheFolder()
+{
+    MainWindow window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTableView *list = listOf(window);
+    QCOMPARE(list->accessibleDescription(), kNoTasksHint);
+    addTask("a.tsk", "A", false, "Low");
+    QTRY_COMPARE(list->accessibleDescription(), QString());
+    QCOMPARE(hintPixels(window), 0);
+    QVERIFY(QFile::remove(setup_.folder().path("Tasks/a.tsk")));
+    QTRY_COMPARE(list->accessibleDescription(), kNoTasksHint);
+    // With Hide Completed on, a completed task that comes adds no row, but
+    // changes what the list says.
+    action(window, "hideCompletedAction")->trigger();
+    addTask("b.tsk", "B", true, "Low");
+    QTRY_COMPARE(list->accessibleDescription(), kAllHiddenHint);
+    QVERIFY(hintPixels(window) > 0);
+    action(window, "hideCompletedAction")->trigger();
+    QCOMPARE(titles(window), QStringList{"B"});
+    QCOMPARE(list->accessibleDescription(), QString());
 }
 
 void TestMainWindow::refreshesOnceAfterABurstAndNotForOwnWrites()

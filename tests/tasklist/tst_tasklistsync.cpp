@@ -126,6 +126,7 @@ private slots:
     void syncToolsOwnFilesSendNothing();
     void longWritesHoldNothingBack_data();
     void longWritesHoldNothingBack();
+    void hiddenTasksAreCounted();
 };
 
 // Each change another program might make, followed through the folder's
@@ -358,6 +359,36 @@ void TestTaskListSync::longWritesHoldNothingBack()
     writeTask("b.tsk", "B");
     QTRY_VERIFY(titles(list.model).contains("B"));
     QVERIFY(writer.isActive());
+}
+
+// With Hide Completed on, the list knows how many tasks it leaves out, after
+// a reload, a change followed by name, and a rescan alike.
+void TestTaskListSync::hiddenTasksAreCounted()
+{
+    DataFolderFixture folder;
+    QVERIFY(QDir().mkpath(DataFolder::tasksFolder()));
+    writeTask("a.tsk", "A", true);
+    writeTask("b.tsk", "B");
+    FollowedList list;
+    QCOMPARE(list.model.hiddenCount(), 0);
+    QSignalSpy changed(&list.model, &TaskListModel::hiddenCountChanged);
+    list.sync.setHideCompleted(true);
+    list.sync.reload();
+    QCOMPARE(list.model.hiddenCount(), 1);
+    QCOMPARE(changed.count(), 1);
+    writeTask("c.tsk", "C", true);
+    QTRY_COMPARE(list.model.hiddenCount(), 2);
+    QCOMPARE(list.model.rowCount(), 1);
+    writeTask("d.tsk", "D", true);
+    list.sync.rescan();
+    QCOMPARE(list.model.hiddenCount(), 3);
+    QVERIFY(QFile::remove(tasksPath("a.tsk")));
+    list.sync.rescan();
+    QCOMPARE(list.model.hiddenCount(), 2);
+    list.sync.setHideCompleted(false);
+    list.sync.reload();
+    QCOMPARE(list.model.hiddenCount(), 0);
+    QCOMPARE(list.model.rowCount(), 3);
 }
 
 QTEST_MAIN(TestTaskListSync)
