@@ -31,12 +31,21 @@
 
 namespace {
 
-const QStringList kLanguages = {QStringLiteral("de"), QStringLiteral("es"), QStringLiteral("fr")};
 const QString kKey = QStringLiteral("20240315093012045.tsk");
 
 QString tsFile(const QString &language)
 {
     return QStringLiteral(TODOLIST_SOURCE_DIR "/translations/todolist_%1.ts").arg(language);
+}
+
+// Every language the program has a .ts file for.
+QStringList languages()
+{
+    QStringList found;
+    for (const QString &name : QDir(QStringLiteral(TODOLIST_SOURCE_DIR "/translations"))
+                                   .entryList({QStringLiteral("todolist_*.ts")}, QDir::Files, QDir::Name))
+        found.append(name.mid(9).chopped(3));
+    return found;
 }
 
 QStringList texts(const QList<QAction *> &actions)
@@ -202,7 +211,7 @@ void TestTranslations::textsFitTheirPlaces_data()
 {
     QTest::addColumn<QString>("locale");
     QTest::newRow("English") << "en_GB";
-    for (const QString &language : kLanguages)
+    for (const QString &language : languages())
         QTest::newRow(qPrintable(language)) << language;
 }
 
@@ -248,8 +257,9 @@ void TestTranslations::textsFitTheirPlaces()
 
 void TestTranslations::everyTextIsTranslated_data()
 {
+    QCOMPARE(languages(), (QStringList{"de", "es", "fr"}));
     QTest::addColumn<QString>("language");
-    for (const QString &language : kLanguages)
+    for (const QString &language : languages())
         QTest::newRow(qPrintable(language)) << language;
 }
 
@@ -279,7 +289,7 @@ void TestTranslations::translationsFollowTheSources()
     QVERIFY(copies.isValid());
     QStringList arguments{"-silent", "-I", ".", "-locations", "none", "-no-obsolete",
                           "store", "widgets", "tasklist", "dialogs", "app", "-ts"};
-    for (const QString &language : kLanguages) {
+    for (const QString &language : languages()) {
         const QString copy = copies.filePath(QFileInfo(tsFile(language)).fileName());
         QVERIFY(QFile::copy(tsFile(language), copy));
         arguments.append(copy);
@@ -290,7 +300,7 @@ void TestTranslations::translationsFollowTheSources()
     lupdate.start(QStringLiteral(TODOLIST_LUPDATE), arguments);
     QVERIFY(lupdate.waitForFinished(120000));
     QVERIFY2(lupdate.exitStatus() == QProcess::NormalExit && lupdate.exitCode() == 0, lupdate.readAll().constData());
-    for (const QString &language : kLanguages) {
+    for (const QString &language : languages()) {
         const QString copy = copies.filePath(QFileInfo(tsFile(language)).fileName());
         QVERIFY2(readTestFile(copy) == readTestFile(tsFile(language)),
                  qPrintable(tsFile(language) + " differs from the sources: cmake --build build --target "
