@@ -5,7 +5,7 @@
     <name>AppError</name>
     <message>
         <source>Unable to write to %1</source>
-        <translation>In %1 kann nicht geschrieben werden</translation>
+        <translation>In die Datei %1 kann nicht geschrieben werden</translation>
     </message>
     <message>
         <source>Cannot open file &quot;%1&quot;. %2</source>
@@ -296,11 +296,11 @@
     <name>TaskListView</name>
     <message>
         <source>All tasks are completed and hidden. View → Hide Completed Tasks shows them again.</source>
-        <translation>Alle Aufgaben sind erledigt und ausgeblendet. Ansicht → Erledigte Aufgaben ausblenden zeigt sie wieder an.</translation>
+        <translation>Alle Aufgaben sind erledigt und ausgeblendet. Mit Ansicht → Erledigte Aufgaben ausblenden zeigen Sie sie wieder an.</translation>
     </message>
     <message>
         <source>No tasks yet. Tasks → New Task adds one.</source>
-        <translation>Noch keine Aufgaben. Aufgaben → Neue Aufgabe legt eine an.</translation>
+        <translation>Noch keine Aufgaben. Mit Aufgaben → Neue Aufgabe legen Sie eine an.</translation>
     </message>
 </context>
 </TS>

@@ -296,11 +296,11 @@
     <name>TaskListView</name>
     <message>
         <source>All tasks are completed and hidden. View → Hide Completed Tasks shows them again.</source>
-        <translation>Todas las tareas están completadas y ocultas. Ver → Ocultar tareas completadas las vuelve a mostrar.</translation>
+        <translation>Todas las tareas están completadas y ocultas. Vuelva a mostrarlas con Ver → Ocultar tareas completadas.</translation>
     </message>
     <message>
         <source>No tasks yet. Tasks → New Task adds one.</source>
-        <translation>Todavía no hay tareas. Tareas → Nueva tarea añade una.</translation>
+        <translation>Aún no hay tareas. Añada una con Tareas → Nueva tarea.</translation>
     </message>
 </context>
 </TS>

@@ -296,11 +296,11 @@
     <name>TaskListView</name>
     <message>
         <source>All tasks are completed and hidden. View → Hide Completed Tasks shows them again.</source>
-        <translation>Toutes les tâches sont terminées et masquées. Affichage → Masquer les tâches terminées les affiche de nouveau.</translation>
+        <translation>Toutes les tâches sont terminées et masquées. Affichez-les de nouveau avec Affichage → Masquer les tâches terminées.</translation>
     </message>
     <message>
         <source>No tasks yet. Tasks → New Task adds one.</source>
-        <translation>Aucune tâche pour l’instant. Tâches → Nouvelle tâche en ajoute une.</translation>
+        <translation>Aucune tâche pour l’instant. Ajoutez-en une avec Tâches → Nouvelle tâche.</translation>
     </message>
 </context>
 </TS>
