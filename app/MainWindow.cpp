@@ -281,7 +281,7 @@ void MainWindow::loadBranding()
                                                 : Branding::defaultSettings(font().family());
     setWindowTitle(branding.title);
     // Without a caption, a screen reader still names the window.
-    setAccessibleName(branding.title.isEmpty() ? QStringLiteral("Todo List") : QString());
+    setAccessibleName(branding.title.isEmpty() ? tr("Todo List") : QString());
     ui_->link1Label->setStyle(branding.links[0]);
     ui_->link2Label->setStyle(branding.links[1]);
     taskDialogLink_ = branding.links[2];

@@ -113,7 +113,7 @@ QVariant TaskListModel::data(const QModelIndex &index, int role) const
             return shownPriority(row.priority);
         case TitleColumn:
             if (row.conflict)
-                return row.title.isEmpty() ? QString(kConflictMark) : row.title + QLatin1Char(' ') + kConflictMark;
+                return row.title.isEmpty() ? tr("(conflict)") : row.title + QLatin1Char(' ') + tr("(conflict)");
             return row.title;
         default:
             return {};

@@ -34,8 +34,6 @@ public:
         KeyRole,
     };
     static constexpr qsizetype kMaxDetailsShown = 1023;
-    // After the title of a conflict copy's row.
-    static constexpr QLatin1StringView kConflictMark{"(conflict)"};
 
     using QAbstractTableModel::QAbstractTableModel;
 

@@ -121,6 +121,21 @@
     </message>
 </context>
 <context>
+    <name>ReminderNotification</name>
+    <message>
+        <source>Todo List</source>
+        <translation>Aufgabenliste</translation>
+    </message>
+    <message>
+        <source>Time to look at your tasks.</source>
+        <translation>Zeit, einen Blick auf Ihre Aufgaben zu werfen.</translation>
+    </message>
+    <message>
+        <source>Open</source>
+        <translation>Öffnen</translation>
+    </message>
+</context>
+<context>
     <name>ScheduleDialog</name>
     <message>
         <source>Schedule Pop Up</source>
@@ -264,6 +279,12 @@
         <source>Please, enter a task title!</source>
         <translation>Bitte geben Sie einen Titel für die Aufgabe ein.</translation>
     </message>
+    <message>
+        <source>A sync tool&apos;s conflict copy of a task. OK keeps this version
+as the task, and moves the copy to the trash.</source>
+        <translation>Eine Konfliktkopie, die ein Synchronisierungsprogramm angelegt hat. OK übernimmt
+diese Fassung als Aufgabe und verschiebt die Kopie in den Papierkorb.</translation>
+    </message>
 </context>
 <context>
     <name>TaskListModel</name>
@@ -290,6 +311,14 @@
     <message>
         <source>Task Description</source>
         <translation>Aufgabenbeschreibung</translation>
+    </message>
+    <message>
+        <source>Not completed</source>
+        <translation>Nicht erledigt</translation>
+    </message>
+    <message>
+        <source>(conflict)</source>
+        <translation>(Konflikt)</translation>
     </message>
 </context>
 <context>

@@ -121,6 +121,21 @@
     </message>
 </context>
 <context>
+    <name>ReminderNotification</name>
+    <message>
+        <source>Todo List</source>
+        <translation>Lista de tareas</translation>
+    </message>
+    <message>
+        <source>Time to look at your tasks.</source>
+        <translation>Es hora de revisar sus tareas.</translation>
+    </message>
+    <message>
+        <source>Open</source>
+        <translation>Abrir</translation>
+    </message>
+</context>
+<context>
     <name>ScheduleDialog</name>
     <message>
         <source>Schedule Pop Up</source>
@@ -264,6 +279,12 @@
         <source>Please, enter a task title!</source>
         <translation>¡Escriba un título para la tarea!</translation>
     </message>
+    <message>
+        <source>A sync tool&apos;s conflict copy of a task. OK keeps this version
+as the task, and moves the copy to the trash.</source>
+        <translation>Copia en conflicto de una tarea, creada por una herramienta de sincronización.
+Aceptar conserva esta versión como la tarea y mueve la copia a la papelera.</translation>
+    </message>
 </context>
 <context>
     <name>TaskListModel</name>
@@ -290,6 +311,14 @@
     <message>
         <source>Task Description</source>
         <translation>Descripción de la tarea</translation>
+    </message>
+    <message>
+        <source>Not completed</source>
+        <translation>Sin completar</translation>
+    </message>
+    <message>
+        <source>(conflict)</source>
+        <translation>(conflicto)</translation>
     </message>
 </context>
 <context>

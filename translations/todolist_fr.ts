@@ -121,6 +121,21 @@
     </message>
 </context>
 <context>
+    <name>ReminderNotification</name>
+    <message>
+        <source>Todo List</source>
+        <translation>Liste de tâches</translation>
+    </message>
+    <message>
+        <source>Time to look at your tasks.</source>
+        <translation>C’est le moment de jeter un œil à vos tâches.</translation>
+    </message>
+    <message>
+        <source>Open</source>
+        <translation>Ouvrir</translation>
+    </message>
+</context>
+<context>
     <name>ScheduleDialog</name>
     <message>
         <source>Schedule Pop Up</source>
@@ -264,6 +279,12 @@
         <source>Please, enter a task title!</source>
         <translation>Veuillez saisir un titre pour la tâche&#x202f;!</translation>
     </message>
+    <message>
+        <source>A sync tool&apos;s conflict copy of a task. OK keeps this version
+as the task, and moves the copy to the trash.</source>
+        <translation>Copie en conflit d’une tâche, créée par un outil de synchronisation. OK garde
+cette version comme tâche et met la copie à la corbeille.</translation>
+    </message>
 </context>
 <context>
     <name>TaskListModel</name>
@@ -290,6 +311,14 @@
     <message>
         <source>Task Description</source>
         <translation>Description de la tâche</translation>
+    </message>
+    <message>
+        <source>Not completed</source>
+        <translation>Non terminée</translation>
+    </message>
+    <message>
+        <source>(conflict)</source>
+        <translation>(conflit)</translation>
     </message>
 </context>
 <context>
