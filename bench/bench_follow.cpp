@@ -4,10 +4,7 @@
 // floor beside each figure (settle_ms) is the time the watcher waits for a
 // burst of writes to end; the CPU column is the work done meanwhile.
 #include "BenchSupport.h"
-
-#include "store/FolderWatcher.h"
-#include "tasklist/TaskListModel.h"
-#include "tasklist/TaskListSync.h"
+#include "FollowedList.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -41,18 +38,6 @@ void runUntil(const std::function<bool()> &done)
     while (!done())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
-
-struct FollowedList {
-    FollowedList() : sync(&model), watcher(DataFolder::path())
-    {
-        sync.follow(&watcher);
-        sync.reload();
-    }
-
-    TaskListModel model;
-    TaskListSync sync;
-    FolderWatcher watcher;
-};
 
 enum class Arrival { NewTask, Tick, DetailsConflictCopy };
 

@@ -1,3 +1,4 @@
+#include "FollowedList.h"
 #include "TestSupport.h"
 
 #include "store/DataFolder.h"
@@ -97,19 +98,6 @@ struct ModelSpies {
     QSignalSpy inserted;
     QSignalSpy removed;
     QSignalSpy changed;
-};
-
-// A list that follows the data folder's Tasks folder, as the main window's does.
-struct FollowedList {
-    FollowedList() : sync(&model), watcher(DataFolder::path())
-    {
-        sync.follow(&watcher);
-        sync.reload();
-    }
-
-    TaskListModel model;
-    TaskListSync sync;
-    FolderWatcher watcher;
 };
 
 } // namespace

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "store/DataFolder.h"
+#include "store/FolderWatcher.h"
+#include "tasklist/TaskListModel.h"
+#include "tasklist/TaskListSync.h"
+
+// A task list that follows the data folder's Tasks folder, as the main
+// window's does: loaded once, then kept in step through the folder watcher.
+struct FollowedList {
+    FollowedList() : sync(&model), watcher(DataFolder::path())
+    {
+        sync.follow(&watcher);
+        sync.reload();
+    }
+
+    TaskListModel model;
+    TaskListSync sync;
+    FolderWatcher watcher;
+};
