@@ -4,6 +4,7 @@
 #include "store/FileIo.h"
 
 #include <QFile>
+#include <QRandomGenerator>
 #include <QSet>
 
 #include <algorithm>
@@ -23,6 +24,7 @@ using FileIo::realPath;
 constexpr QByteArrayView kTag = ".todolist-";
 constexpr QByteArrayView kTemporarySuffix = ".tmp";
 constexpr QByteArrayView kRecordSuffix = ".commit";
+constexpr QByteArrayView kNoteSuffix = ".note";
 constexpr QByteArrayView kRecordEnd = "end\n";
 constexpr int kRandomLength = 6;
 // A commit record names a handful of files; anything longer is not ours.
@@ -131,12 +133,82 @@ bool isOwnRegularFile(const QByteArray &path)
     return ::lstat(path.constData(), &info) == 0 && S_ISREG(info.st_mode) && ::access(path.constData(), R_OK) == 0;
 }
 
-// The temporary files a commit record names, checked to be ours and inside
+// What a commit record says of one file: the temporary that replaces it, as
+// it was written, and the file it replaces, as it was when the save began.
+struct FileIdentity {
+    quint64 device = 0;
+    quint64 inode = 0;
+    qint64 size = -1;
+    qint64 modifiedNs = -1;
+
+    bool operator==(const FileIdentity &) const = default;
+};
+
+std::optional<FileIdentity> identityOf(const QByteArray &path)
+{
+    struct stat info {};
+    if (::lstat(path.constData(), &info) != 0)
+        return std::nullopt;
+    return FileIdentity{quint64(info.st_dev), quint64(info.st_ino), qint64(info.st_size),
+                        qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec};
+}
+
+QByteArray identityText(const std::optional<FileIdentity> &identity)
+{
+    if (!identity)
+        return QByteArrayLiteral("none");
+    return QByteArray::number(identity->device) + ':' + QByteArray::number(identity->inode) + ':'
+        + QByteArray::number(identity->size) + ':' + QByteArray::number(identity->modifiedNs);
+}
+
+// "none", or four numbers; false for anything else.
+bool parseIdentity(QByteArrayView text, std::optional<FileIdentity> *identity)
+{
+    if (text == "none") {
+        *identity = std::nullopt;
+        return true;
+    }
+    const QList<QByteArray> parts = text.toByteArray().split(':');
+    if (parts.size() != 4)
+        return false;
+    bool ok[4] = {};
+    const FileIdentity parsed{parts[0].toULongLong(&ok[0]), parts[1].toULongLong(&ok[1]),
+                              parts[2].toLongLong(&ok[2]), parts[3].toLongLong(&ok[3])};
+    if (!(ok[0] && ok[1] && ok[2] && ok[3]))
+        return false;
+    *identity = parsed;
+    return true;
+}
+
+// Records of this shape start with this line; older ones name only the
+// temporary files, one a line.
+constexpr QByteArrayView kRecordHeader = "todolist commit 2\n";
+
+struct RecordEntry {
+    QByteArray temporary;                // native path
+    std::optional<FileIdentity> written; // the temporary, whole
+    std::optional<FileIdentity> replaced; // the file it replaces, none when it did not exist
+};
+
+// The entries a commit record names, checked to be ours and inside
 // `folder`, and whether the record is whole (written to its end).
 struct CommitRecord {
-    QList<QByteArray> temporaries;
+    QList<RecordEntry> entries;
     bool complete = false;
+    bool withIdentities = false;
 };
+
+// A relative path of plain parts whose last one has our temporary shape.
+bool isOurRelativeTemporary(const QByteArray &line)
+{
+    if (line.isEmpty() || line.startsWith('/'))
+        return false;
+    const QList<QByteArray> parts = line.split('/');
+    const bool plain = std::none_of(parts.cbegin(), parts.cend(), [](const QByteArray &part) {
+        return part.isEmpty() || part == "." || part == "..";
+    });
+    return plain && replacedName(parts.last(), kTemporarySuffix).has_value();
+}
 
 CommitRecord readCommitRecord(const QByteArray &folder, const QByteArray &realFolder, const QByteArray &path)
 {
@@ -144,23 +216,93 @@ CommitRecord readCommitRecord(const QByteArray &folder, const QByteArray &realFo
     QFile file(QFile::decodeName(path));
     if (file.size() > kMaxRecordSize || !file.open(QIODevice::ReadOnly))
         return record;
-    const QByteArray content = file.readAll();
+    QByteArray content = file.readAll();
     record.complete = content.endsWith(kRecordEnd);
+    record.withIdentities = content.startsWith(kRecordHeader);
+    if (record.withIdentities)
+        content.remove(0, kRecordHeader.size());
     for (const QByteArray &line : content.split('\n')) {
-        if (line.isEmpty() || line.startsWith('/') || line + '\n' == kRecordEnd)
+        if (line.isEmpty() || line + '\n' == kRecordEnd)
             continue;
-        const QList<QByteArray> parts = line.split('/');
-        const bool plain = std::none_of(parts.cbegin(), parts.cend(), [](const QByteArray &part) {
-            return part.isEmpty() || part == "." || part == "..";
-        });
-        if (!plain || !replacedName(parts.last(), kTemporarySuffix))
+        RecordEntry entry;
+        QByteArray relative = line;
+        if (record.withIdentities) {
+            const QList<QByteArray> fields = line.split(' ');
+            std::optional<FileIdentity> written;
+            if (fields.size() != 3 || !parseIdentity(fields[1], &written) || !written
+                || !parseIdentity(fields[2], &entry.replaced)) {
+                record.complete = false; // not a record this program wrote whole
+                continue;
+            }
+            entry.written = written;
+            relative = QByteArray::fromPercentEncoding(fields[0]);
+        }
+        if (!isOurRelativeTemporary(relative))
             continue;
-        const QByteArray temporary = folder + '/' + line;
-        const std::optional<QByteArray> itsFolder = realPath(folderOf(temporary));
+        entry.temporary = folder + '/' + relative;
+        const std::optional<QByteArray> itsFolder = realPath(folderOf(entry.temporary));
         if (itsFolder && (*itsFolder == realFolder || isInside(*itsFolder, realFolder)))
-            record.temporaries.append(temporary);
+            record.entries.append(entry);
     }
     return record;
+}
+
+QByteArray targetOf(const QByteArray &temporary)
+{
+    return folderOf(temporary) + '/' + replacedName(nameOf(temporary), kTemporarySuffix)->toByteArray();
+}
+
+// Whether a record with identities may be finished: each file it replaces
+// is still the one that save replaced and its temporary is whole, or the
+// temporary is already in its place.
+bool stillCurrent(const CommitRecord &record)
+{
+    for (const RecordEntry &entry : record.entries) {
+        const std::optional<FileIdentity> temporary = identityOf(entry.temporary);
+        const std::optional<FileIdentity> target = identityOf(targetOf(entry.temporary));
+        const auto sameFile = [](const std::optional<FileIdentity> &a, const std::optional<FileIdentity> &b) {
+            return a && b && a->inode == b->inode && a->size == b->size;
+        };
+        if (temporary) {
+            if (*temporary != *entry.written || target != entry.replaced)
+                return false;
+        } else if (!sameFile(target, entry.written)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Finishes or drops the save a record stands for; returns the folders changed.
+QSet<QByteArray> settleRecord(const CommitRecord &record)
+{
+    const bool finish = record.complete && (!record.withIdentities || stillCurrent(record));
+    QSet<QByteArray> touched;
+    for (const RecordEntry &entry : record.entries) {
+        if (!isOwnRegularFile(entry.temporary))
+            continue;
+        if (finish)
+            ::rename(entry.temporary.constData(), targetOf(entry.temporary).constData());
+        else
+            ::unlink(entry.temporary.constData());
+        touched.insert(folderOf(entry.temporary));
+    }
+    return touched;
+}
+
+// A note names one temporary file elsewhere; it is removed only while it
+// still has our exact shape and is a plain file.
+void removeNotedTemporary(const QByteArray &notePath)
+{
+    QFile note(QFile::decodeName(notePath));
+    if (note.size() > kMaxRecordSize || !note.open(QIODevice::ReadOnly))
+        return;
+    const QByteArray temporary = note.readAll().split('\n').first();
+    if (temporary.startsWith('/') && replacedName(nameOf(temporary), kTemporarySuffix)
+        && isOwnRegularFile(temporary)) {
+        ::unlink(temporary.constData());
+        syncFolder(folderOf(temporary));
+    }
 }
 
 QList<QByteArray> namesIn(const QByteArray &folder)
@@ -177,11 +319,60 @@ QList<QByteArray> namesIn(const QByteArray &folder)
     return names;
 }
 
+FileReplacement::RenameHook &renameHook()
+{
+    static FileReplacement::RenameHook hook;
+    return hook;
+}
+
+// rename(), with the test seam in front of it; 0 or the error number.
+int renameInto(const QByteArray &from, const QByteArray &to)
+{
+    if (renameHook()) {
+        if (const int injected = renameHook()(to))
+            return injected;
+    }
+    return ::rename(from.constData(), to.constData()) == 0 ? 0 : errno;
+}
+
+QByteArray randomPart()
+{
+    static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    QByteArray part(kRandomLength, Qt::Uninitialized);
+    for (char &c : part)
+        c = kLetters[QRandomGenerator::global()->bounded(int(sizeof kLetters - 1))];
+    return part;
+}
+
+// Writes a small file of ours that must be durable before anything it names.
+bool writeDurably(const QByteArray &path, const QByteArray &content)
+{
+    const int fd = ::open(path.constData(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return false;
+    const bool written = writeAll(fd, content) && ::fsync(fd) == 0;
+    const int error = errno;
+    ::close(fd);
+    if (!written) {
+        ::unlink(path.constData());
+        errno = error;
+        return false;
+    }
+    syncFolder(folderOf(path));
+    return true;
+}
+
 } // namespace
 
 bool FileReplacement::isTemporaryName(QByteArrayView name)
 {
-    return replacedName(name, kTemporarySuffix).has_value() || replacedName(name, kRecordSuffix).has_value();
+    return replacedName(name, kTemporarySuffix).has_value() || replacedName(name, kRecordSuffix).has_value()
+        || replacedName(name, kNoteSuffix).has_value();
+}
+
+void FileReplacement::setRenameHookForTesting(RenameHook hook)
+{
+    renameHook() = std::move(hook);
 }
 
 FileReplacement::FileReplacement(const QString &path, const QString &confineTo)
@@ -199,6 +390,39 @@ void FileReplacement::discard()
     if (!temporary_.isEmpty())
         ::unlink(temporary_.constData());
     temporary_.clear();
+    if (!note_.isEmpty())
+        ::unlink(note_.constData());
+    note_.clear();
+}
+
+// A new temporary file beside the target, noted first when asked for.
+int FileReplacement::createTemporary(QByteArray *created)
+{
+    if (noteFolder_.isEmpty())
+        return createBeside(target_, kTemporarySuffix, created);
+    const QByteArray stem = '.' + nameOf(target_) + kTag.toByteArray();
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QByteArray random = randomPart();
+        *created = folderOf(target_) + '/' + stem + random + kTemporarySuffix.toByteArray();
+        const QByteArray note = noteFolder_ + '/' + stem + random + kNoteSuffix.toByteArray();
+        // Without a note (a full or read-only data folder) the save goes on.
+        const bool noted = writeDurably(note, *created + '\n');
+        const int fd = ::open(created->constData(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0600);
+        if (fd >= 0) {
+            if (noted)
+                note_ = note;
+            return fd;
+        }
+        const int error = errno;
+        if (noted)
+            ::unlink(note.constData());
+        if (error != EEXIST) {
+            errno = error;
+            return -1;
+        }
+    }
+    errno = EEXIST;
+    return -1;
 }
 
 bool FileReplacement::prepare(const QByteArray &bytes, QString *reason)
@@ -216,7 +440,7 @@ bool FileReplacement::prepare(const QByteArray &bytes, QString *reason)
     }
 
     QByteArray name;
-    const int fd = createBeside(target_, kTemporarySuffix, &name);
+    const int fd = createTemporary(&name);
     if (fd < 0)
         return fail(reason, errno);
     temporary_ = name;
@@ -241,13 +465,13 @@ bool FileReplacement::commit(QString *reason)
 {
     if (temporary_.isEmpty())
         return fail(reason, EINVAL);
-    if (::rename(temporary_.constData(), target_.constData()) != 0) {
-        const int error = errno;
+    if (const int error = renameInto(temporary_, target_)) {
         discard();
         return fail(reason, error);
     }
     temporary_.clear();
     syncFolder(folderOf(target_));
+    discard(); // the note
     return true;
 }
 
@@ -261,17 +485,21 @@ bool FileReplacement::commitTogether(const QList<FileReplacement *> &replacement
     if (!realFolder || replacements.isEmpty())
         return fail(reason, ENOENT);
 
-    QByteArray content;
+    QByteArray content = kRecordHeader.toByteArray();
     for (const FileReplacement *replacement : replacements) {
         const std::optional<QByteArray> itsFolder = realPath(folderOf(replacement->temporary_));
-        if (replacement->temporary_.isEmpty() || !itsFolder)
+        const std::optional<FileIdentity> written = identityOf(replacement->temporary_);
+        if (replacement->temporary_.isEmpty() || !itsFolder || !written)
             return fail(reason, EINVAL);
+        QByteArray relative;
         if (*itsFolder == *realFolder)
-            content += nameOf(replacement->temporary_) + '\n';
+            relative = nameOf(replacement->temporary_);
         else if (isInside(*itsFolder, *realFolder))
-            content += itsFolder->mid(realFolder->size() + 1) + '/' + nameOf(replacement->temporary_) + '\n';
+            relative = itsFolder->mid(realFolder->size() + 1) + '/' + nameOf(replacement->temporary_);
         else
             return fail(reason, EXDEV);
+        content += relative.toPercentEncoding("/") + ' ' + identityText(written) + ' '
+            + identityText(identityOf(replacement->target_)) + '\n';
     }
     content += kRecordEnd.toByteArray();
 
@@ -288,14 +516,20 @@ bool FileReplacement::commitTogether(const QList<FileReplacement *> &replacement
     }
     syncFolder(recordFolder);
 
-    // From here on the save happens, now or at the next start.
+    // From here on the save happens, now or, after a crash, at the next start.
     QSet<QByteArray> folders;
-    for (FileReplacement *replacement : replacements) {
-        if (::rename(replacement->temporary_.constData(), replacement->target_.constData()) != 0) {
-            // What is renamed stays; the record finishes the rest at the next start.
-            const int renameError = errno;
+    for (qsizetype i = 0; i < replacements.size(); ++i) {
+        FileReplacement *replacement = replacements[i];
+        int renameError = renameInto(replacement->temporary_, replacement->target_);
+        if (renameError && i > 0)
+            renameError = renameInto(replacement->temporary_, replacement->target_);
+        if (renameError) {
+            // The files renamed so far stay new; the rest stay old, and the
+            // record goes, so that no later start undoes a later save.
+            ::unlink(record.constData());
             for (FileReplacement *left : replacements)
-                left->temporary_.clear();
+                left->discard();
+            syncFolder(recordFolder);
             return fail(reason, renameError);
         }
         replacement->temporary_.clear();
@@ -304,6 +538,8 @@ bool FileReplacement::commitTogether(const QList<FileReplacement *> &replacement
     for (const QByteArray &changed : std::as_const(folders))
         syncFolder(changed);
     ::unlink(record.constData());
+    for (FileReplacement *replacement : replacements)
+        replacement->discard(); // their notes
     return true;
 }
 
@@ -317,27 +553,22 @@ void FileReplacement::recoverInterrupted(const QString &folder)
 
     QSet<QByteArray> touched;
     for (const QByteArray &name : names) {
+        const QByteArray notePath = path + '/' + name;
+        if (replacedName(name, kNoteSuffix) && isOwnRegularFile(notePath))
+            removeNotedTemporary(notePath);
+    }
+    for (const QByteArray &name : names) {
         const QByteArray recordPath = path + '/' + name;
         if (!replacedName(name, kRecordSuffix) || !isOwnRegularFile(recordPath))
             continue;
-        const CommitRecord record = readCommitRecord(path, *realFolder, recordPath);
-        for (const QByteArray &temporary : record.temporaries) {
-            if (!isOwnRegularFile(temporary))
-                continue;
-            const QByteArray target =
-                folderOf(temporary) + '/' + replacedName(nameOf(temporary), kTemporarySuffix)->toByteArray();
-            if (record.complete)
-                ::rename(temporary.constData(), target.constData());
-            else
-                ::unlink(temporary.constData());
-            touched.insert(folderOf(temporary));
-        }
+        touched.unite(settleRecord(readCommitRecord(path, *realFolder, recordPath)));
         ::unlink(recordPath.constData());
+        touched.insert(path);
     }
     for (const QByteArray &name : names) {
-        const QByteArray temporaryPath = path + '/' + name;
-        if (replacedName(name, kTemporarySuffix) && isOwnRegularFile(temporaryPath)) {
-            ::unlink(temporaryPath.constData());
+        const QByteArray leftover = path + '/' + name;
+        if (!replacedName(name, kRecordSuffix) && isOwnRegularFile(leftover)) {
+            ::unlink(leftover.constData());
             touched.insert(path);
         }
     }

@@ -2,6 +2,7 @@
 
 #include "store/AppError.h"
 #include "store/Clock.h"
+#include "store/FileReplacement.h"
 #include "store/ProfileFile.h"
 #include "store/Settings.h"
 #include "store/TaskFolderCache.h"
@@ -458,16 +459,28 @@ void TestTaskStore::fullDiskKeepsOldFiles()
 }
 
 // The child side of killDuringWritesLeavesOldOrNew: rewrites one task
-// forever, each save wholly "A" (short) or wholly "B" (long, so slow).
-static int writeForever()
+// forever, each save wholly "A" (short) or wholly "B" (long, so slow). With
+// `announce`, it writes the letter of the save to its output just before
+// each rename and waits for a byte on its input, so that the parent can kill
+// it exactly there.
+static char savingLetter = 0;
+static int writeForever(bool announce)
 {
+    if (announce) {
+        FileReplacement::setRenameHookForTesting([](const QByteArray &) {
+            char go = 0;
+            if (::write(STDOUT_FILENO, &savingLetter, 1) != 1 || ::read(STDIN_FILENO, &go, 1) != 1)
+                ::_exit(3);
+            return 0;
+        });
+    } else {
+        std::fputs("saving\n", stdout);
+        std::fflush(stdout);
+    }
     for (int i = 0;; ++i) {
-        const QByteArray fill(i % 2 ? 300000 : 100, i % 2 ? 'B' : 'A');
+        savingLetter = i % 2 ? 'B' : 'A';
+        const QByteArray fill(i % 2 ? 300000 : 100, savingLetter);
         TaskStore::writeTask({"k.tsk", QString::fromLatin1(fill), i % 2 != 0, "Low"}, QString::fromLatin1(fill));
-        if (i == 0) {
-            std::fputs("saving\n", stdout);
-            std::fflush(stdout);
-        }
     }
 }
 
@@ -478,27 +491,49 @@ QStringList filesIn(const QString &folder)
     return names;
 }
 
-// A child saves one task in a loop and is killed at a random moment, some
-// hundreds of times. After each kill and the next start's recovery the task
-// is wholly one save, and nothing temporary is left.
+// A child saves one task in a loop and is killed, some hundreds of times:
+// every other time at a random moment, which may fall anywhere, and every
+// other time at a rename it announces, which is sure to fall inside a save
+// whatever the machine's speed. After each kill and the next start's
+// recovery the task is wholly one save, and nothing temporary is left; after
+// a kill at a rename, it is the save that was being committed.
 void TestTaskStore::killDuringWritesLeavesOldOrNew()
 {
     DataFolderFixture folder;
-    int leftovers = 0;
+    int killsAtARename = 0;
+    int landedInsideASave = 0;
     for (int round = 0; round < 300; ++round) {
+        const bool atARename = round % 2 == 0;
         QProcess child;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("TODOLIST_WRITE_FOREVER", folder.path());
+        env.insert("TODOLIST_ANNOUNCE_RENAMES", atARename ? "1" : "0");
         child.setProcessEnvironment(env);
         child.start(QCoreApplication::applicationFilePath(), {});
         QVERIFY(child.waitForStarted());
-        QVERIFY(child.waitForReadyRead(10000));
-        ::usleep(useconds_t(QRandomGenerator::global()->bounded(20000)));
+        QByteArray committing; // the letter of the save killed at its rename
+        if (atARename) {
+            const int letPass = QRandomGenerator::global()->bounded(6);
+            for (int renames = 0;; ++renames) {
+                while (child.bytesAvailable() == 0)
+                    QVERIFY2(child.waitForReadyRead(60000), "the child announced no rename");
+                committing = child.read(1);
+                QVERIFY(committing == "A" || committing == "B");
+                if (renames == letPass)
+                    break;
+                QCOMPARE(child.write("c", 1), 1);
+                child.waitForBytesWritten(-1);
+            }
+            ++killsAtARename;
+        } else {
+            QVERIFY(child.waitForReadyRead(60000));
+            ::usleep(useconds_t(QRandomGenerator::global()->bounded(20000)));
+        }
         ::kill(pid_t(child.processId()), SIGKILL);
         QVERIFY(child.waitForFinished());
 
         if (filesIn(tasks(folder)) != QStringList{"k.tsk", "k.tsk.des"})
-            ++leftovers;
+            ++landedInsideASave;
         TaskStore::recoverInterruptedSaves();
         const QByteArray details = readTestFile(tasks(folder, "k.tsk.des"));
         const TaskRecord task = TaskStore::readTask("k.tsk");
@@ -506,10 +541,14 @@ void TestTaskStore::killDuringWritesLeavesOldOrNew()
         const bool wholeB = details == QByteArray(300000, 'B') && task.title == QString(2047, 'B') && task.completed;
         QVERIFY2(wholeA || wholeB, qPrintable(QString("round %1: title %2..., %3 details bytes")
                                                   .arg(round).arg(task.title.left(1)).arg(details.size())));
+        if (atARename)
+            QVERIFY2(committing == "A" ? wholeA : wholeB, qPrintable(QString("round %1").arg(round)));
         QCOMPARE(filesIn(tasks(folder)), (QStringList{"k.tsk", "k.tsk.des"}));
     }
-    // Most kills land inside a save; otherwise the trial shows nothing.
-    QVERIFY2(leftovers > 50, qPrintable(QString::number(leftovers)));
+    // Every kill at a rename lands inside a save; random ones add to them.
+    qInfo("%d of 300 kills landed inside a save", landedInsideASave);
+    QVERIFY2(landedInsideASave >= killsAtARename && killsAtARename == 150,
+             qPrintable(QString("%1 landed, %2 at a rename").arg(landedInsideASave).arg(killsAtARename)));
 }
 
 // Recovery finishes a save whose commit record was written, drops one whose
@@ -928,7 +967,7 @@ int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsSet("TODOLIST_WRITE_FOREVER")) {
         DataFolder::setForTesting(qEnvironmentVariable("TODOLIST_WRITE_FOREVER"));
-        return writeForever();
+        return writeForever(qEnvironmentVariableIntValue("TODOLIST_ANNOUNCE_RENAMES") != 0);
     }
     QCoreApplication app(argc, argv);
     TestTaskStore test;
