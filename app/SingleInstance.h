@@ -20,8 +20,6 @@ public:
     // launcher's activation token, if any, goes with the request, so that the
     // running window may take the focus.
     bool claim(const QByteArray &activationToken = QByteArray());
-    // False when claim() let this process run beside a copy that hangs.
-    bool holdsLock() const { return lock_.isLocked(); }
 
 signals:
     // A later start for the same folder wants the window shown; the token

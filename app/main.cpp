@@ -4,9 +4,12 @@
 #include "app/TerminationSignals.h"
 #include "app/TodoApplication.h"
 #include "app/Translations.h"
+#include "widgets/ErrorBox.h"
 #include "store/DataFolder.h"
+#include "store/FolderLock.h"
 #include "store/TaskStore.h"
 
+#include <cstdio>
 #include <optional>
 
 int main(int argc, char **argv)
@@ -24,8 +27,17 @@ int main(int argc, char **argv)
     SingleInstance instance(DataFolder::path());
     if (!instance.claim(launchToken))
         return 0; // the running copy shows its window instead
+    // One writer per folder, across users and computers; the copy that holds
+    // it may be one that this user's session cannot reach.
+    FolderLock folderLock(DataFolder::path());
+    if (!folderLock.tryLock()) {
+        const QString message = folderLock.inUseMessage();
+        std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
+        showErrorBox(message);
+        return 1;
+    }
     // Holding the folder's lock, nothing of ours in it is being written now.
-    if (instance.holdsLock())
+    if (folderLock.isLocked())
         TaskStore::recoverInterruptedSaves();
     TerminationSignals termination;
     MainWindow window;

@@ -6,6 +6,7 @@
 #include "widgets/ErrorBox.h"
 #include "widgets/Icons.h"
 #include "widgets/PlainTextWrap.h"
+#include "store/DataFolder.h"
 #include "store/FileIo.h"
 #include "store/SummaryReport.h"
 #include "store/TextLines.h"
@@ -53,7 +54,8 @@ void SummaryWindow::saveReport()
                                                          tr("Text Files (*.txt)"), QStringLiteral("txt"));
     if (fileName.isEmpty())
         return;
-    FileIo::writeBytes(fileName, TextLines::fileBytesFromEditor(plainTextAsShown(ui_->reportEdit)));
+    FileIo::writeBytesNotedIn(fileName, TextLines::fileBytesFromEditor(plainTextAsShown(ui_->reportEdit)),
+                              DataFolder::path());
 }
 
 void SummaryWindow::applyWordWrap()

@@ -1,6 +1,7 @@
 #include "store/Autostart.h"
 
 #include "store/AppError.h"
+#include "store/DataFolder.h"
 #include "store/FileIo.h"
 #include "store/ProfileFile.h"
 
@@ -133,7 +134,7 @@ void keep(bool wanted, const QString &program)
     if (present && FileIo::tryReadBytes(path) == entry)
         return;
     QDir().mkpath(file.absolutePath());
-    FileIo::writeBytes(path, entry);
+    FileIo::writeBytesNotedIn(path, entry, DataFolder::path());
 }
 
 } // namespace Autostart

@@ -123,6 +123,15 @@ void writeBytes(const QString &path, const QByteArray &bytes, const QString &con
         throw AppError::cannotCreateFile(path, reason);
 }
 
+void writeBytesNotedIn(const QString &path, const QByteArray &bytes, const QString &noteFolder)
+{
+    FileReplacement replacement(path);
+    replacement.noteTemporaryIn(noteFolder);
+    QString reason;
+    if (!replacement.prepare(bytes, &reason) || !replacement.commit(&reason))
+        throw AppError::cannotCreateFile(path, reason);
+}
+
 bool isFile(const QString &path)
 {
     struct stat info {};

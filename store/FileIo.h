@@ -47,6 +47,11 @@ bool saveAtomically(const QString &path, const QByteArray &bytes, QString *reaso
 // saveAtomically that throws "Cannot create file ..." on failure.
 void writeBytes(const QString &path, const QByteArray &bytes, const QString &confineTo = QString());
 
+// writeBytes for a file outside the data folder: its temporary file is noted
+// in `noteFolder` while it exists, so that what a kill leaves beside the file
+// goes at the next start (FileReplacement::recoverInterrupted).
+void writeBytesNotedIn(const QString &path, const QByteArray &bytes, const QString &noteFolder);
+
 // True for anything but a folder that exists, following links.
 bool isFile(const QString &path);
 

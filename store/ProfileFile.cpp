@@ -200,9 +200,9 @@ void checkNames(const QString &section, const QString &key)
         throw AppError(QCoreApplication::translate("ProfileFile", "Invalid key name \"%1\"").arg(key));
 }
 
-QByteArray valueBytes(const QString &value)
+// The value's bytes for one line: a line break or a NUL becomes a blank.
+QByteArray valueBytes(QByteArray bytes)
 {
-    QByteArray bytes = value.toUtf8();
     for (char &c : bytes) {
         if (c == '\r' || c == '\n' || c == '\0')
             c = ' ';
@@ -336,16 +336,30 @@ std::optional<QByteArray> ProfileFile::contentWithValue(const QByteArray &conten
     checkNames(section, key);
     const QByteArray sectionBytes = section.toUtf8();
     const QByteArray keyBytes = key.toUtf8();
-    const QByteArray valueText = valueBytes(value);
     const QByteArray lineBreak = lineBreakOf(content);
     const KeyPlace place = findKey(content, sectionBytes, keyBytes);
+    // Compared as text, so that a value in the old code page that reads the
+    // same keeps its bytes.
+    if (place.keyLine && place.rawValue
+        && TextDecoding::decode(trimmed(*place.rawValue)) == TextDecoding::decode(trimmed(valueBytes(value.toUtf8()))))
+        return std::nullopt;
+
+    // The file stays in one encoding (see TextDecoding): a file made on
+    // Windows takes the value in its code page; a value that does not fit
+    // turns the whole file into UTF-8, marked so that Windows reads it so.
+    QByteArray valueText;
+    if (TextDecoding::readsAsWindows1252(content)) {
+        const std::optional<QByteArray> encoded = TextDecoding::toWindows1252(value);
+        if (!encoded)
+            return contentWithValue(kUtf8Bom.toByteArray() + TextDecoding::decodeByLine(content).toUtf8(), section,
+                                    key, value);
+        valueText = valueBytes(*encoded);
+    } else {
+        valueText = valueBytes(value.toUtf8());
+    }
 
     QByteArray result = content;
     if (place.keyLine) {
-        // Compared as text, so that a value in the old code page that reads
-        // the same keeps its bytes.
-        if (place.rawValue && TextDecoding::decode(trimmed(*place.rawValue)) == TextDecoding::decode(trimmed(valueText)))
-            return std::nullopt;
         const LineSpan span = *place.keyLine;
         const QByteArray ending = span.next > span.end ? content.mid(span.end, span.next - span.end) : lineBreak;
         result.replace(span.begin, span.next - span.begin, place.keyName.toByteArray() + '=' + valueText + ending);

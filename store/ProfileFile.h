@@ -61,13 +61,17 @@ public:
     int readInteger(const QString &section, const QString &key, int defaultValue) const;
     bool readBool(const QString &section, const QString &key, bool defaultValue) const;
 
-    // Writes one key as UTF-8, creating the file and the section when missing
-    // and leaving every other line as it is; added lines take the file's own
-    // line break. Writing the value the key already holds (blanks aside, and
-    // compared as text) leaves the file untouched. A line break in the value
-    // is written as a blank, so a value can never add lines. A section or key
-    // name that one line cannot carry is refused with an error before anything
-    // is written. Throws "Unable to write to <path>" when the file cannot be
+    // Writes one key, creating the file and the section when missing and
+    // leaving every other line as it is; added lines take the file's own line
+    // break. The value is UTF-8, but in a file made on Windows it is written
+    // in Windows-1252 when it fits; when it does not, the whole file turns
+    // into UTF-8 with a byte-order mark, the one form in which Windows reads
+    // a profile file as UTF-8. A file with that mark stays UTF-8.
+    // Writing the value the key already holds (blanks aside, and compared as
+    // text) leaves the file untouched. A line break in the value is written
+    // as a blank, so a value can never add lines. A section or key name that
+    // one line cannot carry is refused with an error before anything is
+    // written. Throws "Unable to write to <path>" when the file cannot be
     // written; the old file is then intact.
     void writeString(const QString &section, const QString &key, const QString &value) const;
     // Writes several keys of one section, in order, in a single replacement

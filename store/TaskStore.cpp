@@ -295,8 +295,9 @@ void writeTask(const TaskRecord &task, const QString &details)
                    {kPriority, task.priority}});
     // Unchanged details stay untouched: rewritten, they would clash with a
     // change another machine made to them meanwhile.
-    const QByteArray detailsBytes = TextLines::fileBytesFromEditor(details);
-    const bool detailsChanged = FileIo::tryReadBytesInside(detailsPath, folder) != detailsBytes;
+    const std::optional<QByteArray> oldDetails = FileIo::tryReadBytesInside(detailsPath, folder);
+    const QByteArray detailsBytes = TextLines::fileBytesFromEditor(details, oldDetails.value_or(QByteArray()));
+    const bool detailsChanged = oldDetails != detailsBytes;
     FileReplacement newProfile(profilePath, folder);
     FileReplacement newDetails(detailsPath, folder);
     QString reason;

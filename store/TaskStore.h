@@ -104,7 +104,8 @@ std::optional<QByteArray> tryReadDetails(const QString &key);
 QString newKey();
 
 // Creates the Tasks folder if needed and writes Title, Completed and Priority
-// and the details file (CR LF breaks). Both new files are prepared before
+// and the details file (CR LF breaks; each file keeps its encoding as
+// TextDecoding describes). Both new files are prepared before
 // either is replaced, so a failure ("Unable to write to ..." for the profile,
 // "Cannot create file ..." for the details) leaves both old files as they
 // were. They are committed together: after a crash and the next start's

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
+
+#include <optional>
 
 namespace TextDecoding {
 // Text the program writes is UTF-8. Files made on Windows hold text in the
@@ -17,5 +20,20 @@ QString decode(QByteArrayView bytes);
 // decode() for each line on its own, so that a file with lines from both
 // worlds reads right. Line breaks (CR, LF) are kept as they stand.
 QString decodeByLine(QByteArrayView bytes);
+
+// The text in Windows-1252, or nothing when some character has no place in
+// that code page.
+std::optional<QByteArray> toWindows1252(QStringView text);
+
+// Whether a text file's bytes read, at least in part, as Windows-1252: not
+// valid UTF-8, and without the UTF-8 byte-order mark that says otherwise.
+bool readsAsWindows1252(QByteArrayView bytes);
+
+// Writing into a file keeps it in one encoding that Windows reads too:
+// - a file that reads as Windows-1252 takes new text in Windows-1252 when
+//   the text fits that code page;
+// - otherwise it is UTF-8, as every file the program makes is. A profile
+//   file that turns from Windows-1252 to UTF-8 gains a byte-order mark,
+//   through which Windows reads it as UTF-8 (see ProfileFile).
 
 } // namespace TextDecoding

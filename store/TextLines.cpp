@@ -53,4 +53,15 @@ QByteArray fileBytesFromEditor(const QString &editorText)
     return bytes;
 }
 
+QByteArray fileBytesFromEditor(const QString &editorText, QByteArrayView previousBytes)
+{
+    if (TextDecoding::readsAsWindows1252(previousBytes)) {
+        if (std::optional<QByteArray> bytes = TextDecoding::toWindows1252(editorText)) {
+            bytes->replace("\n", "\r\n");
+            return *std::move(bytes);
+        }
+    }
+    return fileBytesFromEditor(editorText);
+}
+
 } // namespace TextLines

@@ -44,6 +44,21 @@
     </message>
 </context>
 <context>
+    <name>FolderLock</name>
+    <message>
+        <source>The task list in &quot;%1&quot; is in use on another computer or by another user. Close it there, then start the program again.</source>
+        <translation>Die Aufgabenliste in „%1“ wird auf einem anderen Computer oder von einem anderen Benutzer verwendet. Schließen Sie sie dort und starten Sie das Programm dann erneut.</translation>
+    </message>
+    <message>
+        <source>The task list in &quot;%1&quot; is in use by another copy of the program (process %2). Close it, then start the program again.</source>
+        <translation>Die Aufgabenliste in „%1“ wird von einer anderen Kopie des Programms verwendet (Prozess %2). Schließen Sie diese und starten Sie das Programm dann erneut.</translation>
+    </message>
+    <message>
+        <source>The task list in &quot;%1&quot; is in use by the user %2 on this computer (process %3). Close it there, then start the program again.</source>
+        <translation>Die Aufgabenliste in „%1“ wird auf diesem Computer vom Benutzer %2 verwendet (Prozess %3). Schließen Sie sie dort und starten Sie das Programm dann erneut.</translation>
+    </message>
+</context>
+<context>
     <name>MainWindow</name>
     <message>
         <source>Tasks</source>

@@ -44,6 +44,21 @@
     </message>
 </context>
 <context>
+    <name>FolderLock</name>
+    <message>
+        <source>The task list in &quot;%1&quot; is in use on another computer or by another user. Close it there, then start the program again.</source>
+        <translation>La lista de tareas de «%1» está en uso en otro ordenador o por otro usuario. Ciérrela allí y vuelva a iniciar el programa.</translation>
+    </message>
+    <message>
+        <source>The task list in &quot;%1&quot; is in use by another copy of the program (process %2). Close it, then start the program again.</source>
+        <translation>La lista de tareas de «%1» está en uso por otra copia del programa (proceso %2). Ciérrela y vuelva a iniciar el programa.</translation>
+    </message>
+    <message>
+        <source>The task list in &quot;%1&quot; is in use by the user %2 on this computer (process %3). Close it there, then start the program again.</source>
+        <translation>La lista de tareas de «%1» está en uso por el usuario %2 en este ordenador (proceso %3). Ciérrela allí y vuelva a iniciar el programa.</translation>
+    </message>
+</context>
+<context>
     <name>MainWindow</name>
     <message>
         <source>Tasks</source>

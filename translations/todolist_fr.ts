@@ -44,6 +44,21 @@
     </message>
 </context>
 <context>
+    <name>FolderLock</name>
+    <message>
+        <source>The task list in &quot;%1&quot; is in use on another computer or by another user. Close it there, then start the program again.</source>
+        <translation>La liste de tâches dans «&#xa0;%1&#xa0;» est utilisée sur un autre ordinateur ou par un autre utilisateur. Fermez-la là-bas, puis relancez le programme.</translation>
+    </message>
+    <message>
+        <source>The task list in &quot;%1&quot; is in use by another copy of the program (process %2). Close it, then start the program again.</source>
+        <translation>La liste de tâches dans «&#xa0;%1&#xa0;» est utilisée par une autre copie du programme (processus %2). Fermez-la, puis relancez le programme.</translation>
+    </message>
+    <message>
+        <source>The task list in &quot;%1&quot; is in use by the user %2 on this computer (process %3). Close it there, then start the program again.</source>
+        <translation>La liste de tâches dans «&#xa0;%1&#xa0;» est utilisée par l’utilisateur %2 sur cet ordinateur (processus %3). Fermez-la là-bas, puis relancez le programme.</translation>
+    </message>
+</context>
+<context>
     <name>MainWindow</name>
     <message>
         <source>Tasks</source>

@@ -22,6 +22,8 @@ private slots:
     void cutValuesDecodeAsTheWholeValue();
     void writeRules_data();
     void writeRules();
+    void keepsTheFilesEncoding_data();
+    void keepsTheFilesEncoding();
     void writesNoLineBreakFromAValue();
     void writingTheSameValueLeavesTheFileUntouched_data();
     void writingTheSameValueLeavesTheFileUntouched();
@@ -255,9 +257,68 @@ void TestProfileFile::writeRules_data()
         << QByteArray("[s]\ra=1") << "B" << "k" << "v" << QByteArray("[s]\ra=1\r[B]\rk=v\r");
     QTest::newRow("rewritten line loses what follows a NUL")
         << QByteArray("[s]\r\nk=ab\x00" "cd\r\nz=1\r\n", 19) << "s" << "k" << "x" << QByteArray("[s]\r\nk=x\r\nz=1\r\n");
-    QTest::newRow("written as UTF-8, other lines keep their code page")
-        << QByteArray("[s]\r\nold=Caf\xe9\r\nk=a\r\n") << "s" << "k" << QString::fromUtf8("\xc3\xa9")
-        << QByteArray("[s]\r\nold=Caf\xe9\r\nk=\xc3\xa9\r\n");
+}
+
+// A file keeps one encoding that both this program and Windows read: a file
+// made on Windows takes a value in Windows-1252 where it fits, and turns
+// wholly into UTF-8 with a byte-order mark where it does not.
+void TestProfileFile::keepsTheFilesEncoding_data()
+{
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QByteArray>("after");
+    const QString noel = QString::fromUtf8("No\xc3\xabl");
+    const QString japan = QString::fromUtf8("\xe6\x97\xa5\xe6\x9c\xac");
+    const QByteArray bom = "\xef\xbb\xbf";
+    const QByteArray windows = "[Task]\r\nTitle=old\r\nPlace=Caf\xe9\r\n";
+    QTest::newRow("Windows-1252, ASCII") << windows << "Noel" << QByteArray("[Task]\r\nTitle=Noel\r\nPlace=Caf\xe9\r\n");
+    QTest::newRow("Windows-1252, fits") << windows << noel << QByteArray("[Task]\r\nTitle=No\xebl\r\nPlace=Caf\xe9\r\n");
+    QTest::newRow("Windows-1252, does not fit")
+        << windows << japan << bom + "[Task]\r\nTitle=\xe6\x97\xa5\xe6\x9c\xac\r\nPlace=Caf\xc3\xa9\r\n";
+    QTest::newRow("Windows-1252 value replaced")
+        << QByteArray("[Task]\r\nTitle=Caf\xe9\r\n") << noel << QByteArray("[Task]\r\nTitle=No\xebl\r\n");
+    QTest::newRow("Windows-1252, euro sign fits")
+        << QByteArray("[Task]\r\nTitle=Caf\xe9\r\n") << QString::fromUtf8("5 \xe2\x82\xac")
+        << QByteArray("[Task]\r\nTitle=5 \x80\r\n");
+    const QByteArray utf8 = "[Task]\r\nTitle=old\r\nPlace=Caf\xc3\xa9\r\n";
+    QTest::newRow("UTF-8, ASCII") << utf8 << "Noel" << QByteArray("[Task]\r\nTitle=Noel\r\nPlace=Caf\xc3\xa9\r\n");
+    QTest::newRow("UTF-8, accented") << utf8 << noel
+                                     << QByteArray("[Task]\r\nTitle=No\xc3\xabl\r\nPlace=Caf\xc3\xa9\r\n");
+    QTest::newRow("UTF-8, Japanese") << utf8 << japan
+                                     << QByteArray("[Task]\r\nTitle=\xe6\x97\xa5\xe6\x9c\xac\r\nPlace=Caf\xc3\xa9\r\n");
+    QTest::newRow("UTF-8 with a byte-order mark, ASCII")
+        << bom + utf8 << "Noel" << bom + "[Task]\r\nTitle=Noel\r\nPlace=Caf\xc3\xa9\r\n";
+    QTest::newRow("UTF-8 with a byte-order mark, accented")
+        << bom + utf8 << noel << bom + "[Task]\r\nTitle=No\xc3\xabl\r\nPlace=Caf\xc3\xa9\r\n";
+    QTest::newRow("UTF-8 with a byte-order mark, Japanese")
+        << bom + utf8 << japan << bom + "[Task]\r\nTitle=\xe6\x97\xa5\xe6\x9c\xac\r\nPlace=Caf\xc3\xa9\r\n";
+    const QByteArray ascii = "[Task]\r\nTitle=old\r\nPlace=Cafe\r\n";
+    QTest::newRow("ASCII, ASCII") << ascii << "Noel" << QByteArray("[Task]\r\nTitle=Noel\r\nPlace=Cafe\r\n");
+    QTest::newRow("ASCII, accented") << ascii << noel << QByteArray("[Task]\r\nTitle=No\xc3\xabl\r\nPlace=Cafe\r\n");
+    QTest::newRow("ASCII, Japanese") << ascii << japan
+                                     << QByteArray("[Task]\r\nTitle=\xe6\x97\xa5\xe6\x9c\xac\r\nPlace=Cafe\r\n");
+    // Mixed by an older writer: its Windows-1252 value decides.
+    const QByteArray mixed = "[Task]\r\nTitle=No\xc3\xabl\r\nPlace=Caf\xe9\r\n";
+    QTest::newRow("mixed, the same text") << mixed << noel << mixed;
+    QTest::newRow("mixed, fits") << mixed << QString::fromUtf8("Zo\xc3\xab")
+                                 << QByteArray("[Task]\r\nTitle=Zo\xeb\r\nPlace=Caf\xe9\r\n");
+    QTest::newRow("mixed, does not fit")
+        << mixed << japan << bom + "[Task]\r\nTitle=\xe6\x97\xa5\xe6\x9c\xac\r\nPlace=Caf\xc3\xa9\r\n";
+}
+
+void TestProfileFile::keepsTheFilesEncoding()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(QString, title);
+    QFETCH(QByteArray, after);
+    DataFolderFixture folder;
+    const ProfileFile file(folder.path("k.tsk"));
+    writeTestFile(file.fileName(), before);
+    const QString place = file.readString("Task", "Place", QString());
+    file.writeString("Task", "Title", title);
+    QCOMPARE(readTestFile(file.fileName()), after);
+    QCOMPARE(file.readString("Task", "Title", QString()), title);
+    QCOMPARE(file.readString("Task", "Place", QString()), place);
 }
 
 void TestProfileFile::writeRules()

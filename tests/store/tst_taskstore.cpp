@@ -2,7 +2,9 @@
 
 #include "store/AppError.h"
 #include "store/Clock.h"
+#include "store/FileIo.h"
 #include "store/FileReplacement.h"
+#include "store/FolderLock.h"
 #include "store/ProfileFile.h"
 #include "store/Settings.h"
 #include "store/TaskFolderCache.h"
@@ -45,7 +47,11 @@ class TestTaskStore : public QObject {
     Q_OBJECT
 
 private slots:
-    void cleanup() { Clock::setForTesting({}); }
+    void cleanup()
+    {
+        Clock::setForTesting({});
+        FileReplacement::setRenameHookForTesting({});
+    }
     void enumeratesTaskFilesInKeyOrder();
     void missingFolderHoldsNoTasks();
     void readTask_data();
@@ -62,6 +68,14 @@ private slots:
     void refusedWritesShowErrorAndKeepFiles();
     void killDuringWritesLeavesOldOrNew();
     void recoveryFinishesCommittedSaves();
+    void recoveryNeverSetsASaveBack_data();
+    void recoveryNeverSetsASaveBack();
+    void failedRenamesLeaveNoRecord_data();
+    void failedRenamesLeaveNoRecord();
+    void oneWriterPerFolder();
+    void outsideSavesLeaveNothingWhenKilled();
+    void detailsKeepTheirEncoding_data();
+    void detailsKeepTheirEncoding();
     void peoplesFilesSurvive_data();
     void peoplesFilesSurvive();
     void startRemovesOurTemporaryFiles();
@@ -458,28 +472,107 @@ void TestTaskStore::fullDiskKeepsOldFiles()
     DataFolder::setForTesting(QString());
 }
 
+// Makes this process write `letter` to its output just before each rename
+// that commits a save and wait for a byte on its input, so that a parent can
+// order steps against it or kill it exactly there.
+static char announcedLetter = 'r';
+static void announceRenames()
+{
+    FileReplacement::setRenameHookForTesting([](const QByteArray &) {
+        char go = 0;
+        if (::write(STDOUT_FILENO, &announcedLetter, 1) != 1 || ::read(STDIN_FILENO, &go, 1) != 1)
+            ::_exit(3);
+        return 0;
+    });
+}
+
+// The child side of the stepped tests: saves once, announcing its renames,
+// then writes "d". With TODOLIST_TAKE_LOCK it first takes the folder's lock
+// and writes "l"; with TODOLIST_OUTSIDE it saves that file instead of a task.
+static int saveOnce()
+{
+    DataFolder::setForTesting(qEnvironmentVariable("TODOLIST_SAVE_ONCE"));
+    FolderLock lock(DataFolder::path());
+    if (qEnvironmentVariableIsSet("TODOLIST_TAKE_LOCK")) {
+        if (!lock.tryLock() || ::write(STDOUT_FILENO, "l", 1) != 1)
+            return 2;
+    }
+    announceRenames();
+    if (qEnvironmentVariableIsSet("TODOLIST_OUTSIDE"))
+        FileIo::writeBytesNotedIn(qEnvironmentVariable("TODOLIST_OUTSIDE"), "new", DataFolder::path());
+    else
+        TaskStore::writeTask({"k.tsk", qEnvironmentVariable("TODOLIST_SAVE_TITLE"), false, "Low"},
+                             qEnvironmentVariable("TODOLIST_SAVE_DETAILS"));
+    if (::write(STDOUT_FILENO, "d", 1) != 1)
+        return 2;
+    if (qEnvironmentVariableIsSet("TODOLIST_TAKE_LOCK")) {
+        char go = 0;
+        return ::read(STDIN_FILENO, &go, 1) == 1 ? 0 : 2; // holds the lock until told to end
+    }
+    return 0;
+}
+
+// The parent's side: a saveOnce() child, stepped through its announcements.
+class SteppedSave {
+public:
+    explicit SteppedSave(const QString &folder, const QStringList &settings)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("TODOLIST_SAVE_ONCE", folder);
+        for (const QString &setting : settings)
+            env.insert(setting.section('=', 0, 0), setting.section('=', 1));
+        child_.setProcessEnvironment(env);
+        child_.start(QCoreApplication::applicationFilePath(), {});
+    }
+    ~SteppedSave()
+    {
+        if (child_.state() != QProcess::NotRunning) {
+            child_.kill();
+            child_.waitForFinished();
+        }
+    }
+    qint64 processId() const { return child_.processId(); }
+    // The next byte the child writes ("l", "r" or "d"), waiting for it.
+    QByteArray next()
+    {
+        while (child_.bytesAvailable() == 0) {
+            if (!child_.waitForReadyRead(60000))
+                return "(nothing: " + child_.readAllStandardError() + ")";
+        }
+        return child_.read(1);
+    }
+    void goOn()
+    {
+        child_.write("c", 1);
+        child_.waitForBytesWritten(-1);
+    }
+    void kill()
+    {
+        ::kill(pid_t(child_.processId()), SIGKILL);
+        child_.waitForFinished();
+    }
+    bool finished() { return child_.waitForFinished(60000) && child_.exitCode() == 0; }
+
+private:
+    QProcess child_;
+};
+
 // The child side of killDuringWritesLeavesOldOrNew: rewrites one task
 // forever, each save wholly "A" (short) or wholly "B" (long, so slow). With
 // `announce`, it writes the letter of the save to its output just before
 // each rename and waits for a byte on its input, so that the parent can kill
 // it exactly there.
-static char savingLetter = 0;
 static int writeForever(bool announce)
 {
     if (announce) {
-        FileReplacement::setRenameHookForTesting([](const QByteArray &) {
-            char go = 0;
-            if (::write(STDOUT_FILENO, &savingLetter, 1) != 1 || ::read(STDIN_FILENO, &go, 1) != 1)
-                ::_exit(3);
-            return 0;
-        });
+        announceRenames();
     } else {
         std::fputs("saving\n", stdout);
         std::fflush(stdout);
     }
     for (int i = 0;; ++i) {
-        savingLetter = i % 2 ? 'B' : 'A';
-        const QByteArray fill(i % 2 ? 300000 : 100, savingLetter);
+        announcedLetter = i % 2 ? 'B' : 'A';
+        const QByteArray fill(i % 2 ? 300000 : 100, announcedLetter);
         TaskStore::writeTask({"k.tsk", QString::fromLatin1(fill), i % 2 != 0, "Low"}, QString::fromLatin1(fill));
     }
 }
@@ -597,6 +690,228 @@ void TestTaskStore::recoveryFinishesCommittedSaves()
     QCOMPARE(readTestFile(folder.path("elsewhere/.x.todolist-Ab12Cd.tmp")), QByteArray("outside"));
     QVERIFY(!QFile::exists(folder.path("elsewhere/x")));
     QCOMPARE(filesIn(tasks(folder)), (QStringList{"a.tsk", "a.tsk.des", "notes.txt"}));
+}
+
+// A save killed inside its commit leaves its record for the next start. What
+// happened to the task meanwhile decides: a record is finished only while
+// the files are as that save left them, so a later save, a deletion or
+// another program's change is never undone.
+void TestTaskStore::recoveryNeverSetsASaveBack_data()
+{
+    QTest::addColumn<int>("killAt"); // 0: before the details' rename, 1: before the profile's
+    QTest::addColumn<QString>("meanwhile");
+    QTest::addColumn<QString>("title");   // expected after the start; empty: no task files
+    QTest::addColumn<QByteArray>("details");
+    for (int killAt : {0, 1}) {
+        const QByteArray at = killAt == 0 ? " (before the first rename)" : " (between the renames)";
+        QTest::newRow("nothing" + at) << killAt << "nothing" << "v2" << QByteArray("d2");
+        QTest::newRow("a later save" + at) << killAt << "later save" << "v3" << QByteArray("d3");
+        QTest::newRow("a later save with the same details" + at)
+            << killAt << "later save, same details" << "v3" << QByteArray("d2");
+        QTest::newRow("deleted" + at) << killAt << "deleted" << "" << QByteArray();
+        QTest::newRow("replaced by another program" + at)
+            << killAt << "profile replaced" << "other" << (killAt == 0 ? QByteArray("d1") : QByteArray("d2"));
+    }
+    QTest::newRow("a temporary cut short") << 0 << "temporary cut short" << "v1" << QByteArray("d1");
+}
+
+void TestTaskStore::recoveryNeverSetsASaveBack()
+{
+    QFETCH(int, killAt);
+    QFETCH(QString, meanwhile);
+    QFETCH(QString, title);
+    QFETCH(QByteArray, details);
+    DataFolderFixture folder;
+    TaskStore::writeTask({"k.tsk", "v1", false, "Low"}, "d1");
+    {
+        SteppedSave save(folder.path(), {"TODOLIST_SAVE_TITLE=v2", "TODOLIST_SAVE_DETAILS=d2"});
+        for (int rename = 0; rename < killAt; ++rename) {
+            QCOMPARE(save.next(), QByteArray("r"));
+            save.goOn();
+        }
+        QCOMPARE(save.next(), QByteArray("r"));
+        save.kill();
+    }
+    if (meanwhile == "later save") {
+        TaskStore::writeTask({"k.tsk", "v3", false, "Low"}, "d3");
+    } else if (meanwhile == "later save, same details") {
+        TaskStore::writeTask({"k.tsk", "v3", false, "Low"}, "d2");
+    } else if (meanwhile == "deleted") {
+        TaskStore::deleteTask("k.tsk");
+    } else if (meanwhile == "profile replaced") {
+        writeTestFile(tasks(folder, "k.tsk"), "[Task]\r\nTitle=other\r\n");
+    } else if (meanwhile == "temporary cut short") {
+        const QStringList temporaries = QDir(tasks(folder)).entryList({".k.tsk.todolist-*.tmp"}, QDir::Hidden | QDir::Files);
+        QCOMPARE(temporaries.size(), 1);
+        QVERIFY(QFile::resize(tasks(folder, temporaries.first()), 5));
+    }
+    TaskStore::recoverInterruptedSaves();
+    if (title.isEmpty()) {
+        QCOMPARE(filesIn(tasks(folder)), QStringList());
+        return;
+    }
+    QCOMPARE(TaskStore::readTask("k.tsk").title, title);
+    QCOMPARE(readTestFile(tasks(folder, "k.tsk.des")), details);
+    QCOMPARE(filesIn(tasks(folder)), (QStringList{"k.tsk", "k.tsk.des"}));
+}
+
+// A running program never leaves a record behind: a failed first rename
+// changes nothing, a failed second one is tried once more, and whatever
+// stays is reported with the system's reason.
+void TestTaskStore::failedRenamesLeaveNoRecord_data()
+{
+    QTest::addColumn<int>("detailsFailures"); // renames of the details file that fail
+    QTest::addColumn<int>("profileFailures");
+    QTest::addColumn<bool>("reported");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QByteArray>("details");
+    QTest::newRow("the first rename fails") << 9 << 0 << true << "v1" << QByteArray("d1");
+    QTest::newRow("the second rename fails once") << 0 << 1 << false << "v2" << QByteArray("d2");
+    QTest::newRow("the second rename fails twice") << 0 << 2 << true << "v1" << QByteArray("d2");
+}
+
+void TestTaskStore::failedRenamesLeaveNoRecord()
+{
+    QFETCH(int, detailsFailures);
+    QFETCH(int, profileFailures);
+    QFETCH(bool, reported);
+    QFETCH(QString, title);
+    QFETCH(QByteArray, details);
+    DataFolderFixture folder;
+    TaskStore::writeTask({"k.tsk", "v1", false, "Low"}, "d1");
+    FileReplacement::setRenameHookForTesting([&](const QByteArray &target) {
+        int &left = target.endsWith(".des") ? detailsFailures : profileFailures;
+        return left-- > 0 ? EIO : 0;
+    });
+    QString error;
+    try {
+        TaskStore::writeTask({"k.tsk", "v2", false, "Low"}, "d2");
+    } catch (const AppError &e) {
+        error = e.message();
+    }
+    FileReplacement::setRenameHookForTesting({});
+    QCOMPARE(error, reported ? AppError::cannotCreateFile(TaskStore::detailsPath("k.tsk"), AppError::systemText(EIO)).message()
+                             : QString());
+    QCOMPARE(filesIn(tasks(folder)), (QStringList{"k.tsk", "k.tsk.des"}));
+    QCOMPARE(TaskStore::readTask("k.tsk").title, title);
+    QCOMPARE(readTestFile(tasks(folder, "k.tsk.des")), details);
+    // Nothing is left for a start to redo.
+    TaskStore::recoverInterruptedSaves();
+    QCOMPARE(TaskStore::readTask("k.tsk").title, title);
+    QCOMPARE(readTestFile(tasks(folder, "k.tsk.des")), details);
+}
+
+// While one process holds the folder, no other takes it, so no other start
+// can finish or remove what its save is doing; the holder is named. A lock
+// whose process died blocks nobody.
+void TestTaskStore::oneWriterPerFolder()
+{
+    DataFolderFixture folder;
+    TaskStore::writeTask({"k.tsk", "v1", false, "Low"}, "d1");
+    {
+        SteppedSave save(folder.path(), {"TODOLIST_TAKE_LOCK=1", "TODOLIST_SAVE_TITLE=v2", "TODOLIST_SAVE_DETAILS=d2"});
+        QCOMPARE(save.next(), QByteArray("l"));
+        QCOMPARE(save.next(), QByteArray("r"));
+        FolderLock lock(folder.path());
+        QVERIFY(!lock.tryLock());
+        QVERIFY(lock.holder().onThisComputer);
+        QVERIFY(lock.holder().sameUser);
+        QCOMPARE(lock.holder().processId, save.processId());
+        QVERIFY2(lock.inUseMessage().contains(QString::number(save.processId())), qPrintable(lock.inUseMessage()));
+        save.goOn();
+        QCOMPARE(save.next(), QByteArray("r"));
+        save.goOn();
+        QCOMPARE(save.next(), QByteArray("d"));
+        QVERIFY(!lock.tryLock());
+        save.goOn();
+        QVERIFY(save.finished());
+        QVERIFY(lock.tryLock());
+        QVERIFY(lock.isLocked());
+    }
+    QCOMPARE(TaskStore::readTask("k.tsk").title, QString("v2"));
+    QCOMPARE(readTestFile(tasks(folder, "k.tsk.des")), QByteArray("d2"));
+    QCOMPARE(filesIn(folder.path()), (QStringList{".todolist.lock", "Tasks"}));
+    QCOMPARE(readTestFile(folder.path(".todolist.lock")), QByteArray());
+
+    SteppedSave killed(folder.path(), {"TODOLIST_TAKE_LOCK=1", "TODOLIST_SAVE_TITLE=v3", "TODOLIST_SAVE_DETAILS=d3"});
+    QCOMPARE(killed.next(), QByteArray("l"));
+    killed.kill();
+    FolderLock lock(folder.path());
+    QVERIFY(lock.tryLock());
+}
+
+// A save outside the data folder (a report, an autostart entry) that is
+// killed leaves its temporary file beside the target only until the next
+// start, which removes it through its note; a note never removes anything
+// not of our exact shape.
+void TestTaskStore::outsideSavesLeaveNothingWhenKilled()
+{
+    DataFolderFixture folder;
+    QTemporaryDir outside;
+    const QString report = outside.filePath("report.txt");
+    writeTestFile(report, "old");
+    {
+        SteppedSave save(folder.path(), {"TODOLIST_OUTSIDE=" + report});
+        QCOMPARE(save.next(), QByteArray("r"));
+        save.kill();
+    }
+    QCOMPARE(filesIn(outside.path()).size(), 2);
+    QCOMPARE(QDir(folder.path()).entryList({".report.txt.todolist-*.note"}, QDir::Hidden | QDir::Files).size(), 1);
+    // Notes that name what is not ours: a file of another shape, a folder of ours.
+    QVERIFY(QDir().mkpath(outside.filePath(".kept.todolist-Ab12Cd.tmp")));
+    writeTestFile(outside.filePath("precious.txt"), "mine");
+    writeTestFile(folder.path(".x.todolist-Ab12Cd.note"), QFile::encodeName(outside.filePath("precious.txt")) + "\n");
+    writeTestFile(folder.path(".y.todolist-Ab12Cd.note"),
+                  QFile::encodeName(outside.filePath(".kept.todolist-Ab12Cd.tmp")) + "\n");
+    TaskStore::recoverInterruptedSaves();
+    QCOMPARE(filesIn(outside.path()), (QStringList{".kept.todolist-Ab12Cd.tmp", "precious.txt", "report.txt"}));
+    QCOMPARE(readTestFile(report), QByteArray("old"));
+    QCOMPARE(filesIn(folder.path()), QStringList());
+
+    // Saved whole, nothing is left in either place.
+    FileIo::writeBytesNotedIn(report, "new", folder.path());
+    QCOMPARE(readTestFile(report), QByteArray("new"));
+    QCOMPARE(filesIn(folder.path()), QStringList());
+}
+
+// Details written over a file made on Windows stay in its code page where
+// they fit; otherwise, and in every other file, they are UTF-8.
+void TestTaskStore::detailsKeepTheirEncoding_data()
+{
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("after");
+    const QString noel = QString::fromUtf8("No\xc3\xabl\n");
+    const QString japan = QString::fromUtf8("\xe6\x97\xa5\xe6\x9c\xac\n");
+    const QByteArray bom = "\xef\xbb\xbf";
+    const struct {
+        const char *name;
+        QByteArray bytes;
+        bool windows;
+    } files[] = {{"Windows-1252", "Caf\xe9\r\nbar", true},
+                 {"UTF-8", "Caf\xc3\xa9\r\nbar", false},
+                 {"UTF-8 with a byte-order mark", bom + "Caf\xc3\xa9", false},
+                 {"ASCII", "Cafe", false}};
+    for (const auto &file : files) {
+        QTest::addRow("%s, ASCII", file.name) << file.bytes << "Noel\nx" << QByteArray("Noel\r\nx");
+        QTest::addRow("%s, accented", file.name)
+            << file.bytes << noel << (file.windows ? QByteArray("No\xebl\r\n") : QByteArray("No\xc3\xabl\r\n"));
+        QTest::addRow("%s, Japanese", file.name) << file.bytes << japan << QByteArray("\xe6\x97\xa5\xe6\x9c\xac\r\n");
+    }
+}
+
+void TestTaskStore::detailsKeepTheirEncoding()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(QString, text);
+    QFETCH(QByteArray, after);
+    DataFolderFixture folder;
+    makeTasksFolder(folder);
+    writeTestFile(tasks(folder, "k.tsk"), "[Task]\r\nTitle=k\r\n");
+    writeTestFile(tasks(folder, "k.tsk.des"), before);
+    TaskStore::writeTask({"k.tsk", "k", false, "Low"}, text);
+    QCOMPARE(readTestFile(tasks(folder, "k.tsk.des")), after);
+    QCOMPARE(TextLines::editorTextFromFile(TaskStore::readDetails("k.tsk")), text);
 }
 
 // Whatever people and other programs keep beside the tasks stays, however
@@ -969,6 +1284,8 @@ int main(int argc, char **argv)
         DataFolder::setForTesting(qEnvironmentVariable("TODOLIST_WRITE_FOREVER"));
         return writeForever(qEnvironmentVariableIntValue("TODOLIST_ANNOUNCE_RENAMES") != 0);
     }
+    if (qEnvironmentVariableIsSet("TODOLIST_SAVE_ONCE"))
+        return saveOnce();
     QCoreApplication app(argc, argv);
     TestTaskStore test;
     return QTest::qExec(&test, argc, argv);
