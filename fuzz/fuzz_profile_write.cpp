@@ -1,6 +1,6 @@
 // Properties of writing one key, for any names the writer accepts: the value
-// reads back, writing it again changes nothing, and every other pair the text
-// held reads as before. Names it refuses throw and change nothing.
+// reads back, writing it again changes nothing, every other pair the text held
+// reads as before (as text: a file made on Windows may turn into UTF-8). Names it refuses throw and change nothing.
 #include "ReferenceProfile.h"
 
 #include "store/AppError.h"
@@ -91,7 +91,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         const QString k = reference::toQString(otherKey);
         if (reference::sameName(otherSection, section.toStdString()) && reference::sameName(otherKey, key.toStdString()))
             continue;
-        expect(before.value(s, k) == now.value(s, k), "other pairs read as before");
+        expect(before.readString(s, k, QStringLiteral("\x01missing")) == now.readString(s, k, QStringLiteral("\x01missing")),
+               "other pairs read as before");
     }
     return 0;
 }

@@ -210,6 +210,50 @@ QByteArray valueBytes(QByteArray bytes)
     return bytes;
 }
 
+// Bytes in UTF-8 that read as the same text: each part the reader decodes on
+// its own (up to a NUL) decoded just so.
+QByteArray partToUtf8(QByteArrayView part)
+{
+    QByteArray converted;
+    qsizetype begin = 0;
+    for (;;) {
+        const qsizetype nul = part.indexOf('\0', begin);
+        const qsizetype end = nul < 0 ? part.size() : nul;
+        converted += TextDecoding::decode(part.sliced(begin, end - begin)).toUtf8();
+        if (nul < 0)
+            return converted;
+        converted += '\0';
+        begin = nul + 1;
+    }
+}
+
+// The profile in UTF-8 with a byte-order mark, every name and value reading
+// as the same text as before: a section's name, a key and its value are each
+// decoded as the reader decodes them.
+QByteArray profileInUtf8(const QByteArray &content)
+{
+    QByteArray converted(kUtf8Bom.toByteArray());
+    forEachLine(content, [&](const LineSpan &span) {
+        const QByteArrayView line = lineText(content, span);
+        QByteArrayView name;
+        if (line.isValidUtf8()) {
+            converted += line;
+        } else if (sectionName(line, &name)) {
+            const qsizetype open = line.indexOf('[') + 1;
+            const qsizetype close = line.lastIndexOf(']');
+            converted += line.first(open).toByteArray() + partToUtf8(line.sliced(open, close - open))
+                + partToUtf8(line.sliced(close));
+        } else if (const qsizetype equals = line.indexOf('='); equals >= 0) {
+            converted += partToUtf8(line.first(equals)) + '=' + partToUtf8(line.sliced(equals + 1));
+        } else {
+            converted += partToUtf8(line);
+        }
+        converted += QByteArrayView(content.constData() + span.end, span.next - span.end);
+        return true;
+    });
+    return converted;
+}
+
 int parseHex(QByteArrayView digits, bool negative, int defaultValue)
 {
     if (digits.isEmpty() || digits.size() > 8)
@@ -351,8 +395,7 @@ std::optional<QByteArray> ProfileFile::contentWithValue(const QByteArray &conten
     if (TextDecoding::readsAsWindows1252(content)) {
         const std::optional<QByteArray> encoded = TextDecoding::toWindows1252(value);
         if (!encoded)
-            return contentWithValue(kUtf8Bom.toByteArray() + TextDecoding::decodeByLine(content).toUtf8(), section,
-                                    key, value);
+            return contentWithValue(profileInUtf8(content), section, key, value);
         valueText = valueBytes(*encoded);
     } else {
         valueText = valueBytes(value.toUtf8());

@@ -85,6 +85,18 @@ std::optional<QByteArray> toWindows1252(QStringView text)
             return std::nullopt;
         *out++ = char(0x80 + (found - kHighControls.begin()));
     }
+    // A line that came out as valid UTF-8 ("Ã©" gives C3 A9) would read back
+    // as other text.
+    qsizetype begin = 0;
+    while (begin < bytes.size()) {
+        qsizetype end = begin;
+        while (end < bytes.size() && !isLineBreak(bytes[end]))
+            ++end;
+        const QByteArrayView line(bytes.constData() + begin, end - begin);
+        if (line.isValidUtf8() && std::any_of(line.begin(), line.end(), [](char c) { return c & 0x80; }))
+            return std::nullopt;
+        begin = end + 1;
+    }
     return bytes;
 }
 

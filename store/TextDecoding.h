@@ -22,7 +22,8 @@ QString decode(QByteArrayView bytes);
 QString decodeByLine(QByteArrayView bytes);
 
 // The text in Windows-1252, or nothing when some character has no place in
-// that code page.
+// that code page, or when a line of the result would read as UTF-8 and so as
+// other text.
 std::optional<QByteArray> toWindows1252(QStringView text);
 
 // Whether a text file's bytes read, at least in part, as Windows-1252: not

@@ -280,6 +280,10 @@ void TestProfileFile::keepsTheFilesEncoding_data()
     QTest::newRow("Windows-1252, euro sign fits")
         << QByteArray("[Task]\r\nTitle=Caf\xe9\r\n") << QString::fromUtf8("5 \xe2\x82\xac")
         << QByteArray("[Task]\r\nTitle=5 \x80\r\n");
+    // In Windows-1252, "Ã©" is C3 A9, which would read back as "é".
+    QTest::newRow("Windows-1252, would read as UTF-8")
+        << windows << QString::fromUtf8("\xc3\x83\xc2\xa9")
+        << bom + "[Task]\r\nTitle=\xc3\x83\xc2\xa9\r\nPlace=Caf\xc3\xa9\r\n";
     const QByteArray utf8 = "[Task]\r\nTitle=old\r\nPlace=Caf\xc3\xa9\r\n";
     QTest::newRow("UTF-8, ASCII") << utf8 << "Noel" << QByteArray("[Task]\r\nTitle=Noel\r\nPlace=Caf\xc3\xa9\r\n");
     QTest::newRow("UTF-8, accented") << utf8 << noel
