@@ -7,27 +7,13 @@
 #include "widgets/MessageBox.h"
 #include "widgets/Icons.h"
 #include "widgets/PlainTextWrap.h"
+#include "widgets/PriorityNames.h"
 #include "store/Settings.h"
 #include "store/TaskStore.h"
 #include "store/TextLines.h"
 
-#include <QStringList>
 
 namespace {
-
-// The files name priorities in English, whatever language the dialog shows.
-const QStringList kPriorities = {QStringLiteral("Low"), QStringLiteral("Normal"), QStringLiteral("High")};
-
-// The choice for a priority as a file names it, in any letter case; -1 for
-// a name the dialog does not offer.
-int priorityIndex(const QString &stored)
-{
-    for (int i = 0; i < kPriorities.size(); ++i) {
-        if (kPriorities.at(i).compare(stored, Qt::CaseInsensitive) == 0)
-            return i;
-    }
-    return -1;
-}
 
 // Blanks and control characters around the title do not count.
 bool isBlankTitle(const QString &title)
@@ -47,6 +33,9 @@ TaskDialog::TaskDialog(QWidget *parent)
 {
     ui_->setupUi(this);
     setFixedSize(647, 436);
+    // In the order of Priorities::kAll, which the item's index stands for.
+    for (const Priority priority : Priorities::kAll)
+        ui_->priorityCombo->addItem(priorityDisplayName(priority));
     addAcceptAndCancel(ui_->okButton, okIcon(), ui_->cancelButton, [this] { saveTask(); });
     keepEscapeIn(ui_->detailsEdit);
     // Heard with its label and its own text: "Task Status, Completed". A
@@ -93,7 +82,9 @@ void TaskDialog::loadTask(const QString &key)
     const TaskRecord task = TaskStore::readTask(key);
     ui_->titleEdit->setText(task.title);
     ui_->completedCheck->setChecked(task.completed);
-    ui_->priorityCombo->setCurrentIndex(priorityIndex(task.priority));
+    // A name matching none of them, in any letter case, leaves the box blank.
+    const std::optional<Priority> priority = Priorities::read(task.priority);
+    ui_->priorityCombo->setCurrentIndex(priority ? int(*priority) : -1);
     // A task whose details file has gone (a file deleted by hand, one that a
     // sync tool has not brought yet) opens with empty details.
     ui_->detailsEdit->setPlainText(TextLines::editorTextFromFile(TaskStore::readDetails(key)));
@@ -116,7 +107,7 @@ void TaskDialog::saveTask()
         // A conflict copy's version becomes its task's; then the copy goes.
         const QString task = TaskStore::taskKeyOf(taskKey_);
         TaskStore::writeTask({task, ui_->titleEdit->text(), ui_->completedCheck->isChecked(),
-                              kPriorities.value(ui_->priorityCombo->currentIndex())},
+                              chosenPriorityText()},
                              plainTextAsShown(ui_->detailsEdit));
         if (task != taskKey_) {
             TaskStore::deleteTask(taskKey_);
@@ -128,6 +119,13 @@ void TaskDialog::saveTask()
         setModalResult(0);
         throw;
     }
+}
+
+// A blank box writes an empty priority, as the file then has no known one.
+QString TaskDialog::chosenPriorityText() const
+{
+    const int index = ui_->priorityCombo->currentIndex();
+    return index >= 0 ? Priorities::nameOf(Priorities::kAll.at(index)) : QString();
 }
 
 void TaskDialog::showEvent(QShowEvent *event)

@@ -44,6 +44,7 @@ private:
     void saveWordWrap();
     void applyWordWrap();
     void saveTask();
+    QString chosenPriorityText() const;
 
     std::unique_ptr<Ui::TaskDialog> ui_;
     QString taskKey_;

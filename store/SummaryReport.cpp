@@ -1,20 +1,11 @@
 #include "store/SummaryReport.h"
 
 #include "store/AppError.h"
+#include "store/Priority.h"
 #include "store/TaskStore.h"
 #include "store/TextLines.h"
 
 namespace {
-
-// Only the letters a to z change.
-QByteArray upperAsciiLetters(QByteArray text)
-{
-    for (char &c : text) {
-        if (c >= 'a' && c <= 'z')
-            c = char(c - 'a' + 'A');
-    }
-    return text;
-}
 
 void appendLine(QByteArray &report, const QByteArray &line)
 {
@@ -34,7 +25,7 @@ QByteArray build(QByteArray *partial)
             const TaskRecord task = TaskStore::readTask(key);
             appendLine(report, "Task Title: " + task.title.toUtf8());
             appendLine(report, task.completed ? "Task Status: COMPLETE" : "Task Status: PENDING");
-            appendLine(report, "Task Priority: " + upperAsciiLetters(task.priority.toUtf8()));
+            appendLine(report, "Task Priority: " + Priorities::reportText(task.priority));
             appendLine(report, "Tasks Details:");
             for (const QByteArray &line : TextLines::split(TaskStore::readDetails(key)))
                 appendLine(report, line);

@@ -5,6 +5,7 @@
 #include "store/ConflictName.h"
 #include "store/DataFolder.h"
 #include "store/FileReplacement.h"
+#include "store/Priority.h"
 #include "store/ProfileFile.h"
 #include "store/TextLines.h"
 
@@ -241,7 +242,7 @@ TaskRecord readTask(const QString &key, FileStatus *status)
     task.key = key;
     task.title = profile.readString(kSection, kTitle, QString());
     task.completed = profile.readBool(kSection, kCompleted, false);
-    task.priority = profile.readString(kSection, kPriority, QStringLiteral("Low"));
+    task.priority = profile.readString(kSection, kPriority, Priorities::nameOf(Priorities::kDefault));
     return task;
 }
 

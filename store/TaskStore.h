@@ -13,7 +13,7 @@ struct TaskRecord {
     QString key;
     QString title;
     bool completed = false;
-    QString priority;
+    QString priority; // as the file holds it; see Priority
 
     bool operator==(const TaskRecord &) const = default;
 };

@@ -3,6 +3,7 @@
 #include "store/TaskStore.h"
 #include "store/TextLines.h"
 #include "widgets/Colors.h"
+#include "widgets/PriorityNames.h"
 
 #include <algorithm>
 
@@ -13,19 +14,6 @@ namespace {
 // yellow in a dark palette too (contrast above 15:1).
 constexpr quint32 kHighRowColor = 0x0066FFF6;
 constexpr quint32 kHighRowTextColor = 0x00202020;
-
-// The files name priorities in English; the list shows them in the user's
-// language, and any other name as it stands.
-QString shownPriority(const QString &stored)
-{
-    if (stored == QLatin1String("Low"))
-        return TaskListModel::tr("Low");
-    if (stored == QLatin1String("Normal"))
-        return TaskListModel::tr("Normal");
-    if (stored == QLatin1String("High"))
-        return TaskListModel::tr("High");
-    return stored;
-}
 
 } // namespace
 
@@ -110,7 +98,7 @@ QVariant TaskListModel::data(const QModelIndex &index, int role) const
     case Qt::DisplayRole:
         switch (index.column()) {
         case PriorityColumn:
-            return shownPriority(row.priority);
+            return priorityDisplayText(row.priority);
         case TitleColumn:
             if (row.conflict)
                 return row.title.isEmpty() ? tr("(conflict)") : row.title + QLatin1Char(' ') + tr("(conflict)");
@@ -133,11 +121,11 @@ QVariant TaskListModel::data(const QModelIndex &index, int role) const
             return row.completed ? Qt::Checked : Qt::Unchecked;
         return {};
     case Qt::BackgroundRole:
-        if (row.priority == QLatin1String("High"))
+        if (Priorities::readExact(row.priority) == Priority::High)
             return colorFromBgr(kHighRowColor);
         return {};
     case Qt::ForegroundRole:
-        if (row.priority == QLatin1String("High"))
+        if (Priorities::readExact(row.priority) == Priority::High)
             return colorFromBgr(kHighRowTextColor);
         return {};
     default:

@@ -125,6 +125,21 @@
     </message>
 </context>
 <context>
+    <name>Priority</name>
+    <message>
+        <source>Low</source>
+        <translation>Niedrig</translation>
+    </message>
+    <message>
+        <source>Normal</source>
+        <translation>Normal</translation>
+    </message>
+    <message>
+        <source>High</source>
+        <translation>Hoch</translation>
+    </message>
+</context>
+<context>
     <name>ProfileFile</name>
     <message>
         <source>Invalid section name &quot;%1&quot;</source>
@@ -263,18 +278,6 @@
         <translation>Priorität</translation>
     </message>
     <message>
-        <source>Low</source>
-        <translation>Niedrig</translation>
-    </message>
-    <message>
-        <source>Normal</source>
-        <translation>Normal</translation>
-    </message>
-    <message>
-        <source>High</source>
-        <translation>Hoch</translation>
-    </message>
-    <message>
         <source>Task Details</source>
         <translation>Details</translation>
     </message>
@@ -303,18 +306,6 @@ diese Fassung als Aufgabe und verschiebt die Kopie in den Papierkorb.</translati
 </context>
 <context>
     <name>TaskListModel</name>
-    <message>
-        <source>Low</source>
-        <translation>Niedrig</translation>
-    </message>
-    <message>
-        <source>Normal</source>
-        <translation>Normal</translation>
-    </message>
-    <message>
-        <source>High</source>
-        <translation>Hoch</translation>
-    </message>
     <message>
         <source>Completed</source>
         <translation>Erledigt</translation>

@@ -125,6 +125,21 @@
     </message>
 </context>
 <context>
+    <name>Priority</name>
+    <message>
+        <source>Low</source>
+        <translation>Baja</translation>
+    </message>
+    <message>
+        <source>Normal</source>
+        <translation>Normal</translation>
+    </message>
+    <message>
+        <source>High</source>
+        <translation>Alta</translation>
+    </message>
+</context>
+<context>
     <name>ProfileFile</name>
     <message>
         <source>Invalid section name &quot;%1&quot;</source>
@@ -263,18 +278,6 @@
         <translation>Prioridad</translation>
     </message>
     <message>
-        <source>Low</source>
-        <translation>Baja</translation>
-    </message>
-    <message>
-        <source>Normal</source>
-        <translation>Normal</translation>
-    </message>
-    <message>
-        <source>High</source>
-        <translation>Alta</translation>
-    </message>
-    <message>
         <source>Task Details</source>
         <translation>Detalles</translation>
     </message>
@@ -303,18 +306,6 @@ Aceptar conserva esta versión como la tarea y mueve la copia a la papelera.</tr
 </context>
 <context>
     <name>TaskListModel</name>
-    <message>
-        <source>Low</source>
-        <translation>Baja</translation>
-    </message>
-    <message>
-        <source>Normal</source>
-        <translation>Normal</translation>
-    </message>
-    <message>
-        <source>High</source>
-        <translation>Alta</translation>
-    </message>
     <message>
         <source>Completed</source>
         <translation>Completada</translation>

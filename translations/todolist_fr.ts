@@ -125,6 +125,21 @@
     </message>
 </context>
 <context>
+    <name>Priority</name>
+    <message>
+        <source>Low</source>
+        <translation>Basse</translation>
+    </message>
+    <message>
+        <source>Normal</source>
+        <translation>Normale</translation>
+    </message>
+    <message>
+        <source>High</source>
+        <translation>Haute</translation>
+    </message>
+</context>
+<context>
     <name>ProfileFile</name>
     <message>
         <source>Invalid section name &quot;%1&quot;</source>
@@ -263,18 +278,6 @@
         <translation>Priorité</translation>
     </message>
     <message>
-        <source>Low</source>
-        <translation>Basse</translation>
-    </message>
-    <message>
-        <source>Normal</source>
-        <translation>Normale</translation>
-    </message>
-    <message>
-        <source>High</source>
-        <translation>Haute</translation>
-    </message>
-    <message>
         <source>Task Details</source>
         <translation>Détails</translation>
     </message>
@@ -303,18 +306,6 @@ cette version comme tâche et met la copie à la corbeille.</translation>
 </context>
 <context>
     <name>TaskListModel</name>
-    <message>
-        <source>Low</source>
-        <translation>Basse</translation>
-    </message>
-    <message>
-        <source>Normal</source>
-        <translation>Normale</translation>
-    </message>
-    <message>
-        <source>High</source>
-        <translation>Haute</translation>
-    </message>
     <message>
         <source>Completed</source>
         <translation>Terminée</translation>

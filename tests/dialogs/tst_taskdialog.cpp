@@ -293,17 +293,16 @@ void TestTaskDialog::windowsTaskRoundTrip()
     QVERIFY(find<QCheckBox>(&dialog, "wordWrapCheck")->isChecked());
 
     // Saved with the title untouched: the title keeps its bytes, the details
-    // the user saved are written as UTF-8, the settings keep their mark.
+    // stay in the file's code page, the settings keep their mark.
     find<QCheckBox>(&dialog, "completedCheck")->setChecked(true);
     dialog.show();
     okButton(dialog)->click();
     QCOMPARE(readTestFile(TaskStore::profilePath(kKey)),
              QByteArray("[Task]\r\nTitle=Caf\xe9 cr\xe8me\r\nCompleted=1\r\nPriority=High\r\n"));
-    QCOMPARE(readTestFile(TaskStore::detailsPath(kKey)),
-             QByteArray("Ligne \xe2\x80\x9c\xc3\xa9t\xc3\xa9\xe2\x80\x9d\r\n\xe2\x82\xac 5"));
+    QCOMPARE(readTestFile(TaskStore::detailsPath(kKey)), QByteArray("Ligne \x93\xe9t\xe9\x94\r\n\x80 5"));
     QCOMPARE(readTestFile(config), QByteArray("\xef\xbb\xbf[WordWrap]\r\nTaskEddit=1\r\n"));
 
-    // An edited title is written as UTF-8.
+    // An edited title stays in the file's code page too.
     TaskDialog again;
     again.loadTask(kKey);
     titleEdit(again)->setText(titleEdit(again)->text() + QString::fromUtf8(" \xc3\xa0 emporter"));
@@ -311,7 +310,7 @@ void TestTaskDialog::windowsTaskRoundTrip()
     again.show();
     okButton(again)->click();
     QCOMPARE(readTestFile(TaskStore::profilePath(kKey)),
-             QByteArray("[Task]\r\nTitle=Caf\xc3\xa9 cr\xc3\xa8me \xc3\xa0 emporter\r\nCompleted=1\r\nPriority=High\r\n"));
+             QByteArray("[Task]\r\nTitle=Caf\xe9 cr\xe8me \xe0 emporter\r\nCompleted=1\r\nPriority=High\r\n"));
     QCOMPARE(readTestFile(config), QByteArray("\xef\xbb\xbf[WordWrap]\r\nTaskEddit=0\r\n"));
 }
 
