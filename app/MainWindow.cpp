@@ -8,7 +8,6 @@
 #include "dialogs/ScheduleDialog.h"
 #include "dialogs/SummaryWindow.h"
 #include "dialogs/TaskDialog.h"
-#include "store/AppError.h"
 #include "store/Autostart.h"
 #include "store/Branding.h"
 #include "store/DataFolder.h"
@@ -16,6 +15,7 @@
 #include "store/Settings.h"
 #include "store/TaskStore.h"
 #include "tasklist/DetailsTip.h"
+#include "tasklist/TaskListFilter.h"
 #include "tasklist/TaskListModel.h"
 #include "tasklist/TaskListSync.h"
 #include "tasklist/TaskListView.h"
@@ -66,8 +66,10 @@ MainWindow::MainWindow(QWidget *parent)
 
     model_ = new TaskListModel(this);
     sync_ = new TaskListSync(model_, this);
+    shown_ = new TaskListFilter(this);
+    shown_->setSourceModel(model_);
     TaskListView *list = ui_->taskList;
-    list->setModel(model_);
+    list->setModel(shown_);
     // The distributor's links come after the list.
     setTabOrder(list, ui_->link1Label);
     setTabOrder(ui_->link1Label, ui_->link2Label);
@@ -146,16 +148,6 @@ void MainWindow::loadTaskList()
     sync_->reload();
 }
 
-void MainWindow::saveCompletedMarks()
-{
-    sync_->saveCompletedMarks();
-}
-
-int MainWindow::selectedRow() const
-{
-    return ui_->taskList->selectedRow();
-}
-
 void MainWindow::editTask(const QString &key)
 {
     QString edited;
@@ -174,45 +166,33 @@ void MainWindow::editTask(const QString &key)
 
 void MainWindow::newTask()
 {
-    saveCompletedMarks();
     editTask(QString());
 }
 
 void MainWindow::editSelectedTask()
 {
-    saveCompletedMarks();
-    const int row = selectedRow();
-    if (row >= 0)
-        editTask(model_->rows().at(row).key);
+    const QString key = ui_->taskList->selectedKey();
+    if (!key.isEmpty())
+        editTask(key);
 }
 
 void MainWindow::deleteSelectedTask()
 {
-    const int row = selectedRow();
-    if (row < 0)
+    const QString key = ui_->taskList->selectedKey();
+    if (key.isEmpty())
         return;
-    // Marks changed since the last write would be lost by the reload.
-    saveCompletedMarks();
-    TaskStore::deleteTask(model_->rows().at(row).key);
+    TaskStore::deleteTask(key);
     loadTaskList();
 }
 
 void MainWindow::toggleHideCompleted()
 {
-    try {
-        saveCompletedMarks();
-    } catch (const AppError &) {
-        ui_->hideCompletedAction->setChecked(!ui_->hideCompletedAction->isChecked());
-        throw;
-    }
-    sync_->setHideCompleted(ui_->hideCompletedAction->isChecked());
+    shown_->setHideCompleted(ui_->hideCompletedAction->isChecked());
     loadTaskList();
 }
 
 void MainWindow::showSummary()
 {
-    // The summary shows what is stored, so the marks are stored first.
-    saveCompletedMarks();
     SummaryWindow summary(this);
     summary.exec();
 }
@@ -313,30 +293,20 @@ void MainWindow::closeEvent(QCloseEvent *event)
         event->accept();
         return;
     }
-    if (!askToQuit() || !runReportingErrors([this] { saveBeforeClosing(); })) {
+    if (!askToQuit()) {
         event->ignore();
         return;
     }
+    tray_->remove();
     event->accept();
     emit closed();
 }
 
 void MainWindow::endNow()
 {
-    try {
-        saveCompletedMarks();
-    } catch (const AppError &) {
-        // No one is there to read a message now.
-    }
     tray_->remove();
     endingNow_ = true; // the application's quit closes this window without a question
     emit closed();
-}
-
-void MainWindow::saveBeforeClosing()
-{
-    saveCompletedMarks();
-    tray_->remove();
 }
 
 void MainWindow::commitData(QSessionManager &manager)
@@ -344,10 +314,7 @@ void MainWindow::commitData(QSessionManager &manager)
     if (manager.allowsInteraction()) {
         const bool quit = askToQuit();
         manager.release();
-        if (!quit) {
+        if (!quit)
             manager.cancel();
-            return;
-        }
     }
-    runReportingErrors([this] { saveCompletedMarks(); });
 }

@@ -15,6 +15,7 @@ class PopUpReminder;
 class QMenu;
 class ReminderNotification;
 class QSessionManager;
+class TaskListFilter;
 class TaskListModel;
 class TaskListSync;
 class TrayIcon;
@@ -30,7 +31,6 @@ public:
     ~MainWindow() override;
 
     void loadTaskList();
-    void saveCompletedMarks();
     void loadReminderSchedule();
     void loadBranding();
     // How the task dialog shows the distributor's third link.
@@ -58,10 +58,11 @@ public:
     void showSummary();
     void showSchedule();
 
+    // Every task, and what the list shows of them.
     TaskListModel *taskModel() const { return model_; }
+    TaskListFilter *shownTasks() const { return shown_; }
     TaskListSync *taskSync() const { return sync_; }
     PopUpReminder *reminder() const { return reminder_; }
-    ReminderNotification *notification() const { return notification_; }
     DetailsTip *detailsTip() const { return tip_; }
 
 signals:
@@ -75,15 +76,14 @@ protected:
 private:
     void connectCommands();
     void startUp();
-    void saveBeforeClosing();
     void commitData(QSessionManager &manager);
     void showContextMenu(const QPoint &position);
     void editTask(const QString &key);
-    int selectedRow() const;
     void centreOnScreen();
 
     std::unique_ptr<Ui::MainWindow> ui_;
     TaskListModel *model_ = nullptr;
+    TaskListFilter *shown_ = nullptr;
     TaskListSync *sync_ = nullptr;
     QMenu *contextMenu_ = nullptr;
     DetailsTip *tip_ = nullptr;

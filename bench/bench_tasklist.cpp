@@ -69,16 +69,6 @@ void BM_LoadTaskList(benchmark::State &state)
 }
 BENCHMARK(BM_LoadTaskList)->Unit(benchmark::kMillisecond);
 
-// Nothing changed since the load: goal under 1 ms, reading no file.
-void BM_SaveCompletedMarksUnchanged(benchmark::State &state)
-{
-    folder();
-    MainWindow window;
-    for (auto _ : state)
-        window.saveCompletedMarks();
-}
-BENCHMARK(BM_SaveCompletedMarksUnchanged)->Unit(benchmark::kMicrosecond);
-
 // A folder of each size, made once.
 TaskFolder &folderOf(int count)
 {

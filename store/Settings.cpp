@@ -40,11 +40,6 @@ int readPopUpInterval(int defaultMinutes)
     return config().readInteger(kPopUp, kInterval, defaultMinutes);
 }
 
-bool readPopUpEnabled()
-{
-    return config().readBool(kPopUp, kEnable, false);
-}
-
 PopUpSchedule readPopUpSchedule(int defaultMinutes)
 {
     const ProfileSnapshot file = ProfileSnapshot::read(configPath());

@@ -19,7 +19,6 @@ struct PopUpSchedule {
 // Interval readers differ in their default: the reminder timer assumes 5
 // minutes, the schedule dialog 0.
 int readPopUpInterval(int defaultMinutes);
-bool readPopUpEnabled();
 PopUpSchedule readPopUpSchedule(int defaultMinutes);
 // Writes Interval, then Enable.
 void writePopUpSchedule(int minutes, bool enabled);

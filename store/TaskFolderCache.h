@@ -18,8 +18,6 @@ public:
         QList<TaskRecord> changed;  // new entries, and entries whose profile changed
         QStringList removed;        // keys of entries that are gone
         QStringList detailsChanged; // keys of known entries whose details may have changed
-
-        bool isEmpty() const { return changed.isEmpty() && removed.isEmpty() && detailsChanged.isEmpty(); }
     };
 
     // Every entry in key order; reads every profile file.

@@ -431,6 +431,5 @@ void TaskListCellAccessible::doAction(const QString &actionName)
 {
     if ((actionName != kToggle && actionName != toggleAction()) || !isCheckable())
         return;
-    if (auto *tasks = qobject_cast<TaskListModel *>(view_->model()))
-        tasks->toggleCompleted(row_);
+    TaskListModel::toggleCompleted(view_->model(), row_);
 }

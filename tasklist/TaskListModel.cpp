@@ -62,7 +62,7 @@ void TaskListModel::removeTask(const QString &key)
     endRemoveRows();
 }
 
-void TaskListModel::detailsChanged(const QString &key)
+void TaskListModel::announceDetailsChanged(const QString &key)
 {
     const int row = rowOf(key);
     if (row >= 0)
@@ -116,6 +116,8 @@ QVariant TaskListModel::data(const QModelIndex &index, int role) const
         return detailsShown(row.key);
     case KeyRole:
         return row.key;
+    case ConflictRole:
+        return row.conflict;
     case Qt::CheckStateRole:
         if (index.column() == CompletedColumn)
             return row.completed ? Qt::Checked : Qt::Unchecked;
@@ -144,41 +146,18 @@ bool TaskListModel::setData(const QModelIndex &index, const QVariant &value, int
     return true;
 }
 
-void TaskListModel::toggleCompleted(int row)
+void TaskListModel::setCompleted(int row, bool completed)
 {
-    if (row < 0 || row >= rows_.size())
-        return;
-    setData(index(row, CompletedColumn), rows_.at(row).completed ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole);
-}
-
-void TaskListModel::markStored(int row)
-{
-    rows_[row].storedCompleted = rows_[row].completed;
-}
-
-void TaskListModel::setStoredCompleted(int row, bool completed)
-{
-    rows_[row].completed = rows_[row].storedCompleted = completed;
+    rows_[row].completed = completed;
     const QModelIndex cell = index(row, CompletedColumn);
     emit dataChanged(cell, cell, {Qt::CheckStateRole});
 }
 
-QList<int> TaskListModel::unsavedRows() const
+void TaskListModel::toggleCompleted(QAbstractItemModel *model, int row)
 {
-    QList<int> unsaved;
-    for (int row = 0; row < rows_.size(); ++row) {
-        if (rows_[row].completed != rows_[row].storedCompleted)
-            unsaved.append(row);
-    }
-    return unsaved;
-}
-
-void TaskListModel::setHiddenCount(int count)
-{
-    if (count == hiddenCount_)
-        return;
-    hiddenCount_ = count;
-    emit hiddenCountChanged();
+    const QModelIndex check = model->index(row, CompletedColumn);
+    model->setData(check, check.data(Qt::CheckStateRole).toInt() == Qt::Checked ? Qt::Unchecked : Qt::Checked,
+                   Qt::CheckStateRole);
 }
 
 Qt::ItemFlags TaskListModel::flags(const QModelIndex &index) const
@@ -193,6 +172,8 @@ Qt::ItemFlags TaskListModel::flags(const QModelIndex &index) const
 
 QVariant TaskListModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
+    if (orientation == Qt::Horizontal && role == HiddenCountRole)
+        return 0;
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
         return {};
     switch (section) {

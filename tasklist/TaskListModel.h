@@ -12,7 +12,6 @@ struct TaskRow {
     QString priority;
     QString title;
     QString key;
-    bool storedCompleted = false; // the mark as last read from or written to the file
     // A sync tool's conflict copy of the task: its title carries a mark, and
     // it is kept (edited) or deleted, never ticked.
     bool conflict = false;
@@ -20,7 +19,8 @@ struct TaskRow {
     bool operator==(const TaskRow &) const = default;
 };
 
-// The rows of the main window's list, in key order. A click on a check box
+// Every task of the folder, one row each, in key order; a filter above it
+// (TaskListFilter) decides what the list shows. A tick through setData
 // changes the row here and asks for it to be written (completedToggled).
 class TaskListModel : public QAbstractTableModel {
     Q_OBJECT
@@ -32,6 +32,10 @@ public:
         // at most kMaxDetailsShown characters, empty when unreadable.
         DetailsRole = Qt::UserRole + 1,
         KeyRole,
+        ConflictRole, // a sync tool's conflict copy: always shown, never ticked
+        // Of the horizontal header: how many tasks a filter above the list
+        // leaves out (none here).
+        HiddenCountRole,
     };
     static constexpr qsizetype kMaxDetailsShown = 1023;
 
@@ -45,22 +49,13 @@ public:
     // Changes one row: a task that came, changed or went.
     void putRow(const TaskRow &row);
     void removeTask(const QString &key);
-    void detailsChanged(const QString &key);
-
-    // Ticks or unticks a row, as a click on its check box does; a conflict
-    // copy's row stays as it is.
-    void toggleCompleted(int row);
-    // The row's mark is now what its file holds.
-    void markStored(int row);
-    // Sets the mark as the file holds it, e.g. after a refused write.
-    void setStoredCompleted(int row, bool completed);
-    // Rows whose mark differs from their file's.
-    QList<int> unsavedRows() const;
-
-    // Tasks of the folder that the list leaves out (completed ones, while
-    // Hide Completed is on).
-    void setHiddenCount(int count);
-    int hiddenCount() const { return hiddenCount_; }
+    // Tells the views that a task's details file changed.
+    void announceDetailsChanged(const QString &key);
+    // Sets a row's mark without asking for a write: a tick put back.
+    void setCompleted(int row, bool completed);
+    // Ticks or unticks a row of the tasks, or of a model above them (what the
+    // list shows), as a click on its check box does.
+    static void toggleCompleted(QAbstractItemModel *model, int row);
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
@@ -70,8 +65,8 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
 signals:
+    // A tick or an untick to write; `row` shows the new mark.
     void completedToggled(int row);
-    void hiddenCountChanged();
 
 private:
     // Where a row with this key is, or would go.
@@ -79,5 +74,4 @@ private:
     QString detailsShown(const QString &key) const;
 
     QList<TaskRow> rows_;
-    int hiddenCount_ = 0;
 };

@@ -32,27 +32,17 @@ void TaskListSync::follow(FolderWatcher *watcher)
     connect(watcher, &FolderWatcher::tasksNeedRescan, this, reportingErrors(this, &TaskListSync::rescan));
 }
 
-bool TaskListSync::shows(const TaskRecord &task) const
+TaskRow TaskListSync::rowFor(const TaskRecord &task)
 {
-    // A conflict copy shows until it is resolved, so that no version is out
-    // of sight.
-    return !hideCompleted_ || !task.completed || tickedSinceReload_.contains(task.key)
-        || TaskStore::isConflictCopy(task.key);
+    return {task.completed, task.priority, task.title, task.key, TaskStore::isConflictCopy(task.key)};
 }
 
-TaskRow TaskListSync::rowFor(const TaskRecord &task) const
-{
-    return {task.completed, task.priority, task.title, task.key, task.completed, TaskStore::isConflictCopy(task.key)};
-}
-
-QList<TaskRow> TaskListSync::rowsToShow(const QList<TaskRecord> &tasks) const
+QList<TaskRow> TaskListSync::rowsFor(const QList<TaskRecord> &tasks)
 {
     QList<TaskRow> rows;
     rows.reserve(tasks.size());
-    for (const TaskRecord &task : tasks) {
-        if (shows(task))
-            rows.append(rowFor(task));
-    }
+    for (const TaskRecord &task : tasks)
+        rows.append(rowFor(task));
     return rows;
 }
 
@@ -61,39 +51,20 @@ void TaskListSync::reload()
     deferred_.stop();
     deferredNames_.clear();
     deferredRescan_ = false;
-    tickedSinceReload_.clear();
-    model_->setRows(rowsToShow(cache_.reload()));
-    countHidden();
-}
-
-void TaskListSync::countHidden()
-{
-    model_->setHiddenCount(int(cache_.taskCount()) - model_->rowCount());
-}
-
-void TaskListSync::storeMark(int row)
-{
-    const TaskRow &task = model_->rows().at(row);
-    TaskStore::setCompleted(task.key, task.completed);
-    model_->markStored(row);
-    cache_.noteWritten(task.key, task.completed);
-    tickedSinceReload_.insert(task.key);
+    model_->setRows(rowsFor(cache_.reload()));
 }
 
 void TaskListSync::writeCompleted(int row)
 {
+    const TaskRow task = model_->rows().at(row);
     try {
-        storeMark(row);
+        TaskStore::setCompleted(task.key, task.completed);
     } catch (const AppError &) {
-        model_->setStoredCompleted(row, TaskStore::readTask(model_->rows().at(row).key).completed);
+        model_->setCompleted(row, !task.completed);
         throw;
     }
-}
-
-void TaskListSync::saveCompletedMarks()
-{
-    for (int row : model_->unsavedRows())
-        storeMark(row);
+    // Its own write comes back from the folder as nothing new.
+    cache_.noteWritten(task.key, task.completed);
 }
 
 bool TaskListSync::deferredForDialog()
@@ -121,15 +92,10 @@ void TaskListSync::refresh(const QSet<QString> &names)
     const TaskFolderCache::Changes changes = cache_.refresh(names);
     for (const QString &key : changes.removed)
         model_->removeTask(key);
-    for (const TaskRecord &task : changes.changed) {
-        if (shows(task))
-            model_->putRow(rowFor(task));
-        else
-            model_->removeTask(task.key);
-    }
+    for (const TaskRecord &task : changes.changed)
+        model_->putRow(rowFor(task));
     for (const QString &key : changes.detailsChanged)
-        model_->detailsChanged(key);
-    countHidden();
+        model_->announceDetailsChanged(key);
 }
 
 void TaskListSync::rescan()
@@ -140,9 +106,7 @@ void TaskListSync::rescan()
     }
     deferredRescan_ = false;
     deferredNames_.clear();
-    QList<TaskRow> rows = rowsToShow(cache_.rescan());
-    // The rows the list shows once the rescan is done.
-    model_->setHiddenCount(int(cache_.taskCount() - rows.size()));
+    QList<TaskRow> rows = rowsFor(cache_.rescan());
     if (rows == model_->rows())
         return;
     // Row by row where few changed, so that the other rows stay as they are.

@@ -70,20 +70,33 @@ void TaskListView::setModel(QAbstractItemModel *model)
     for (const auto rowsChanged : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
         connect(model, rowsChanged, this, &TaskListView::updateEmptyHint);
     connect(model, &QAbstractItemModel::modelReset, this, &TaskListView::updateEmptyHint);
-    if (auto *tasks = qobject_cast<TaskListModel *>(model))
-        connect(tasks, &TaskListModel::hiddenCountChanged, this, &TaskListView::updateEmptyHint);
+    connect(model, &QAbstractItemModel::headerDataChanged, this, &TaskListView::updateEmptyHint);
     updateEmptyHint();
     setColumnWidth(TaskListModel::CompletedColumn, widthFor(TaskListModel::CompletedColumn, kCompletedWidth));
     setColumnWidth(TaskListModel::PriorityColumn, widthFor(TaskListModel::PriorityColumn, kPriorityWidth));
     fitTitleColumn();
 }
 
+int TaskListView::rowOf(const QString &key) const
+{
+    if (!model() || key.isEmpty() || model()->rowCount() == 0)
+        return -1;
+    const QModelIndexList found =
+        model()->match(model()->index(0, 0), TaskListModel::KeyRole, key, 1, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    return found.isEmpty() ? -1 : found.first().row();
+}
+
 void TaskListView::selectTask(const QString &key)
 {
-    auto *tasks = qobject_cast<TaskListModel *>(model());
-    const int row = tasks ? tasks->rowOf(key) : -1;
+    const int row = rowOf(key);
     if (row >= 0)
         selectRowAsCurrent(row);
+}
+
+QString TaskListView::selectedKey() const
+{
+    const int row = selectedRow();
+    return row >= 0 ? model()->index(row, 0).data(TaskListModel::KeyRole).toString() : QString();
 }
 
 // The row's check cell is the current cell, whichever cell was clicked: the
@@ -159,8 +172,7 @@ QString TaskListView::emptyHint() const
 {
     if (!model() || model()->rowCount() > 0)
         return {};
-    const auto *tasks = qobject_cast<const TaskListModel *>(model());
-    if (tasks && tasks->hiddenCount() > 0)
+    if (model()->headerData(0, Qt::Horizontal, TaskListModel::HiddenCountRole).toInt() > 0)
         return tr("All tasks are completed and hidden. View → Hide Completed Tasks shows them again.");
     return tr("No tasks yet. Tasks → New Task adds one.");
 }
@@ -211,14 +223,16 @@ void TaskListView::resizeEvent(QResizeEvent *event)
 
 void TaskListView::toggleSelectedRow()
 {
-    if (auto *tasks = qobject_cast<TaskListModel *>(model()))
-        tasks->toggleCompleted(selectedRow());
+    const int row = selectedRow();
+    if (row < 0)
+        return;
+    TaskListModel::toggleCompleted(model(), row);
 }
 
 void TaskListView::rememberSelectedTask()
 {
     keptRow_ = selectedRow();
-    keptKey_ = keptRow_ >= 0 ? model()->index(keptRow_, 0).data(TaskListModel::KeyRole).toString() : QString();
+    keptKey_ = selectedKey();
     keptScroll_ = verticalScrollBar()->value();
 }
 
@@ -226,8 +240,7 @@ void TaskListView::rememberSelectedTask()
 // took its place does.
 void TaskListView::restoreSelectedTask()
 {
-    auto *tasks = qobject_cast<TaskListModel *>(model());
-    const int row = tasks && !keptKey_.isEmpty() ? tasks->rowOf(keptKey_) : -1;
+    const int row = rowOf(keptKey_);
     if (row >= 0)
         selectRowAsCurrent(row);
     else

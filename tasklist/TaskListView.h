@@ -21,6 +21,8 @@ public:
 
     // The selected row, or -1. While the list has rows, one is selected.
     int selectedRow() const;
+    // The selected task's key, or empty.
+    QString selectedKey() const;
     void selectTask(const QString &key);
 
     // What the list says while it has no rows; empty while it has some.
@@ -41,6 +43,7 @@ protected:
 
 private:
     void toggleSelectedRow();
+    int rowOf(const QString &key) const;
     int widthFor(int column, int designed) const;
     void fitTitleColumn();
     void rememberSelectedTask();

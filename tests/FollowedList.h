@@ -2,14 +2,17 @@
 
 #include "store/DataFolder.h"
 #include "store/FolderWatcher.h"
+#include "tasklist/TaskListFilter.h"
 #include "tasklist/TaskListModel.h"
 #include "tasklist/TaskListSync.h"
 
 // A task list that follows the data folder's Tasks folder, as the main
-// window's does: loaded once, then kept in step through the folder watcher.
+// window's does: loaded once, then kept in step through the folder watcher,
+// and shown through the same filter.
 struct FollowedList {
     FollowedList() : sync(&model), watcher(DataFolder::path())
     {
+        shown.setSourceModel(&model);
         sync.follow(&watcher);
         sync.reload();
     }
@@ -17,4 +20,5 @@ struct FollowedList {
     TaskListModel model;
     TaskListSync sync;
     FolderWatcher watcher;
+    TaskListFilter shown;
 };

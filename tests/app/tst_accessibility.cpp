@@ -350,12 +350,12 @@ void TestAccessibility::readableInADarkPalette()
         saveScreenshot(window, "dark-main-window");
 
         // High rows: dark text on the pale yellow, at least 7:1.
-        const QModelIndex high = window.taskModel()->index(0, TaskListModel::TitleColumn);
-        const QColor text = window.taskModel()->data(high, Qt::ForegroundRole).value<QColor>();
-        const QColor yellow = window.taskModel()->data(high, Qt::BackgroundRole).value<QColor>();
+        QTableView *list = find<QTableView>(&window, "taskList");
+        const QModelIndex high = list->model()->index(0, TaskListModel::TitleColumn);
+        const QColor text = high.data(Qt::ForegroundRole).value<QColor>();
+        const QColor yellow = high.data(Qt::BackgroundRole).value<QColor>();
         QVERIFY2(contrastRatio(text, yellow) >= 7.0, qPrintable(QString::number(contrastRatio(text, yellow))));
         // ... and so it is drawn: the darkest pixel of the title cell is dark.
-        QTableView *list = find<QTableView>(&window, "taskList");
         const QImage cell = list->viewport()->grab(list->visualRect(high)).toImage();
         int darkest = 255;
         for (int y = 0; y < cell.height(); ++y) {
@@ -483,7 +483,7 @@ void TestAccessibility::editedTaskIsTheCurrentRowAfterTheDialog()
         find<QPushButton>(dialog, "okButton")->click();
     });
     find<QAction>(&window, "newTaskAction")->trigger();
-    QCOMPARE(window.taskModel()->rows().at(list->currentIndex().row()).title, QString("New one"));
+    QCOMPARE(list->currentIndex().siblingAtColumn(TaskListModel::TitleColumn).data().toString(), QString("New one"));
     QCOMPARE(list->selectionModel()->selectedRows().first().row(), list->currentIndex().row());
 }
 

@@ -47,17 +47,28 @@ QAction *action(const MainWindow &window, const char *name)
     return find<QAction>(&window, name);
 }
 
+// What the list shows.
+QAbstractItemModel *shownOf(const MainWindow &window)
+{
+    return listOf(window)->model();
+}
+
 QStringList titles(const MainWindow &window)
 {
     QStringList result;
-    for (const TaskRow &row : window.taskModel()->rows())
-        result.append(row.title);
+    for (int row = 0; row < shownOf(window)->rowCount(); ++row)
+        result.append(shownOf(window)->index(row, TaskListModel::TitleColumn).data().toString());
     return result;
+}
+
+bool completedAt(const MainWindow &window, int row)
+{
+    return shownOf(window)->index(row, TaskListModel::CompletedColumn).data(Qt::CheckStateRole).toInt() == Qt::Checked;
 }
 
 QPoint cellCentre(const MainWindow &window, int row, int column = TaskListModel::TitleColumn)
 {
-    return listOf(window)->visualRect(window.taskModel()->index(row, column)).center();
+    return listOf(window)->visualRect(shownOf(window)->index(row, column)).center();
 }
 
 void moveMouse(const MainWindow &window, const QPoint &position)
@@ -83,8 +94,8 @@ void selectRow(const MainWindow &window, int row)
 
 void setChecked(const MainWindow &window, int row, bool checked)
 {
-    window.taskModel()->setData(window.taskModel()->index(row, TaskListModel::CompletedColumn),
-                               checked ? Qt::Checked : Qt::Unchecked, Qt::CheckStateRole);
+    shownOf(window)->setData(shownOf(window)->index(row, TaskListModel::CompletedColumn),
+                             checked ? Qt::Checked : Qt::Unchecked, Qt::CheckStateRole);
 }
 
 // Pixels in the middle third of the list that are not its background: the
@@ -194,10 +205,10 @@ void TestMainWindow::listsTasksFromTheFolder()
     QCOMPARE(rows[2].priority, QString("Low"));
     QCOMPARE(rows[2].title, QString());
     // The row caption stays empty: only the check box shows in column 1.
-    const QModelIndex first = window.taskModel()->index(0, TaskListModel::CompletedColumn);
-    QVERIFY(window.taskModel()->data(first, Qt::DisplayRole).isNull());
-    QCOMPARE(window.taskModel()->data(first, Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
-    QVERIFY(window.taskModel()->flags(first) & Qt::ItemIsUserCheckable);
+    const QModelIndex first = shownOf(window)->index(0, TaskListModel::CompletedColumn);
+    QVERIFY(first.data(Qt::DisplayRole).isNull());
+    QCOMPARE(first.data(Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
+    QVERIFY(first.flags() & Qt::ItemIsUserCheckable);
     // A list with rows has a current row, and it is the selected one.
     QCOMPARE(listOf(window)->selectionModel()->selectedRows(), QModelIndexList{first});
     QCOMPARE(listOf(window)->currentIndex(), first);
@@ -258,7 +269,7 @@ void TestMainWindow::highRowsArePaleYellowUnlessSelected()
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QTableView *list = listOf(window);
     const auto pixel = [&](int row) {
-        const QRect cell = list->visualRect(window.taskModel()->index(row, TaskListModel::TitleColumn));
+        const QRect cell = list->visualRect(shownOf(window)->index(row, TaskListModel::TitleColumn));
         return list->viewport()->grab().toImage().pixelColor(cell.right() - 4, cell.center().y());
     };
     const QColor paleYellow(246, 255, 102);
@@ -286,7 +297,7 @@ void TestMainWindow::hideCompletedTasks()
     addTask("c.tsk", "New elsewhere", false, "Low");
     addTask("d.tsk", "Done elsewhere", true, "Low");
     QTRY_COMPARE(titles(window), (QStringList{"Open", "New elsewhere"}));
-    QCOMPARE(window.taskModel()->rows()[0].completed, true);
+    QCOMPARE(completedAt(window, 0), true);
     // A reload hides it.
     hide->trigger();
     hide->trigger();
@@ -295,7 +306,7 @@ void TestMainWindow::hideCompletedTasks()
     hide->trigger();
     QVERIFY(!hide->isChecked());
     QCOMPARE(titles(window), (QStringList{"Open", "Done", "New elsewhere", "Done elsewhere"}));
-    QCOMPARE(window.taskModel()->rows()[0].completed, true);
+    QCOMPARE(completedAt(window, 0), true);
     QCOMPARE(TaskStore::readTask("a.tsk").completed, true);
 }
 
@@ -310,11 +321,12 @@ void TestMainWindow::ticksAreWrittenAtOnceAndAlone()
     QCOMPARE(readTestFile(setup_.folder().path("Tasks/a.tsk")),
              QByteArray("[Task]\r\nTitle=A\r\nCompleted=1\r\nPriority=Low\r\n"));
     QCOMPARE(readTestFile(setup_.folder().path("Tasks/b.tsk")), QByteArray("[task]\ncompleted=0\n"));
-    // What another program writes meanwhile is no change of ours: the
-    // write-back before a command leaves it alone, also a file that went.
+    // What another program writes meanwhile is no change of ours: a command
+    // afterwards leaves it alone, also a file that went.
     writeTestFile(setup_.folder().path("Tasks/b.tsk"), "[Task]\r\nCompleted=1\r\n");
     QVERIFY(QFile::remove(setup_.folder().path("Tasks/a.tsk")));
-    window.saveCompletedMarks();
+    action(window, "hideCompletedAction")->trigger();
+    action(window, "hideCompletedAction")->trigger();
     QCOMPARE(readTestFile(setup_.folder().path("Tasks/b.tsk")), QByteArray("[Task]\r\nCompleted=1\r\n"));
     QVERIFY(!QFile::exists(setup_.folder().path("Tasks/a.tsk")));
 }
@@ -334,10 +346,10 @@ void TestMainWindow::spaceTicksTheSelectedTaskFromAnyCell()
     MainWindow window;
     window.show();
     QTableView *list = listOf(window);
-    list->selectionModel()->setCurrentIndex(window.taskModel()->index(0, column),
+    list->selectionModel()->setCurrentIndex(shownOf(window)->index(0, column),
                                             QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     QTest::keyClick(list, Qt::Key_Space);
-    QCOMPARE(window.taskModel()->rows()[0].completed, true);
+    QCOMPARE(completedAt(window, 0), true);
     QCOMPARE(TaskStore::readTask("a.tsk").completed, true);
     QTest::keyClick(list, Qt::Key_Space);
     QCOMPARE(TaskStore::readTask("a.tsk").completed, false);
@@ -353,7 +365,7 @@ void TestMainWindow::listFollowsTheFolder()
     selectRow(window, 1);
     const auto selectedTitle = [&] {
         const QModelIndexList rows = listOf(window)->selectionModel()->selectedRows();
-        return rows.isEmpty() ? QString() : window.taskModel()->rows().at(rows.first().row()).title;
+        return rows.isEmpty() ? QString() : rows.first().siblingAtColumn(TaskListModel::TitleColumn).data().toString();
     };
     // Added, and rewritten in place by an editor.
     addTask("c.tsk", "C", false, "High");
@@ -504,7 +516,7 @@ void TestMainWindow::deleteKeepsOtherRowsCheckMarks()
     selectRow(window, 1);
     action(window, "deleteTaskAction")->trigger();
     QCOMPARE(titles(window), QStringList{"A"});
-    QCOMPARE(window.taskModel()->rows()[0].completed, false);
+    QCOMPARE(completedAt(window, 0), false);
     QCOMPARE(TaskStore::readTask("a.tsk").completed, false);
 }
 
@@ -523,8 +535,8 @@ void TestMainWindow::conflictCopyRows()
     window.show();
     const auto shown = [&] {
         QStringList rows;
-        for (int row = 0; row < window.taskModel()->rowCount(); ++row)
-            rows.append(window.taskModel()->index(row, TaskListModel::TitleColumn).data().toString());
+        for (int row = 0; row < shownOf(window)->rowCount(); ++row)
+            rows.append(shownOf(window)->index(row, TaskListModel::TitleColumn).data().toString());
         return rows;
     };
     QCOMPARE(shown(), (QStringList{"Theirs (conflict)", "Mine", "Done", "Done (conflict)"}));
@@ -537,17 +549,16 @@ void TestMainWindow::conflictCopyRows()
     const QByteArray copyBytes = readTestFile(setup_.folder().path("Tasks/" + profileCopy));
     const QByteArray taskBytes = readTestFile(setup_.folder().path("Tasks/l.tsk"));
     for (int row : {0, 3}) {
-        const QModelIndex check = window.taskModel()->index(row, TaskListModel::CompletedColumn);
+        const QModelIndex check = shownOf(window)->index(row, TaskListModel::CompletedColumn);
         QVERIFY(!(check.flags() & Qt::ItemIsUserCheckable));
         QCOMPARE(check.data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
-        QVERIFY(!window.taskModel()->setData(check, Qt::Unchecked, Qt::CheckStateRole));
+        QVERIFY(!shownOf(window)->setData(check, Qt::Unchecked, Qt::CheckStateRole));
         selectRow(window, row);
         QTest::keyClick(listOf(window), Qt::Key_Space);
         QCOMPARE(check.data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
     }
     QCOMPARE(readTestFile(setup_.folder().path("Tasks/" + profileCopy)), copyBytes);
     QCOMPARE(readTestFile(setup_.folder().path("Tasks/l.tsk")), taskBytes);
-    QVERIFY(window.taskModel()->unsavedRows().isEmpty());
 
     selectRow(window, 3);
     action(window, "deleteTaskAction")->trigger();
@@ -660,7 +671,7 @@ void TestMainWindow::refusedTickGoesBackToTheFile()
     QCOMPARE(shown.size(), 1);
     QCOMPARE(shown[0].icon, QMessageBox::Critical);
     QCOMPARE(shown[0].text, "Unable to write to " + setup_.folder().path("Tasks/a.tsk") + '.');
-    QCOMPARE(window.taskModel()->rows()[0].completed, false);
+    QCOMPARE(completedAt(window, 0), false);
     QCOMPARE(TaskStore::readTask("a.tsk").completed, false);
     setChecked(window, 1, true);
     QCOMPARE(TaskStore::readTask("b.tsk").completed, true);

@@ -1,6 +1,7 @@
 #include "GuiSupport.h"
 #include "TestSupport.h"
 
+#include "tasklist/TaskListFilter.h"
 #include "tasklist/TaskListModel.h"
 #include "app/MainWindow.h"
 #include "widgets/FileDialog.h"
@@ -274,9 +275,9 @@ void TestSummaryWindow::summaryCommandShowsStoredState()
     TaskStore::writeTask({"b.tsk", "Done", true, "Low"}, "");
     MainWindow window;
     window.findChild<QAction *>("hideCompletedAction")->trigger();
-    QCOMPARE(window.taskModel()->rowCount(), 1);
-    window.taskModel()->setData(window.taskModel()->index(0, TaskListModel::CompletedColumn), Qt::Checked,
-                               Qt::CheckStateRole);
+    QAbstractItemModel *shown = window.shownTasks();
+    QCOMPARE(shown->rowCount(), 1);
+    shown->setData(shown->index(0, TaskListModel::CompletedColumn), Qt::Checked, Qt::CheckStateRole);
     QByteArray report;
     onNextModal([&](QWidget *summary) {
         report = TextLines::fileBytesFromEditor(plainTextAsShown(find<QPlainTextEdit>(summary, "reportEdit")));

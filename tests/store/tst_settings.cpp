@@ -43,7 +43,6 @@ void TestSettings::reads()
         writeTestFile(folder.path("Config.cfg"), content);
     QTEST(Settings::readPopUpInterval(5), "timerInterval");
     QTEST(Settings::readPopUpInterval(0), "dialogInterval");
-    QTEST(Settings::readPopUpEnabled(), "enabled");
     QTEST(Settings::readWordWrap(), "wordWrap");
     const Settings::PopUpSchedule schedule = Settings::readPopUpSchedule(5);
     QTEST(schedule.intervalMinutes, "timerInterval");

@@ -4,9 +4,12 @@
 #include "store/DataFolder.h"
 #include "store/FolderWatcher.h"
 #include "store/TaskFolderCache.h"
+#include "store/AppError.h"
 #include "store/TaskStore.h"
 #include "tasklist/TaskListModel.h"
 #include "tasklist/TaskListSync.h"
+#include "widgets/ErrorBox.h"
+#include "widgets/MessageBox.h"
 
 #include <QApplication>
 #include <QDir>
@@ -49,24 +52,25 @@ QStringList reloadedTitles(bool hideCompleted)
     return titles;
 }
 
-QStringList titles(const TaskListModel &model)
+QStringList titles(const QAbstractItemModel &model)
 {
     QStringList titles;
-    for (const TaskRow &row : model.rows())
-        titles.append(row.title);
+    for (int row = 0; row < model.rowCount(); ++row)
+        titles.append(model.index(row, TaskListModel::TitleColumn).data().toString());
     return titles;
 }
 
-QStringList shownTitles(const TaskListModel &model)
+QStringList shownTitles(const QAbstractItemModel &model)
 {
     QStringList titles;
-    for (const TaskRow &row : model.rows())
-        titles.append(row.key + '=' + row.title);
+    for (int row = 0; row < model.rowCount(); ++row)
+        titles.append(model.index(row, 0).data(TaskListModel::KeyRole).toString() + '='
+                      + model.index(row, TaskListModel::TitleColumn).data().toString());
     return titles;
 }
 
 // Each row as the list shows it: title, and details.
-QStringList shownRows(const TaskListModel &model)
+QStringList shownRows(const QAbstractItemModel &model)
 {
     QStringList rows;
     for (int row = 0; row < model.rowCount(); ++row) {
@@ -87,7 +91,7 @@ QStringList reloadedRows()
 
 // What a change did to the model.
 struct ModelSpies {
-    explicit ModelSpies(TaskListModel *model)
+    explicit ModelSpies(QAbstractItemModel *model)
         : resets(model, &QAbstractItemModel::modelReset), inserted(model, &QAbstractItemModel::rowsInserted),
           removed(model, &QAbstractItemModel::rowsRemoved), changed(model, &QAbstractItemModel::dataChanged)
     {
@@ -115,6 +119,8 @@ private slots:
     void longWritesHoldNothingBack_data();
     void longWritesHoldNothingBack();
     void hiddenTasksAreCounted();
+    void tickedRowsStayUntilReadAfresh();
+    void refusedTickPutsTheRowBack();
 };
 
 // Each change another program might make, followed through the folder's
@@ -146,8 +152,8 @@ void TestTaskListSync::refreshByNameMatchesAFullReload()
     for (int i = 0; i < 20; ++i)
         writeTask(QString("2024%1.tsk").arg(i, 2, 10, QChar('0')), QString("Task %1").arg(i), i == 7);
     FollowedList list;
-    TaskListModel &model = list.model;
-    list.sync.setHideCompleted(hideCompleted);
+    QAbstractItemModel &model = list.shown;
+    list.shown.setHideCompleted(hideCompleted);
     list.sync.reload();
     QSignalSpy refreshed(&list.watcher, &FolderWatcher::tasksChanged);
     ModelSpies spies(&model);
@@ -182,7 +188,7 @@ void TestTaskListSync::refreshByNameMatchesAFullReload()
     QCOMPARE(spies.resets.count(), 0);
     QCOMPARE(spies.rowsTouched(), rowsTouched);
     if (change == "details") {
-        const QModelIndex row = model.index(model.rowOf("202405.tsk"), 0);
+        const QModelIndex row = list.shown.mapFromSource(list.model.index(list.model.rowOf("202405.tsk"), 0));
         QCOMPARE(spies.changed.first().at(0).toModelIndex().row(), row.row());
         QCOMPARE(row.data(TaskListModel::DetailsRole).toString(), QString("new details"));
     }
@@ -220,8 +226,8 @@ void TestTaskListSync::ownWritesChangeNothingElse()
     writeTask("b.tsk", "B");
     FollowedList list;
     QSignalSpy refreshed(&list.watcher, &FolderWatcher::tasksChanged);
-    ModelSpies spies(&list.model);
-    list.model.toggleCompleted(1);
+    ModelSpies spies(&list.shown);
+    TaskListModel::toggleCompleted(&list.shown, 1);
     QCOMPARE(TaskStore::readTask("b.tsk").completed, true);
     QTRY_VERIFY(refreshed.count() > 0);
     QApplication::processEvents();
@@ -284,10 +290,10 @@ void TestTaskListSync::conflictCopiesFollowTheFolder()
          {"A | details of A", "Mine 2 | mine 2", "Z (conflict) | details of Z", "Z there | details of Z"}},
     };
     for (const Step &step : steps) {
-        ModelSpies spies(&list.model);
+        ModelSpies spies(&list.shown);
         step.change();
-        QTRY_COMPARE(shownRows(list.model), step.rows);
-        QVERIFY2(shownRows(list.model) == reloadedRows(), step.what);
+        QTRY_COMPARE(shownRows(list.shown), step.rows);
+        QVERIFY2(shownRows(list.shown) == reloadedRows(), step.what);
         QVERIFY2(spies.resets.count() == 0, step.what);
     }
 }
@@ -350,7 +356,8 @@ void TestTaskListSync::longWritesHoldNothingBack()
 }
 
 // With Hide Completed on, the list knows how many tasks it leaves out, after
-// a reload, a change followed by name, and a rescan alike.
+// a reload, a change followed by name, and a rescan alike, and says so when
+// the count changes.
 void TestTaskListSync::hiddenTasksAreCounted()
 {
     DataFolderFixture folder;
@@ -358,25 +365,79 @@ void TestTaskListSync::hiddenTasksAreCounted()
     writeTask("a.tsk", "A", true);
     writeTask("b.tsk", "B");
     FollowedList list;
-    QCOMPARE(list.model.hiddenCount(), 0);
-    QSignalSpy changed(&list.model, &TaskListModel::hiddenCountChanged);
-    list.sync.setHideCompleted(true);
+    const auto hidden = [&list] {
+        return list.shown.headerData(0, Qt::Horizontal, TaskListModel::HiddenCountRole).toInt();
+    };
+    QCOMPARE(hidden(), 0);
+    QSignalSpy changed(&list.shown, &QAbstractItemModel::headerDataChanged);
+    list.shown.setHideCompleted(true);
     list.sync.reload();
-    QCOMPARE(list.model.hiddenCount(), 1);
+    QCOMPARE(hidden(), 1);
     QCOMPARE(changed.count(), 1);
     writeTask("c.tsk", "C", true);
-    QTRY_COMPARE(list.model.hiddenCount(), 2);
-    QCOMPARE(list.model.rowCount(), 1);
+    QTRY_COMPARE(hidden(), 2);
+    QCOMPARE(changed.count(), 2);
+    QCOMPARE(list.shown.rowCount(), 1);
     writeTask("d.tsk", "D", true);
     list.sync.rescan();
-    QCOMPARE(list.model.hiddenCount(), 3);
+    QCOMPARE(hidden(), 3);
     QVERIFY(QFile::remove(tasksPath("a.tsk")));
     list.sync.rescan();
-    QCOMPARE(list.model.hiddenCount(), 2);
-    list.sync.setHideCompleted(false);
+    QCOMPARE(hidden(), 2);
+    list.shown.setHideCompleted(false);
     list.sync.reload();
-    QCOMPARE(list.model.hiddenCount(), 0);
-    QCOMPARE(list.model.rowCount(), 3);
+    QCOMPARE(hidden(), 0);
+    QCOMPARE(list.shown.rowCount(), 3);
+}
+
+// A row ticked in the list while Hide Completed is on stays, to be unticked
+// on the spot, also when its own write comes back from the folder, until the
+// tasks are read afresh. A task completed elsewhere goes at once.
+void TestTaskListSync::tickedRowsStayUntilReadAfresh()
+{
+    DataFolderFixture folder;
+    QVERIFY(QDir().mkpath(DataFolder::tasksFolder()));
+    writeTask("a.tsk", "A");
+    writeTask("b.tsk", "B");
+    FollowedList list;
+    list.shown.setHideCompleted(true);
+    list.sync.reload();
+    QSignalSpy refreshed(&list.watcher, &FolderWatcher::tasksChanged);
+    TaskListModel::toggleCompleted(&list.shown, 0);
+    QCOMPARE(TaskStore::readTask("a.tsk").completed, true);
+    QTRY_VERIFY(refreshed.count() > 0);
+    QApplication::processEvents();
+    QCOMPARE(titles(list.shown), (QStringList{"A", "B"}));
+    writeTask("b.tsk", "B", true);
+    QTRY_COMPARE(titles(list.shown), QStringList{"A"});
+    list.sync.reload();
+    QCOMPARE(titles(list.shown), QStringList());
+}
+
+// A tick the file refuses puts the row back as it was, and says why.
+void TestTaskListSync::refusedTickPutsTheRowBack()
+{
+    if (ranAsUnprivilegedChild())
+        return;
+    DataFolderFixture folder;
+    QVERIFY(QDir().mkpath(DataFolder::tasksFolder()));
+    writeTask("a.tsk", "A");
+    writeTask("b.tsk", "B", true);
+    FollowedList list;
+    for (const char *name : {"a.tsk", "b.tsk"})
+        QVERIFY(QFile::setPermissions(tasksPath(name), QFileDevice::ReadOwner));
+    MessageBox::setAnswerForTesting(true);
+    for (int row : {0, 1}) {
+        const bool before = list.shown.index(row, 0).data(Qt::CheckStateRole).toInt() == Qt::Checked;
+        TaskListModel::toggleCompleted(&list.shown, row);
+        QCOMPARE(list.shown.index(row, 0).data(Qt::CheckStateRole).toInt() == Qt::Checked, before);
+        const QList<MessageBox::Record> shown = MessageBox::takeShownForTesting();
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown.first().text, errorBoxText(AppError::unableToWrite(tasksPath(row == 0 ? "a.tsk" : "b.tsk")).message()));
+    }
+    MessageBox::setAnswerForTesting(false);
+    QCOMPARE(TaskStore::readTask("a.tsk").completed, false);
+    QCOMPARE(TaskStore::readTask("b.tsk").completed, true);
 }
 
 QTEST_MAIN(TestTaskListSync)
