@@ -3,12 +3,13 @@
 #include "ui_MainWindow.h"
 
 #include "app/PopUpReminder.h"
-#include "app/ReminderNotification.h"
-#include "app/TrayIcon.h"
+#include "desktop/ReminderNotification.h"
+#include "desktop/TrayIcon.h"
+#include "desktop/WindowActivation.h"
 #include "dialogs/ScheduleDialog.h"
 #include "dialogs/SummaryWindow.h"
 #include "dialogs/TaskDialog.h"
-#include "store/Autostart.h"
+#include "desktop/Autostart.h"
 #include "store/Branding.h"
 #include "store/DataFolder.h"
 #include "store/FolderWatcher.h"
@@ -220,19 +221,7 @@ void MainWindow::loadReminderSchedule()
 
 void MainWindow::bringToFront(const QByteArray &activationToken)
 {
-    const bool wayland = QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
-    if (wayland && !activationToken.isEmpty()) {
-        // Qt hands the token to the compositor at the next activation.
-        qputenv("XDG_ACTIVATION_TOKEN", activationToken);
-    } else if (wayland && qEnvironmentVariableIsEmpty("XDG_ACTIVATION_TOKEN") && isVisible()
-               && !QApplication::activeModalWidget()) {
-        // No token: a window mapped anew comes to the front.
-        hide();
-    }
-    show();
-    showNormal();
-    raise();
-    activateWindow();
+    WindowActivation::bringToFront(this, activationToken);
 }
 
 void MainWindow::popUpReminder()
@@ -242,7 +231,7 @@ void MainWindow::popUpReminder()
     raise();
     activateWindow();
     QTimer::singleShot(kFrontCheckMs, this, [this] {
-        if (!isActiveWindow())
+        if (!WindowActivation::isInFront(this))
             notification_->show();
     });
 }

@@ -36,9 +36,8 @@ public:
     // How the task dialog shows the distributor's third link.
     const LinkStyle &taskDialogLinkStyle() const { return taskDialogLink_; }
     // Shows the window at normal size, in front and active, as the user asked
-    // (the tray, a second start, the reminder's notification). On Wayland a
-    // window takes the focus with the activation token its asker got; without
-    // one it is mapped anew, which also undoes a minimise the compositor made.
+    // (the tray, a second start, the reminder's notification); see
+    // WindowActivation.
     void bringToFront(const QByteArray &activationToken = QByteArray());
     // The reminder: the window comes back as far as the desktop lets it; where
     // it did not get to the front, a notification says it is there.

@@ -12,7 +12,7 @@
 #include "widgets/LinkLabel.h"
 #include "widgets/MessageBox.h"
 #include "store/AppError.h"
-#include "store/Autostart.h"
+#include "desktop/Autostart.h"
 #include "store/TaskStore.h"
 
 #include <QAction>

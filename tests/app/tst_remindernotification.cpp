@@ -1,4 +1,4 @@
-#include "app/ReminderNotification.h"
+#include "desktop/ReminderNotification.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>

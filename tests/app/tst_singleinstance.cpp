@@ -1,6 +1,6 @@
 #include "TestSupport.h"
 
-#include "app/SingleInstance.h"
+#include "desktop/SingleInstance.h"
 
 #include <csignal>
 

@@ -1,7 +1,7 @@
 #include "TestSupport.h"
 
 #include "store/AppError.h"
-#include "store/Autostart.h"
+#include "desktop/Autostart.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "store/Autostart.h"
+#include "desktop/Autostart.h"
 
 #include "store/AppError.h"
 #include "store/DataFolder.h"

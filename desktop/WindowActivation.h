@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QByteArray>
+
+class QWidget;
+
+// Bringing a window to the front, as far as the desktop allows a program to.
+namespace WindowActivation {
+
+// Shows the window at normal size, raised and active. On Wayland a window
+// takes the focus with the activation token its asker got (a launcher, the
+// tray, a notification server); without one it is mapped anew, which also
+// undoes a minimise the compositor made.
+void bringToFront(QWidget *window, const QByteArray &activationToken = QByteArray());
+
+// Whether the window came to the front: active, as the desktop reports it.
+bool isInFront(const QWidget *window);
+
+} // namespace WindowActivation
