@@ -120,7 +120,7 @@ void MainWindow::connectCommands()
         if (isMinimized())
             hide();
     });
-    connect(reminder_, &PopUpReminder::timeout, this, &MainWindow::popUpReminder);
+    connect(reminder_, &PopUpReminder::timeout, this, &MainWindow::showReminder);
     connect(notification_, &ReminderNotification::openRequested, this, &MainWindow::bringToFront);
 }
 
@@ -224,7 +224,7 @@ void MainWindow::bringToFront(const QByteArray &activationToken)
     WindowActivation::bringToFront(this, activationToken);
 }
 
-void MainWindow::popUpReminder()
+void MainWindow::showReminder()
 {
     show();
     showNormal();

@@ -41,7 +41,7 @@ public:
     void bringToFront(const QByteArray &activationToken = QByteArray());
     // The reminder: the window comes back as far as the desktop lets it; where
     // it did not get to the front, a notification says it is there.
-    void popUpReminder();
+    void showReminder();
     // Leaves the window in the notification area, which has the program's
     // icon; where there is none yet, shows it minimised.
     void showMinimizedAtStart();

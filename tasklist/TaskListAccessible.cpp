@@ -371,7 +371,7 @@ QAccessible::State TaskListCellAccessible::state() const
     state.focusable = view_->focusPolicy() != Qt::NoFocus;
     state.focused = view_->hasFocus() && view_->currentIndex() == index;
     state.editable = bool(flags & Qt::ItemIsEditable);
-    // A conflict copy's mark shows, though it cannot be ticked.
+    // A conflict copy's state shows, though it cannot be ticked.
     if (const QVariant checkState = index.data(Qt::CheckStateRole); checkState.isValid()) {
         state.checkable = isCheckable();
         const auto mark = Qt::CheckState(checkState.toInt());

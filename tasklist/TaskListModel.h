@@ -4,7 +4,8 @@
 #include <QList>
 #include <QString>
 
-// One row of the task list: the completed mark, the priority and the title.
+// One row of the task list: whether the task is completed, its priority and
+// its title.
 // The task's key travels with the row but is never shown, not even to
 // assistive technology.
 struct TaskRow {
@@ -51,7 +52,7 @@ public:
     void removeTask(const QString &key);
     // Tells the views that a task's details file changed.
     void announceDetailsChanged(const QString &key);
-    // Sets a row's mark without asking for a write: a tick put back.
+    // Sets whether a row is completed without asking for a write: a tick put back.
     void setCompleted(int row, bool completed);
     // Ticks or unticks a row of the tasks, or of a model above them (what the
     // list shows), as a click on its check box does.
@@ -65,7 +66,7 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
 signals:
-    // A tick or an untick to write; `row` shows the new mark.
+    // A tick or an untick to write; `row` shows the new state.
     void completedToggled(int row);
 
 private:

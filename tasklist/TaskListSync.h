@@ -27,7 +27,7 @@ public:
     // Reads every task afresh.
     void reload();
 
-    // Writes a row's mark; when that is refused the row gets back the mark
+    // Writes a tick; when the file refuses it the row gets back the state
     // it had, and the error is thrown.
     void writeCompleted(int row);
 
