@@ -420,6 +420,17 @@ std::optional<QByteArray> ProfileFile::contentWithValue(const QByteArray &conten
     return result;
 }
 
+std::optional<QByteArray> ProfileFile::contentWithoutKey(const QByteArray &content, const QString &section,
+                                                        const QString &key)
+{
+    const KeyPlace place = findKey(content, section.toUtf8(), key.toUtf8());
+    if (!place.keyLine)
+        return std::nullopt;
+    QByteArray result = content;
+    result.remove(place.keyLine->begin, place.keyLine->next - place.keyLine->begin);
+    return result;
+}
+
 ProfileFile::ProfileFile(QString path, QString confineTo) : path_(std::move(path)), confineTo_(std::move(confineTo)) {}
 
 QString ProfileFile::readString(const QString &section, const QString &key,
@@ -444,7 +455,8 @@ void ProfileFile::writeString(const QString &section, const QString &key, const 
 }
 
 std::optional<QByteArray> ProfileFile::contentWith(const QString &section,
-                                                 const QList<std::pair<QString, QString>> &values) const
+                                                 const QList<std::pair<QString, QString>> &values,
+                                                 const QStringList &removed) const
 {
     int error = 0;
     QByteArray content;
@@ -459,6 +471,12 @@ std::optional<QByteArray> ProfileFile::contentWith(const QString &section,
     bool changed = false;
     for (const auto &[key, value] : values) {
         if (auto updated = contentWithValue(content, section, key, value)) {
+            content = *std::move(updated);
+            changed = true;
+        }
+    }
+    for (const QString &key : removed) {
+        if (auto updated = contentWithoutKey(content, section, key)) {
             content = *std::move(updated);
             changed = true;
         }

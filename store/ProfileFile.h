@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include "store/FileIo.h"
 
@@ -78,16 +79,21 @@ public:
     // of the file, so that it never holds only some of them.
     void writeStrings(const QString &section, const QList<std::pair<QString, QString>> &values) const;
     void writeInteger(const QString &section, const QString &key, int value) const;
-    // The file's content with the keys written, or nothing when the file
-    // already holds them all; writes nothing. Throws as the writes do.
-    std::optional<QByteArray> contentWith(const QString &section,
-                                          const QList<std::pair<QString, QString>> &values) const;
+    // The file's content with the keys written and the `removed` keys gone,
+    // or nothing when the file already is so; writes nothing. Throws as the
+    // writes do.
+    std::optional<QByteArray> contentWith(const QString &section, const QList<std::pair<QString, QString>> &values,
+                                          const QStringList &removed = {}) const;
     void writeBool(const QString &section, const QString &key, bool value) const;
 
     // The text of a profile after writing one key, or nothing when the key
     // already holds that value. Exposed for the benchmarks and tests.
     static std::optional<QByteArray> contentWithValue(const QByteArray &content, const QString &section,
                                                       const QString &key, const QString &value);
+    // The text of a profile without one key's line (the first, in the first
+    // section of that name, as reads find it), or nothing when it has none.
+    static std::optional<QByteArray> contentWithoutKey(const QByteArray &content, const QString &section,
+                                                       const QString &key);
 
 private:
     QString path_;

@@ -27,6 +27,7 @@ const QString kSection = QStringLiteral("Task");
 const QString kTitle = QStringLiteral("Title");
 const QString kCompleted = QStringLiteral("Completed");
 const QString kPriority = QStringLiteral("Priority");
+const QString kDue = QStringLiteral("Due");
 constexpr QLatin1StringView kTaskSuffix(".tsk");
 constexpr QLatin1StringView kDetailsSuffix(".des");
 
@@ -243,6 +244,8 @@ TaskRecord readTask(const QString &key, FileStatus *status)
     task.title = profile.readString(kSection, kTitle, QString());
     task.completed = profile.readBool(kSection, kCompleted, false);
     task.priority = profile.readString(kSection, kPriority, Priorities::nameOf(Priorities::kDefault));
+    if (profile.value(kSection, kDue))
+        task.due = profile.readString(kSection, kDue, QString());
     return task;
 }
 
@@ -290,10 +293,13 @@ void writeTask(const TaskRecord &task, const QString &details)
 
     // Both new files are written and synced before either replaces its old
     // file, so a failure leaves the task as it was.
-    const std::optional<QByteArray> profile = ProfileFile(profilePath, folder).contentWith(
-        kSection, {{kTitle, task.title},
-                   {kCompleted, task.completed ? QStringLiteral("1") : QStringLiteral("0")},
-                   {kPriority, task.priority}});
+    QList<std::pair<QString, QString>> values{{kTitle, task.title},
+                                              {kCompleted, task.completed ? QStringLiteral("1") : QStringLiteral("0")},
+                                              {kPriority, task.priority}};
+    if (task.due)
+        values.append({kDue, *task.due});
+    const std::optional<QByteArray> profile =
+        ProfileFile(profilePath, folder).contentWith(kSection, values, task.due ? QStringList() : QStringList{kDue});
     // Unchanged details stay untouched: rewritten, they would clash with a
     // change another machine made to them meanwhile.
     const std::optional<QByteArray> oldDetails = FileIo::tryReadBytesInside(detailsPath, folder);

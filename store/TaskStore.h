@@ -14,6 +14,8 @@ struct TaskRecord {
     QString title;
     bool completed = false;
     QString priority; // as the file holds it; see Priority
+    // The "Due" key as the file holds it (see DueTime), or none without one.
+    std::optional<QString> due = std::nullopt;
 
     bool operator==(const TaskRecord &) const = default;
 };
@@ -86,8 +88,8 @@ QString taskKeyOf(const QString &key);
 // the order they pair with it.
 QStringList detailsCopyNames(const QString &profileCopy);
 
-// Title, completed flag and priority, with their defaults (empty, false,
-// "Low") for whatever the profile file lacks or when it cannot be read; a
+// Title, completed flag, priority and due, with their defaults (empty, false,
+// "Low", none) for whatever the profile file lacks or when it cannot be read; a
 // details file's copy shows its task's. *status, when asked for, is the
 // profile file's status as it was read.
 TaskRecord readTask(const QString &key, FileStatus *status = nullptr);
@@ -103,8 +105,8 @@ std::optional<QByteArray> tryReadDetails(const QString &key);
 // millisecond at a time until no task has that key.
 QString newKey();
 
-// Creates the Tasks folder if needed and writes Title, Completed and Priority
-// and the details file (CR LF breaks; each file keeps its encoding as
+// Creates the Tasks folder if needed and writes Title, Completed and Priority,
+// and Due when the task has one (removing it when not), and the details file (CR LF breaks; each file keeps its encoding as
 // TextDecoding describes). Both new files are prepared before
 // either is replaced, so a failure ("Unable to write to ..." for the profile,
 // "Cannot create file ..." for the details) leaves both old files as they

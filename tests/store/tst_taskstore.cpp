@@ -2,6 +2,7 @@
 
 #include "store/AppError.h"
 #include "store/Clock.h"
+#include "store/DueTime.h"
 #include "store/FileIo.h"
 #include "store/FileReplacement.h"
 #include "store/FolderLock.h"
@@ -56,6 +57,9 @@ private slots:
     void missingFolderHoldsNoTasks();
     void readTask_data();
     void readTask();
+    void dueValues_data();
+    void dueValues();
+    void dueIsWrittenAfterPriorityAndRemoved();
     void writeTaskCreatesFolderAndExactFiles();
     void writeTaskKeepsOtherKeysAndKey();
     void newKeyFormatAndNoOverwrite();
@@ -151,6 +155,78 @@ void TestTaskStore::readTask()
     QTEST(task.title, "title");
     QTEST(task.completed, "completed");
     QTEST(task.priority, "priority");
+}
+
+// The "Due" key: both forms, seconds and blanks read, anything else kept as
+// it stands through a save that does not set a new due.
+void TestTaskStore::dueValues_data()
+{
+    QTest::addColumn<QByteArray>("value");
+    QTest::addColumn<QDateTime>("due"); // invalid: no due the program can read
+    const auto at = [](int y, int mo, int d, int h, int mi) { return QDateTime(QDate(y, mo, d), QTime(h, mi)); };
+    QTest::newRow("date and time") << QByteArray("2026-12-18 10:30") << at(2026, 12, 18, 10, 30);
+    QTest::newRow("a day comes at nine") << QByteArray("2026-12-18") << at(2026, 12, 18, 9, 0);
+    QTest::newRow("seconds dropped") << QByteArray("2026-12-18 10:30:59") << at(2026, 12, 18, 10, 30);
+    QTest::newRow("blanks around") << QByteArray(" \t2026-12-18 10:30 ") << at(2026, 12, 18, 10, 30);
+    QTest::newRow("midnight") << QByteArray("2026-12-18 00:00") << at(2026, 12, 18, 0, 0);
+    QTest::newRow("leap day") << QByteArray("2028-02-29") << at(2028, 2, 29, 9, 0);
+    QTest::newRow("no leap day") << QByteArray("2027-02-29") << QDateTime();
+    QTest::newRow("month 13") << QByteArray("2026-13-01") << QDateTime();
+    QTest::newRow("hour 24") << QByteArray("2026-12-18 24:00") << QDateTime();
+    QTest::newRow("minute 60") << QByteArray("2026-12-18 10:60") << QDateTime();
+    QTest::newRow("second 60") << QByteArray("2026-12-18 10:30:60") << QDateTime();
+    QTest::newRow("one-digit hour") << QByteArray("2026-12-18 9:30") << QDateTime();
+    QTest::newRow("T between") << QByteArray("2026-12-18T10:30") << QDateTime();
+    QTest::newRow("time zone") << QByteArray("2026-12-18 10:30Z") << QDateTime();
+    QTest::newRow("words") << QByteArray("next Friday") << QDateTime();
+    QTest::newRow("empty") << QByteArray("") << QDateTime();
+    QTest::newRow("year zero") << QByteArray("0000-01-01") << QDateTime();
+    QTest::newRow("fullwidth digits") << QByteArray("\xef\xbc\x92" "026-12-18") << QDateTime();
+}
+
+void TestTaskStore::dueValues()
+{
+    QFETCH(QByteArray, value);
+    QFETCH(QDateTime, due);
+    DataFolderFixture folder;
+    makeTasksFolder(folder);
+    const QByteArray file = "[Task]\r\nTitle=t\r\nCompleted=0\r\nPriority=Low\r\nDue=" + value + "\r\n";
+    writeTestFile(tasks(folder, "k.tsk"), file);
+    const TaskRecord task = TaskStore::readTask("k.tsk");
+    QVERIFY(task.due.has_value());
+    const std::optional<QDateTime> read = DueTime::read(*task.due);
+    QCOMPARE(read.value_or(QDateTime()), due);
+    if (read)
+        QCOMPARE(DueTime::read(DueTime::text(*read)), read);
+    // An edit of the title keeps the value's bytes.
+    TaskRecord edited = task;
+    edited.title = "new";
+    TaskStore::writeTask(edited, "");
+    QCOMPARE(readTestFile(tasks(folder, "k.tsk")),
+             "[Task]\r\nTitle=new\r\nCompleted=0\r\nPriority=Low\r\nDue=" + value + "\r\n");
+}
+
+// Without a due a file is as it always was; a due goes after Priority, and
+// a task without one loses the key.
+void TestTaskStore::dueIsWrittenAfterPriorityAndRemoved()
+{
+    DataFolderFixture folder;
+    TaskStore::writeTask({"k.tsk", "t", false, "High"}, "");
+    QCOMPARE(readTestFile(tasks(folder, "k.tsk")), QByteArray("[Task]\r\nTitle=t\r\nCompleted=0\r\nPriority=High\r\n"));
+    QCOMPARE(TaskStore::readTask("k.tsk").due, std::nullopt);
+    TaskRecord task{"k.tsk", "t", false, "High"};
+    task.due = DueTime::text(QDateTime(QDate(2026, 12, 18), QTime(10, 30, 45)));
+    TaskStore::writeTask(task, "");
+    QCOMPARE(readTestFile(tasks(folder, "k.tsk")),
+             QByteArray("[Task]\r\nTitle=t\r\nCompleted=0\r\nPriority=High\r\nDue=2026-12-18 10:30\r\n"));
+    task.due.reset();
+    TaskStore::writeTask(task, "");
+    QCOMPARE(readTestFile(tasks(folder, "k.tsk")), QByteArray("[Task]\r\nTitle=t\r\nCompleted=0\r\nPriority=High\r\n"));
+    // Other programs' keys stay where they are.
+    writeTestFile(tasks(folder, "k.tsk"), "[Task]\nTitle=t\nDue=2026-01-01\nTag=x\n[Other]\nDue=kept\n");
+    task.due.reset();
+    TaskStore::writeTask(task, "");
+    QCOMPARE(readTestFile(tasks(folder, "k.tsk")), QByteArray("[Task]\nTitle=t\nTag=x\nCompleted=0\nPriority=High\n[Other]\nDue=kept\n"));
 }
 
 void TestTaskStore::writeTaskCreatesFolderAndExactFiles()

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <QTime>
+
+#include <optional>
+
+// When a task is due, as the "Due" key of its file says: "YYYY-MM-DD HH:MM"
+// is local time to the minute (seconds, when given, are dropped), and
+// "YYYY-MM-DD" a whole day, which comes at 09:00. Any other text is no due
+// the program can read, and the file keeps it as it stands.
+namespace DueTime {
+
+inline constexpr int kDayComesAtHour = 9; // a due day comes at 09:00
+
+std::optional<QDateTime> read(QStringView text);
+
+// The text the program writes: "YYYY-MM-DD HH:MM".
+QString text(const QDateTime &due);
+
+} // namespace DueTime
