@@ -1,3 +1,5 @@
+#include "FakeNotificationServer.h"
+
 #include "desktop/ReminderNotification.h"
 
 #include <QCoreApplication>
@@ -6,63 +8,6 @@
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
-
-// A notification server of our own on a private session bus, recording what
-// it is asked and sending what a desktop's server sends.
-class FakeNotificationServer : public QObject {
-    Q_OBJECT
-    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
-
-public:
-    struct Notification {
-        QString appName;
-        uint replaces = 0;
-        QString icon;
-        QString summary;
-        QString body;
-        QStringList actions;
-        QVariantMap hints;
-    };
-
-    explicit FakeNotificationServer(const QDBusConnection &bus) : bus_(bus) {}
-    bool start()
-    {
-        return bus_.registerObject(ReminderNotification::kPath, this, QDBusConnection::ExportAllSlots)
-            && bus_.registerService(ReminderNotification::kService);
-    }
-    void stop()
-    {
-        bus_.unregisterService(ReminderNotification::kService);
-        bus_.unregisterObject(ReminderNotification::kPath);
-    }
-    void emitSignal(const char *name, const QVariantList &arguments)
-    {
-        QDBusMessage signal = QDBusMessage::createSignal(ReminderNotification::kPath, "org.freedesktop.Notifications",
-                                                         QString::fromLatin1(name));
-        signal.setArguments(arguments);
-        bus_.send(signal);
-    }
-
-    QList<Notification> notified;
-    QList<uint> closed;
-
-public slots:
-    uint Notify(const QString &appName, uint replaces, const QString &icon, const QString &summary,
-                const QString &body, const QStringList &actions, const QVariantMap &hints, int)
-    {
-        notified.append({appName, replaces, icon, summary, body, actions, hints});
-        return replaces != 0 ? replaces : ++lastId_;
-    }
-    void CloseNotification(uint id) { closed.append(id); }
-    QStringList GetCapabilities() { return {"actions", "body"}; }
-
-public:
-    uint lastId() const { return lastId_; }
-
-private:
-    QDBusConnection bus_;
-    uint lastId_ = 40;
-};
 
 class TestReminderNotification : public QObject {
     Q_OBJECT
@@ -154,20 +99,14 @@ void TestReminderNotification::withoutAServerNothingShows()
 
 int main(int argc, char **argv)
 {
-    // A session bus of the test's own, so no desktop's server answers.
-    QProcess bus;
-    bus.start("dbus-daemon", {"--session", "--nofork", "--print-address"});
-    if (!bus.waitForStarted() || !bus.waitForReadyRead(10000)) {
+    PrivateSessionBus bus;
+    if (!bus.start()) {
         qWarning("SKIP: no dbus-daemon");
         return 0;
     }
-    qputenv("DBUS_SESSION_BUS_ADDRESS", bus.readLine().trimmed());
     QCoreApplication app(argc, argv);
     TestReminderNotification test;
-    const int result = QTest::qExec(&test, argc, argv);
-    bus.kill();
-    bus.waitForFinished();
-    return result;
+    return QTest::qExec(&test, argc, argv);
 }
 
 #include "tst_remindernotification.moc"
