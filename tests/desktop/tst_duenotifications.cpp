@@ -1,0 +1,158 @@
+#include "FakeNotificationServer.h"
+
+#include "desktop/DueNotifications.h"
+
+#include <QCoreApplication>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+const QDateTime kDue(QDate(2026, 12, 18), QTime(10, 30));
+
+QList<DueNotifications::DueTask> dueTasks(int count)
+{
+    QList<DueNotifications::DueTask> tasks;
+    for (int i = 0; i < count; ++i)
+        tasks.append({QString("k%1.tsk").arg(i), QString("Task %1").arg(i), kDue});
+    return tasks;
+}
+
+} // namespace
+
+// Due tasks as notifications, against a notification server of the test's
+// own on a private bus.
+class TestDueNotifications : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup() { server_->stop(); }
+    void eachTaskNamedWithItsActions();
+    void manyAtOnceShareOne();
+    void actionsSayWhichTask_data();
+    void actionsSayWhichTask();
+    void withdrawnWhenTheTaskChanges();
+    void withoutAServerTheWindowMustSayIt();
+
+private:
+    std::unique_ptr<FakeNotificationServer> server_;
+};
+
+void TestDueNotifications::init()
+{
+    server_ = std::make_unique<FakeNotificationServer>(
+        QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("fake-server")));
+    QVERIFY(server_->start());
+}
+
+void TestDueNotifications::eachTaskNamedWithItsActions()
+{
+    DueNotifications notifications;
+    notifications.announce(dueTasks(2));
+    QTRY_VERIFY(notifications.isShown("k1.tsk"));
+    QVERIFY(notifications.isShown("k0.tsk"));
+    QCOMPARE(server_->notified.size(), 2);
+    const FakeNotificationServer::Notification &first = server_->notified.first();
+    QCOMPARE(first.appName, QString("Todo List"));
+    QCOMPARE(first.icon, QString(TODOLIST_APP_ID));
+    QCOMPARE(first.summary, QString("Task 0"));
+    QCOMPARE(first.body, "Due " + QLocale().toString(kDue, QLocale::ShortFormat));
+    QCOMPARE(first.actions, (QStringList{"default", "Open", "complete", "Mark completed", "snooze", "Snooze"}));
+    QCOMPARE(first.hints.value("desktop-entry").toString(), QString(TODOLIST_APP_ID));
+}
+
+void TestDueNotifications::manyAtOnceShareOne()
+{
+    DueNotifications notifications;
+    notifications.announce(dueTasks(DueNotifications::kMostOnTheirOwn + 1));
+    QTRY_VERIFY(notifications.isShown("k3.tsk"));
+    QCOMPARE(server_->notified.size(), 1);
+    QCOMPARE(server_->notified.first().summary, QString("4 tasks are due"));
+    QCOMPARE(server_->notified.first().body, QString("Task 0\nTask 1\nTask 2\nTask 3"));
+    QCOMPARE(server_->notified.first().actions, (QStringList{"default", "Open"}));
+    // It goes once none of its tasks is left.
+    for (int i = 0; i < 3; ++i)
+        notifications.withdraw(QString("k%1.tsk").arg(i));
+    QVERIFY(server_->closed.isEmpty());
+    notifications.withdraw("k3.tsk");
+    QTRY_COMPARE(server_->closed.size(), 1);
+}
+
+void TestDueNotifications::actionsSayWhichTask_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("signal");
+    QTest::newRow("Open") << "default" << "open";
+    QTest::newRow("Mark completed") << "complete" << "complete";
+    QTest::newRow("Snooze") << "snooze" << "snooze";
+}
+
+void TestDueNotifications::actionsSayWhichTask()
+{
+    QFETCH(QString, action);
+    QFETCH(QString, signal);
+    DueNotifications notifications;
+    QSignalSpy opened(&notifications, &DueNotifications::openRequested);
+    QSignalSpy completed(&notifications, &DueNotifications::completeRequested);
+    QSignalSpy snoozed(&notifications, &DueNotifications::snoozeRequested);
+    notifications.announce(dueTasks(2));
+    QTRY_VERIFY(notifications.isShown("k1.tsk"));
+    const uint second = server_->lastId();
+    server_->emitSignal("ActivationToken", {second, QString("token-7")});
+    server_->emitSignal("ActionInvoked", {second, action});
+    QSignalSpy &spy = signal == "open" ? opened : signal == "complete" ? completed : snoozed;
+    QTRY_COMPARE(spy.size(), 1);
+    QCOMPARE(spy.first().first().toString(), QString("k1.tsk"));
+    if (signal == "open")
+        QCOMPARE(spy.first().at(1).toByteArray(), QByteArray("token-7"));
+    QCOMPARE(opened.size() + completed.size() + snoozed.size(), 1);
+    QVERIFY(!notifications.isShown("k1.tsk"));
+    QVERIFY(notifications.isShown("k0.tsk"));
+}
+
+void TestDueNotifications::withdrawnWhenTheTaskChanges()
+{
+    DueNotifications notifications;
+    notifications.announce(dueTasks(1));
+    QTRY_VERIFY(notifications.isShown("k0.tsk"));
+    notifications.withdraw("k0.tsk");
+    QTRY_COMPARE(server_->closed, QList<uint>{server_->lastId()});
+    QVERIFY(!notifications.isShown("k0.tsk"));
+    // Withdrawn before the server answered: it goes all the same.
+    notifications.announce(dueTasks(1));
+    notifications.withdraw("k0.tsk");
+    QTRY_COMPARE(server_->closed.size(), 2);
+    QVERIFY(!notifications.isShown("k0.tsk"));
+    // Closed by the user: nothing more to withdraw.
+    notifications.announce(dueTasks(1));
+    QTRY_VERIFY(notifications.isShown("k0.tsk"));
+    server_->emitSignal("NotificationClosed", {server_->lastId(), 2u});
+    QTRY_VERIFY(!notifications.isShown("k0.tsk"));
+}
+
+void TestDueNotifications::withoutAServerTheWindowMustSayIt()
+{
+    server_->stop();
+    DueNotifications notifications;
+    QSignalSpy unavailable(&notifications, &DueNotifications::unavailable);
+    notifications.announce(dueTasks(2));
+    QTRY_COMPARE(unavailable.size(), 2);
+    QCOMPARE(unavailable.first().first().toString(), QString("k0.tsk"));
+    QVERIFY(!notifications.isShown("k0.tsk"));
+    QVERIFY(server_->start());
+}
+
+int main(int argc, char **argv)
+{
+    PrivateSessionBus bus;
+    if (!bus.start()) {
+        qWarning("SKIP: no dbus-daemon");
+        return 0;
+    }
+    QCoreApplication app(argc, argv);
+    TestDueNotifications test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_duenotifications.moc"
