@@ -162,7 +162,7 @@ void readRowAloud(benchmark::State &state, bool throughAccessibility)
         row = (row + 7919) % kTasks;
         if (throughAccessibility)
             table->modelChange(&reset);
-        for (int column = 0; column < TaskListModel::ColumnCount; ++column) {
+        for (int column = 0; column < model->columnCount(); ++column) {
             if (throughAccessibility) {
                 QAccessibleInterface *cell = table->cellAt(row, column);
                 benchmark::DoNotOptimize(cell->text(QAccessible::Name));

@@ -1,9 +1,13 @@
 #include "tasklist/TaskListModel.h"
 
+#include "store/Clock.h"
 #include "store/TaskStore.h"
 #include "store/TextLines.h"
 #include "widgets/Colors.h"
 #include "widgets/PriorityNames.h"
+
+#include <QFont>
+#include <QLocale>
 
 #include <algorithm>
 
@@ -21,7 +25,24 @@ void TaskListModel::setRows(QList<TaskRow> rows)
 {
     beginResetModel();
     rows_ = std::move(rows);
+    rowsWithDue_ = int(std::count_if(rows_.cbegin(), rows_.cend(), [](const TaskRow &row) { return row.due.has_value(); }));
     endResetModel();
+}
+
+void TaskListModel::countDue(const TaskRow *before, const TaskRow *after)
+{
+    const int change = int(after && after->due.has_value()) - int(before && before->due.has_value());
+    if (change > 0 && rowsWithDue_ == 0) {
+        beginInsertColumns({}, DueColumn, DueColumn);
+        rowsWithDue_ += change;
+        endInsertColumns();
+    } else if (change < 0 && rowsWithDue_ == 1) {
+        beginRemoveColumns({}, DueColumn, DueColumn);
+        rowsWithDue_ += change;
+        endRemoveColumns();
+    } else {
+        rowsWithDue_ += change;
+    }
 }
 
 int TaskListModel::lowerBound(const QString &key) const
@@ -43,10 +64,17 @@ void TaskListModel::putRow(const TaskRow &task)
     if (row < rows_.size() && rows_.at(row).key == task.key) {
         if (rows_.at(row) == task)
             return;
+        // The column comes before the row needs it, and goes after.
+        const TaskRow before = rows_.at(row);
+        if (task.due)
+            countDue(&before, &task);
         rows_[row] = task;
-        emit dataChanged(index(row, 0), index(row, ColumnCount - 1));
+        if (!task.due)
+            countDue(&before, &task);
+        emit dataChanged(index(row, 0), index(row, columnCount() - 1));
         return;
     }
+    countDue(nullptr, &task);
     beginInsertRows({}, row, row);
     rows_.insert(row, task);
     endInsertRows();
@@ -57,16 +85,30 @@ void TaskListModel::removeTask(const QString &key)
     const int row = rowOf(key);
     if (row < 0)
         return;
+    const TaskRow removed = rows_.at(row);
     beginRemoveRows({}, row, row);
     rows_.removeAt(row);
     endRemoveRows();
+    countDue(&removed, nullptr);
 }
 
 void TaskListModel::announceDetailsChanged(const QString &key)
 {
     const int row = rowOf(key);
     if (row >= 0)
-        emit dataChanged(index(row, 0), index(row, ColumnCount - 1), {DetailsRole, Qt::AccessibleDescriptionRole});
+        emit dataChanged(index(row, 0), index(row, columnCount() - 1), {DetailsRole, Qt::AccessibleDescriptionRole});
+}
+
+void TaskListModel::announceDueCame(const QString &key)
+{
+    const int row = rowOf(key);
+    if (row >= 0 && rowsWithDue_ > 0)
+        emit dataChanged(index(row, DueColumn), index(row, DueColumn));
+}
+
+bool TaskListModel::isOverdue(const TaskRow &row) const
+{
+    return row.due && !row.completed && *row.due <= Clock::now();
 }
 
 QString TaskListModel::detailsShown(const QString &key) const
@@ -86,7 +128,7 @@ int TaskListModel::rowCount(const QModelIndex &parent) const
 
 int TaskListModel::columnCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : ColumnCount;
+    return parent.isValid() ? 0 : rowsWithDue_ > 0 ? DueColumn + 1 : DueColumn;
 }
 
 QVariant TaskListModel::data(const QModelIndex &index, int role) const
@@ -103,6 +145,8 @@ QVariant TaskListModel::data(const QModelIndex &index, int role) const
             if (row.conflict)
                 return row.title.isEmpty() ? tr("(conflict)") : row.title + QLatin1Char(' ') + tr("(conflict)");
             return row.title;
+        case DueColumn:
+            return row.due ? QLocale().toString(*row.due, QLocale::ShortFormat) : QString();
         default:
             return {};
         }
@@ -110,7 +154,21 @@ QVariant TaskListModel::data(const QModelIndex &index, int role) const
         // The check cell shows no text; a screen reader reads its state.
         if (index.column() == CompletedColumn)
             return row.completed ? tr("Completed") : tr("Not completed");
+        if (index.column() == DueColumn && isOverdue(row))
+            return tr("%1, overdue").arg(QLocale().toString(*row.due, QLocale::ShortFormat));
         return {};
+    case Qt::FontRole:
+        // Bold reads in any colour scheme, the pale yellow of a High row too.
+        if (index.column() == DueColumn && isOverdue(row)) {
+            QFont bold;
+            bold.setBold(true);
+            return bold;
+        }
+        return {};
+    case DueRole:
+        return row.due ? QVariant(*row.due) : QVariant();
+    case OverdueRole:
+        return isOverdue(row);
     case DetailsRole:
     case Qt::AccessibleDescriptionRole:
         return detailsShown(row.key);
@@ -183,6 +241,8 @@ QVariant TaskListModel::headerData(int section, Qt::Orientation orientation, int
         return tr("Priority");
     case TitleColumn:
         return tr("Task Description");
+    case DueColumn:
+        return tr("Due");
     default:
         return {};
     }

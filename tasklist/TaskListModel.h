@@ -1,11 +1,14 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <QDateTime>
 #include <QList>
 #include <QString>
 
-// One row of the task list: whether the task is completed, its priority and
-// its title.
+#include <optional>
+
+// One row of the task list: whether the task is completed, its priority, its
+// title and when it is due.
 // The task's key travels with the row but is never shown, not even to
 // assistive technology.
 struct TaskRow {
@@ -16,6 +19,7 @@ struct TaskRow {
     // A sync tool's conflict copy of the task: its title carries a mark, and
     // it is kept (edited) or deleted, never ticked.
     bool conflict = false;
+    std::optional<QDateTime> due = std::nullopt; // a due the program can read
 
     bool operator==(const TaskRow &) const = default;
 };
@@ -23,11 +27,13 @@ struct TaskRow {
 // Every task of the folder, one row each, in key order; a filter above it
 // (TaskListFilter) decides what the list shows. A tick through setData
 // changes the row here and asks for it to be written (completedToggled).
+// The Due column is there only while some task has a due, so that a list
+// without dues has just the three columns it always had.
 class TaskListModel : public QAbstractTableModel {
     Q_OBJECT
 
 public:
-    enum Column { CompletedColumn, PriorityColumn, TitleColumn, ColumnCount };
+    enum Column { CompletedColumn, PriorityColumn, TitleColumn, DueColumn };
     enum Role {
         // A glance at the task's details, read from its file when asked for:
         // at most kMaxDetailsShown characters, empty when unreadable.
@@ -37,6 +43,8 @@ public:
         // Of the horizontal header: how many tasks a filter above the list
         // leaves out (none here).
         HiddenCountRole,
+        DueRole,     // when the task is due (a QDateTime), or nothing
+        OverdueRole, // due, not completed, and the time has come
     };
     static constexpr qsizetype kMaxDetailsShown = 1023;
 
@@ -52,6 +60,8 @@ public:
     void removeTask(const QString &key);
     // Tells the views that a task's details file changed.
     void announceDetailsChanged(const QString &key);
+    // Tells the views that a task's due time has come, so it shows overdue.
+    void announceDueCame(const QString &key);
     // Sets whether a row is completed without asking for a write: a tick put back.
     void setCompleted(int row, bool completed);
     // Ticks or unticks a row of the tasks, or of a model above them (what the
@@ -73,6 +83,10 @@ private:
     // Where a row with this key is, or would go.
     int lowerBound(const QString &key) const;
     QString detailsShown(const QString &key) const;
+    bool isOverdue(const TaskRow &row) const;
+    // Keeps the count of rows with a due, adding or taking away the column.
+    void countDue(const TaskRow *before, const TaskRow *after);
 
     QList<TaskRow> rows_;
+    int rowsWithDue_ = 0;
 };

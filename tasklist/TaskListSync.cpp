@@ -1,6 +1,7 @@
 #include "tasklist/TaskListSync.h"
 
 #include "store/AppError.h"
+#include "store/DueTime.h"
 #include "store/FolderWatcher.h"
 #include "tasklist/TaskListModel.h"
 #include "widgets/ErrorBox.h"
@@ -34,7 +35,8 @@ void TaskListSync::follow(FolderWatcher *watcher)
 
 TaskRow TaskListSync::rowFor(const TaskRecord &task)
 {
-    return {task.completed, task.priority, task.title, task.key, TaskStore::isConflictCopy(task.key)};
+    return {task.completed, task.priority, task.title, task.key, TaskStore::isConflictCopy(task.key),
+            task.due ? DueTime::read(*task.due) : std::nullopt};
 }
 
 QList<TaskRow> TaskListSync::rowsFor(const QList<TaskRecord> &tasks)

@@ -71,6 +71,9 @@ void TaskListView::setModel(QAbstractItemModel *model)
         connect(model, rowsChanged, this, &TaskListView::updateEmptyHint);
     connect(model, &QAbstractItemModel::modelReset, this, &TaskListView::updateEmptyHint);
     connect(model, &QAbstractItemModel::headerDataChanged, this, &TaskListView::updateEmptyHint);
+    for (const auto columnsChanged : {&QAbstractItemModel::columnsInserted, &QAbstractItemModel::columnsRemoved})
+        connect(model, columnsChanged, this, &TaskListView::fitDueColumn);
+    connect(model, &QAbstractItemModel::modelReset, this, &TaskListView::fitDueColumn);
     updateEmptyHint();
     setColumnWidth(TaskListModel::CompletedColumn, widthFor(TaskListModel::CompletedColumn, kCompletedWidth));
     setColumnWidth(TaskListModel::PriorityColumn, widthFor(TaskListModel::PriorityColumn, kPriorityWidth));
@@ -149,6 +152,8 @@ void TaskListView::announceCurrentCell()
 void TaskListView::dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight, const QList<int> &roles)
 {
     QTableView::dataChanged(topLeft, bottomRight, roles);
+    if (bottomRight.column() >= TaskListModel::DueColumn && roles.isEmpty())
+        fitDueColumn();
     if (!roles.contains(Qt::CheckStateRole) || topLeft.column() != TaskListModel::CompletedColumn
         || !QAccessible::isActive())
         return;
@@ -258,6 +263,16 @@ int TaskListView::widthFor(int column, int designed) const
 
 void TaskListView::fitTitleColumn()
 {
-    const int before = columnWidth(TaskListModel::CompletedColumn) + columnWidth(TaskListModel::PriorityColumn);
-    setColumnWidth(TaskListModel::TitleColumn, qMax(width() - before - kScrollBarRoom, kMinimumTitleWidth));
+    int others = columnWidth(TaskListModel::CompletedColumn) + columnWidth(TaskListModel::PriorityColumn);
+    if (model() && model()->columnCount() > TaskListModel::DueColumn)
+        others += columnWidth(TaskListModel::DueColumn);
+    setColumnWidth(TaskListModel::TitleColumn, qMax(width() - others - kScrollBarRoom, kMinimumTitleWidth));
+}
+
+// The Due column, while there is one, is as wide as what it shows.
+void TaskListView::fitDueColumn()
+{
+    if (model()->columnCount() > TaskListModel::DueColumn)
+        resizeColumnToContents(TaskListModel::DueColumn);
+    fitTitleColumn();
 }

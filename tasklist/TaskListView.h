@@ -46,6 +46,7 @@ private:
     int rowOf(const QString &key) const;
     int widthFor(int column, int designed) const;
     void fitTitleColumn();
+    void fitDueColumn();
     void rememberSelectedTask();
     void restoreSelectedTask();
     void selectRowAsCurrent(int row);

@@ -44,6 +44,32 @@
     </message>
 </context>
 <context>
+    <name>DueNotifications</name>
+    <message numerus="yes">
+        <source>%n tasks are due</source>
+        <translation>
+            <numerusform>%n Aufgabe ist fällig</numerusform>
+            <numerusform>%n Aufgaben sind fällig</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Open</source>
+        <translation>Öffnen</translation>
+    </message>
+    <message>
+        <source>Due %1</source>
+        <translation>Fällig am %1</translation>
+    </message>
+    <message>
+        <source>Mark completed</source>
+        <translation>Als erledigt markieren</translation>
+    </message>
+    <message>
+        <source>Snooze</source>
+        <translation>Später erinnern</translation>
+    </message>
+</context>
+<context>
     <name>FolderLock</name>
     <message>
         <source>The task list in &quot;%1&quot; is in use on another computer or by another user. Close it there, then start the program again.</source>
@@ -325,6 +351,14 @@ diese Fassung als Aufgabe und verschiebt die Kopie in den Papierkorb.</translati
     <message>
         <source>(conflict)</source>
         <translation>(Konflikt)</translation>
+    </message>
+    <message>
+        <source>%1, overdue</source>
+        <translation>%1, überfällig</translation>
+    </message>
+    <message>
+        <source>Due</source>
+        <translation>Fällig</translation>
     </message>
 </context>
 <context>

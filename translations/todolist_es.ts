@@ -44,6 +44,32 @@
     </message>
 </context>
 <context>
+    <name>DueNotifications</name>
+    <message numerus="yes">
+        <source>%n tasks are due</source>
+        <translation>
+            <numerusform>%n tarea vence</numerusform>
+            <numerusform>%n tareas vencen</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Open</source>
+        <translation>Abrir</translation>
+    </message>
+    <message>
+        <source>Due %1</source>
+        <translation>Vence el %1</translation>
+    </message>
+    <message>
+        <source>Mark completed</source>
+        <translation>Marcar como completada</translation>
+    </message>
+    <message>
+        <source>Snooze</source>
+        <translation>Posponer</translation>
+    </message>
+</context>
+<context>
     <name>FolderLock</name>
     <message>
         <source>The task list in &quot;%1&quot; is in use on another computer or by another user. Close it there, then start the program again.</source>
@@ -325,6 +351,14 @@ Aceptar conserva esta versión como la tarea y mueve la copia a la papelera.</tr
     <message>
         <source>(conflict)</source>
         <translation>(conflicto)</translation>
+    </message>
+    <message>
+        <source>%1, overdue</source>
+        <translation>%1, vencida</translation>
+    </message>
+    <message>
+        <source>Due</source>
+        <translation>Vence</translation>
     </message>
 </context>
 <context>

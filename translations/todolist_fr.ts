@@ -44,6 +44,32 @@
     </message>
 </context>
 <context>
+    <name>DueNotifications</name>
+    <message numerus="yes">
+        <source>%n tasks are due</source>
+        <translation>
+            <numerusform>%n tâche arrive à échéance</numerusform>
+            <numerusform>%n tâches arrivent à échéance</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Open</source>
+        <translation>Ouvrir</translation>
+    </message>
+    <message>
+        <source>Due %1</source>
+        <translation>Échéance %1</translation>
+    </message>
+    <message>
+        <source>Mark completed</source>
+        <translation>Marquer comme terminée</translation>
+    </message>
+    <message>
+        <source>Snooze</source>
+        <translation>Rappeler plus tard</translation>
+    </message>
+</context>
+<context>
     <name>FolderLock</name>
     <message>
         <source>The task list in &quot;%1&quot; is in use on another computer or by another user. Close it there, then start the program again.</source>
@@ -325,6 +351,14 @@ cette version comme tâche et met la copie à la corbeille.</translation>
     <message>
         <source>(conflict)</source>
         <translation>(conflit)</translation>
+    </message>
+    <message>
+        <source>%1, overdue</source>
+        <translation>%1, en retard</translation>
+    </message>
+    <message>
+        <source>Due</source>
+        <translation>Échéance</translation>
     </message>
 </context>
 <context>

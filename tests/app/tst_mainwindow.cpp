@@ -220,7 +220,7 @@ void TestMainWindow::windowLayout()
     QTableView *list = listOf(window);
     QHeaderView *header = list->horizontalHeader();
     QStringList headers;
-    for (int column = 0; column < TaskListModel::ColumnCount; ++column)
+    for (int column = 0; column < window.taskModel()->columnCount(); ++column)
         headers.append(window.taskModel()->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString());
     QCOMPARE(headers, (QStringList{"Completed", "Priority", "Task Description"}));
     QCOMPARE(header->sectionSize(TaskListModel::CompletedColumn), 75);

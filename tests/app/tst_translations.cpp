@@ -76,7 +76,7 @@ int accelerators(const QString &text)
 struct Message {
     QString context;
     QString source;
-    QString translation;
+    QStringList translations; // one, or one for each plural form
     QString type;
 };
 
@@ -101,7 +101,19 @@ QList<Message> readTs(const QString &path, QString *language)
             messages.last().source = xml.readElementText();
         } else if (xml.name() == QLatin1String("translation")) {
             messages.last().type = xml.attributes().value(QLatin1String("type")).toString();
-            messages.last().translation = xml.readElementText();
+            // Plain text, or a numerusform element for each plural form.
+            QString text;
+            while (!xml.atEnd()) {
+                const QXmlStreamReader::TokenType token = xml.readNext();
+                if (token == QXmlStreamReader::Characters)
+                    text += xml.text();
+                else if (token == QXmlStreamReader::StartElement && xml.name() == QLatin1String("numerusform"))
+                    messages.last().translations.append(xml.readElementText());
+                else if (token == QXmlStreamReader::EndElement && xml.name() == QLatin1String("translation"))
+                    break;
+            }
+            if (messages.last().translations.isEmpty())
+                messages.last().translations.append(text);
         }
     }
     return xml.hasError() ? QList<Message>{} : messages;
@@ -248,7 +260,7 @@ void TestTranslations::textsFitTheirPlaces()
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QHeaderView *header = find<QTableView>(&window, "taskList")->horizontalHeader();
     const int margin = header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
-    for (int column = 0; column < TaskListModel::ColumnCount; ++column) {
+    for (int column = 0; column < window.taskModel()->columnCount(); ++column) {
         const QString text = window.taskModel()->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
         QVERIFY2(header->sectionSize(column) >= header->fontMetrics().horizontalAdvance(text) + 2 * margin,
                  qPrintable(text));
@@ -273,11 +285,16 @@ void TestTranslations::everyTextIsTranslated()
     for (const Message &message : messages) {
         const QString what = message.context + ": " + message.source;
         QVERIFY2(message.type.isEmpty(), qPrintable(what + " is " + message.type));
-        QVERIFY2(!message.translation.isEmpty(), qPrintable(what + " has no translation"));
-        QVERIFY2(placeholders(message.translation) == placeholders(message.source),
-                 qPrintable(what + " loses or adds a placeholder"));
-        QVERIFY2(accelerators(message.translation) == accelerators(message.source),
-                 qPrintable(what + " loses or adds an accelerator"));
+        QVERIFY2(!message.translations.isEmpty(), qPrintable(what + " has no translation"));
+        for (const QString &translation : message.translations) {
+            QVERIFY2(!translation.isEmpty(), qPrintable(what + " has no translation"));
+            const QString source = QString(message.source).replace(QStringLiteral("%n"), QStringLiteral("%0"));
+            QVERIFY2(placeholders(QString(translation).replace(QStringLiteral("%n"), QStringLiteral("%0")))
+                         == placeholders(source),
+                     qPrintable(what + " loses or adds a placeholder"));
+            QVERIFY2(accelerators(translation) == accelerators(message.source),
+                     qPrintable(what + " loses or adds an accelerator"));
+        }
     }
 }
 
