@@ -1,15 +1,11 @@
 #include "dialogs/ModalDialog.h"
 
-#include "widgets/FitText.h"
 #include "widgets/Icons.h"
 #include "widgets/ErrorBox.h"
 #include "widgets/ScreenFit.h"
-#include "widgets/ScrollToFit.h"
 
 #include <QAbstractButton>
-#include <QGuiApplication>
 #include <QKeyEvent>
-#include <QScreen>
 
 void ModalDialog::done(int result)
 {
@@ -23,7 +19,6 @@ void ModalDialog::done(int result)
 
 void ModalDialog::addResultButton(QAbstractButton *button, int result, std::function<void()> handler)
 {
-    resultButtons_.append(button);
     connect(button, &QAbstractButton::clicked, this, [this, result, handler] {
         modalResult_ = result;
         if (handler)
@@ -56,18 +51,24 @@ bool ModalDialog::eventFilter(QObject *watched, QEvent *event)
     return QDialog::eventFilter(watched, event);
 }
 
+QSize ModalDialog::wholeSize() const
+{
+    return designedSize_.expandedTo(minimumSizeHint());
+}
+
 void ModalDialog::fitInto(const QSize &room)
 {
-    scrollToFit(this, room, resultButtons_);
+    if (!designedSize_.isValid())
+        designedSize_ = size(); // as setupUi made it, before any fitting
+    setFixedSize(wholeSize().boundedTo(room));
 }
 
 void ModalDialog::showEvent(QShowEvent *event)
 {
     modalResult_ = 0;
-    // Measured each time, in the fonts the dialog has now.
-    widenToFitText(this);
     const QMargins frame = likelyFrame(this);
-    if (minimumSize() == maximumSize())
+    // Measured each time, in the fonts the dialog has now.
+    if (windowFlags().testFlag(Qt::MSWindowsFixedSizeDialogHint))
         fitInto(roomOnScreen(this, frame));
     centreInsideScreen(this, frame);
     QDialog::showEvent(event);

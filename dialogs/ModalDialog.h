@@ -12,8 +12,8 @@ class QIcon;
 // before its handler runs, so the window closes with that result after the
 // handler, also when the handler failed, unless the handler set the result
 // back to none (0). Centred on the screen each time it opens, wholly inside
-// it, with its fixed-place controls widened to their text; a fixed-size one
-// larger than the screen scrolls its controls.
+// it. A fixed-size one takes its designed size, or more where its texts need
+// it, and no more than the screen has room for.
 class ModalDialog : public QDialog {
     Q_OBJECT
 
@@ -31,8 +31,8 @@ public:
 
     void done(int result) override;
 
-    // Fits a fixed-size dialog into the room it has (see scrollToFit); its
-    // result buttons stay in sight. Done each time it shows.
+    // Fixes the size of a fixed-size dialog: whole where the room allows,
+    // else as large as the room. Done each time it shows.
     void fitInto(const QSize &room);
 
 protected:
@@ -43,6 +43,9 @@ protected:
                             std::function<void()> onAccept);
     // Esc in this control does nothing instead of cancelling the window.
     void keepEscapeIn(QWidget *control);
+    // The size at which nothing is cut off or scrolled: the size the .ui
+    // gives, or larger where the texts need more.
+    virtual QSize wholeSize() const;
     // Runs whenever the window closes, however it is closed. An error is shown
     // and the window closes all the same.
     virtual void aboutToClose() {}
@@ -52,7 +55,7 @@ protected:
 
 private:
     QList<QObject *> escapeKept_;
-    QList<QWidget *> resultButtons_;
+    QSize designedSize_;
     int modalResult_ = 0;
     bool closing_ = false;
 };

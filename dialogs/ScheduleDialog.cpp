@@ -12,7 +12,6 @@ ScheduleDialog::ScheduleDialog(QWidget *parent)
       ui_(std::make_unique<Ui::ScheduleDialog>())
 {
     ui_->setupUi(this);
-    setFixedSize(354, 103);
     addAcceptAndCancel(ui_->okButton, okIcon(), ui_->cancelButton, [this] { saveSchedule(); });
     runReportingErrors([this] { showStoredInterval(); });
 }

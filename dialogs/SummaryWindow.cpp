@@ -11,16 +11,6 @@
 #include "store/SummaryReport.h"
 #include "store/TextLines.h"
 
-#include <QEvent>
-
-namespace {
-
-// The buttons' distance from the panel's right edge, and between them.
-constexpr int kRightMargin = 8;
-constexpr int kButtonGap = 11;
-
-} // namespace
-
 SummaryWindow::SummaryWindow(QWidget *parent)
     : ModalDialog(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                               | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint),
@@ -29,7 +19,6 @@ SummaryWindow::SummaryWindow(QWidget *parent)
     ui_->setupUi(this);
     addAcceptAndCancel(ui_->saveButton, saveIcon(), ui_->closeButton, [this] { saveReport(); });
     keepEscapeIn(ui_->reportEdit);
-    ui_->buttonPanel->installEventFilter(this);
     connect(ui_->wordWrapCheck, &QCheckBox::toggled, this, reportingErrors(this, &SummaryWindow::applyWordWrap));
     ui_->reportEdit->setFocus();
     runReportingErrors([this] { buildSummary(); });
@@ -61,25 +50,4 @@ void SummaryWindow::saveReport()
 void SummaryWindow::applyWordWrap()
 {
     setPlainTextWrap(ui_->reportEdit, ui_->wordWrapCheck->isChecked());
-}
-
-void SummaryWindow::keepButtonsAtTheRight()
-{
-    // Placed by their widths, which their texts may have grown.
-    const int closeX = ui_->buttonPanel->width() - kRightMargin - ui_->closeButton->width();
-    ui_->closeButton->move(closeX, ui_->closeButton->y());
-    ui_->saveButton->move(closeX - kButtonGap - ui_->saveButton->width(), ui_->saveButton->y());
-}
-
-void SummaryWindow::showEvent(QShowEvent *event)
-{
-    ModalDialog::showEvent(event);
-    keepButtonsAtTheRight();
-}
-
-bool SummaryWindow::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == ui_->buttonPanel && event->type() == QEvent::Resize)
-        keepButtonsAtTheRight();
-    return ModalDialog::eventFilter(watched, event);
 }

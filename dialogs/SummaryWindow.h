@@ -17,15 +17,10 @@ public:
     explicit SummaryWindow(QWidget *parent = nullptr);
     ~SummaryWindow() override;
 
-protected:
-    void showEvent(QShowEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
     void buildSummary();
     void saveReport();
     void applyWordWrap();
-    void keepButtonsAtTheRight();
 
     std::unique_ptr<Ui::SummaryWindow> ui_;
 };

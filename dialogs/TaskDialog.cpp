@@ -12,6 +12,7 @@
 #include "store/TaskStore.h"
 #include "store/TextLines.h"
 
+#include <QApplication>
 
 namespace {
 
@@ -32,7 +33,6 @@ TaskDialog::TaskDialog(QWidget *parent)
       ui_(std::make_unique<Ui::TaskDialog>())
 {
     ui_->setupUi(this);
-    setFixedSize(647, 436);
     // In the order of Priorities::kAll, which the item's index stands for.
     for (const Priority priority : Priorities::kAll)
         ui_->priorityCombo->addItem(priorityDisplayName(priority));
@@ -44,6 +44,12 @@ TaskDialog::TaskDialog(QWidget *parent)
                                            + ui_->completedCheck->text());
     // The distributor's link comes after the dialog's own controls.
     setTabOrder(ui_->wordWrapCheck, ui_->link3Label);
+    // Where the screen is too small for the whole form, Tab scrolls it to the
+    // control it reaches, also from the buttons below it.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+        if (now && ui_->formPage->isAncestorOf(now))
+            ui_->formScroller->ensureWidgetVisible(now);
+    });
     connect(ui_->wordWrapCheck, &QCheckBox::toggled, this, reportingErrors(this, &TaskDialog::applyWordWrap));
     ui_->titleEdit->setFocus();
     runReportingErrors([this] { loadWordWrap(); });
@@ -59,6 +65,16 @@ LinkLabel *TaskDialog::link3Label() const
 void TaskDialog::setLinkStyle(const LinkStyle &style)
 {
     ui_->link3Label->setStyle(style);
+}
+
+QSize TaskDialog::wholeSize() const
+{
+    // The form scrolls rather than shrink: whole, it needs its page's room
+    // above the button panel's.
+    const QSize page = ui_->formPage->minimumSizeHint();
+    const QSize panel = ui_->buttonPanel->minimumSizeHint();
+    return ModalDialog::wholeSize().expandedTo(
+        QSize(qMax(page.width(), panel.width()), page.height() + panel.height()));
 }
 
 void TaskDialog::loadWordWrap()

@@ -36,6 +36,7 @@ public:
     void setLinkStyle(const LinkStyle &style);
 
 protected:
+    QSize wholeSize() const override;
     void showEvent(QShowEvent *event) override;
     void aboutToClose() override;
 

@@ -1,14 +1,15 @@
 #include "GuiSupport.h"
 
 #include "app/MainWindow.h"
+#include "app/Translations.h"
 #include "tasklist/TaskListModel.h"
 #include "tasklist/TaskListSync.h"
 #include "widgets/Colors.h"
 #include "widgets/LinkLabel.h"
 #include "dialogs/ScheduleDialog.h"
-#include "widgets/ScrollToFit.h"
 #include "dialogs/SummaryWindow.h"
 #include "dialogs/TaskDialog.h"
+#include "store/LinkStyle.h"
 #include "store/TaskStore.h"
 
 #include <QAbstractItemView>
@@ -22,6 +23,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QScrollArea>
 #include <QSignalSpy>
@@ -61,11 +63,21 @@ QList<QWidget *> tabOrder(QWidget &window)
     return order;
 }
 
-// Whether the control can be seen whole inside its window.
+// The part of a control that can be seen inside its window: what neither the
+// window nor a part that scrolls cuts off.
+QRect shownPart(QWidget *control)
+{
+    if (!control->isVisible())
+        return QRect();
+    QRect shown = control->rect();
+    for (QWidget *inner = control; !inner->isWindow(); inner = inner->parentWidget())
+        shown = shown.translated(inner->pos()) & inner->parentWidget()->rect();
+    return shown;
+}
+
 bool wholeInWindow(QWidget *control)
 {
-    const QRect inWindow(control->mapTo(control->window(), QPoint(0, 0)), control->size());
-    return control->isVisible() && control->window()->rect().contains(inWindow);
+    return shownPart(control).size() == control->size();
 }
 
 QList<QObject *> labelledBy(QAccessibleInterface *control)
@@ -94,7 +106,8 @@ private slots:
     void readableInADarkPalette();
     void windowsOpenInsideTheScreen();
     void fixedDialogsScrollWhenTheScreenIsTooSmall();
-    void noTextIsCutOffInALargerFont();
+    void noTextIsCutOff_data();
+    void noTextIsCutOff();
     void unbrandedWindowIsNamed();
     void editedTaskIsTheCurrentRowAfterTheDialog();
 
@@ -402,18 +415,28 @@ void TestAccessibility::fixedDialogsScrollWhenTheScreenIsTooSmall()
     dialog.show();
     QVERIFY(QTest::qWaitForWindowActive(&dialog));
     // However large the screen is here (at 2x it is smaller than the dialog),
-    // the dialog is wholly inside it.
+    // the dialog is wholly inside it, OK and Cancel in sight.
     const QRect area = dialog.screen()->availableGeometry();
     QVERIFY(area.contains(dialog.frameGeometry()));
-    saveScreenshot(dialog, "task-dialog");
-
-    dialog.fitInto(QSize(300, 200));
-    QCOMPARE(dialog.size(), QSize(300, 200));
-    QVERIFY(dialog.findChild<QScrollArea *>());
-    QCOMPARE(tabOrder(dialog), order);
-    // OK and Cancel stay in sight; the rest scrolls.
     auto *ok = find<QPushButton>(&dialog, "okButton");
     auto *cancel = find<QPushButton>(&dialog, "cancelButton");
+    QTRY_VERIFY(wholeInWindow(ok));
+    QVERIFY(wholeInWindow(cancel));
+    saveScreenshot(dialog, "task-dialog");
+
+    dialog.fitInto(full);
+    QCOMPARE(dialog.size(), full);
+    QTRY_COMPARE(find<QWidget>(&dialog, "buttonPanel")->geometry().bottom(), full.height() - 1);
+    QVERIFY(wholeInWindow(find<QWidget>(&dialog, "wordWrapCheck")));
+    const QPoint cancelAt = cancel->mapTo(&dialog, QPoint(0, 0));
+
+    // Smaller than even the form's smallest layout.
+    dialog.fitInto(QSize(250, 150));
+    QCOMPARE(dialog.size(), QSize(250, 150));
+    QCOMPARE(tabOrder(dialog), order);
+    // OK and Cancel stay in sight; the rest scrolls.
+    auto *panel = find<QWidget>(&dialog, "buttonPanel");
+    QTRY_COMPARE(panel->geometry().bottom(), 149);
     QVERIFY(wholeInWindow(ok));
     QVERIFY(wholeInWindow(cancel));
     QVERIFY(ok->x() + ok->width() <= cancel->x());
@@ -421,39 +444,100 @@ void TestAccessibility::fixedDialogsScrollWhenTheScreenIsTooSmall()
     QVERIFY(!wholeInWindow(wordWrap));
     // Tab scrolls to each control it reaches.
     find<QWidget>(&dialog, "titleEdit")->setFocus();
-    for (int i = 0; i < order.size() && QApplication::focusWidget() != wordWrap; ++i)
+    for (int i = 0; i < order.size() && QApplication::focusWidget() != wordWrap; ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QVERIFY2(!shownPart(QApplication::focusWidget()).isEmpty(), qPrintable(QApplication::focusWidget()->objectName()));
+    }
     QCOMPARE(QApplication::focusWidget(), wordWrap);
     QVERIFY(wholeInWindow(wordWrap));
     QVERIFY(wholeInWindow(ok));
+    // Also coming from the buttons below the form, with the form scrolled
+    // back to its start.
+    auto *form = dialog.findChild<QScrollArea *>();
+    QVERIFY(form);
+    cancel->setFocus();
+    form->ensureVisible(0, 0);
+    QVERIFY(!wholeInWindow(wordWrap));
+    QTest::keyClick(cancel, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), wordWrap);
+    QVERIFY(wholeInWindow(wordWrap));
 
     // With room enough the dialog is whole again, its controls where they were.
     dialog.fitInto(full);
     QCOMPARE(dialog.size(), full);
-    QCOMPARE(cancel->mapTo(&dialog, QPoint(0, 0)), QPoint(551, 379 + 22));
+    QTRY_COMPARE(panel->geometry().bottom(), full.height() - 1);
+    QCOMPARE(cancel->mapTo(&dialog, QPoint(0, 0)), cancelAt);
+    // The scroll bars go once the form has settled.
+    QTRY_VERIFY(wholeInWindow(wordWrap));
     QCOMPARE(tabOrder(dialog), order);
 }
 
-void TestAccessibility::noTextIsCutOffInALargerFont()
+void TestAccessibility::noTextIsCutOff_data()
 {
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<int>("pointSize"); // 0: as the dialogs are designed
+    QTest::newRow("English") << "en_GB" << 0;
+    QTest::newRow("a larger font") << "en_GB" << 16;
+    QTest::newRow("German") << "de" << 0;
+    QTest::newRow("French") << "fr" << 0;
+    QTest::newRow("Spanish") << "es" << 0;
+}
+
+// Every label, check box and button shows its whole text, inside its panel
+// and clear of the others. Where the screen has room, each dialog shows all
+// of its controls whole.
+void TestAccessibility::noTextIsCutOff()
+{
+    QFETCH(QString, locale);
+    QFETCH(int, pointSize);
     const QFont original = QApplication::font();
+    const auto restore = qScopeGuard([&original] {
+        QApplication::setFont(original);
+        Translations::install(QLocale::c());
+    });
+    Translations::install(QLocale(locale));
     QFont large = original;
-    large.setPointSize(16);
-    QApplication::setFont(large);
+    if (pointSize > 0) {
+        large.setPointSize(pointSize);
+        QApplication::setFont(large);
+    }
+    // A conflict copy, so that the task dialog shows its note too.
+    const QString copy = "k.sync-conflict-20240402-101500-ABCDEF2.tsk";
+    QVERIFY(QDir().mkpath(DataFolder::tasksFolder()));
+    writeTestFile(DataFolder::tasksFolder() + '/' + copy, "[Task]\r\nTitle=Theirs\r\n");
     TaskDialog task;
+    task.loadTask(copy);
+    task.setLinkStyle(LinkStyle());
     ScheduleDialog schedule;
     SummaryWindow summary;
     for (QWidget *window : std::initializer_list<QWidget *>{&task, &schedule, &summary}) {
         // The dialogs set their design font; a larger one must still fit.
-        window->setFont(large);
+        if (pointSize > 0)
+            window->setFont(large);
         window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        const QRect area = window->screen()->availableGeometry();
+        const bool roomEnough = window->frameGeometry().width() < area.width()
+            && window->frameGeometry().height() < area.height();
         for (QWidget *control : window->findChildren<QWidget *>()) {
-            if (!qobject_cast<QLabel *>(control) && !qobject_cast<QCheckBox *>(control))
+            const bool hasText = qobject_cast<QLabel *>(control) || qobject_cast<QAbstractButton *>(control);
+            if (!hasText || !control->isVisible())
                 continue;
-            QVERIFY2(control->width() >= control->sizeHint().width(), qPrintable(control->objectName()));
+            const QString what = window->objectName() + '/' + control->objectName();
+            QVERIFY2(control->width() >= control->sizeHint().width(), qPrintable(what + " is cut off"));
+            QVERIFY2(control->height() >= control->sizeHint().height(), qPrintable(what + " is cut off"));
+            QWidget *parent = control->parentWidget();
+            QVERIFY2(parent->rect().contains(control->geometry()), qPrintable(what + " reaches out of its panel"));
+            for (QWidget *other : parent->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+                if (other != control && other->isVisible() && !other->isWindow())
+                    QVERIFY2(!control->geometry().intersects(other->geometry()),
+                             qPrintable(what + " covers " + other->objectName()));
+            }
+            if (roomEnough)
+                QVERIFY2(wholeInWindow(control), qPrintable(what + " is not whole in its window"));
         }
+        window->hide();
     }
-    QApplication::setFont(original);
 }
 
 // Without a caption the window still has a name for screen readers; the

@@ -1,5 +1,6 @@
 #include "GuiSupport.h"
 #include "TestSupport.h"
+#include "dialogs/DesignedPlace.h"
 
 #include "widgets/MessageBox.h"
 #include "dialogs/ScheduleDialog.h"
@@ -52,14 +53,14 @@ void TestScheduleDialog::cleanup()
 void TestScheduleDialog::layout()
 {
     ScheduleDialog dialog;
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     QCOMPARE(dialog.windowTitle(), QString("Schedule Pop Up"));
     QCOMPARE(dialog.minimumSize(), QSize(354, 103));
     QCOMPARE(dialog.maximumSize(), QSize(354, 103));
+    QCOMPARE(dialog.size(), QSize(354, 103));
     QVERIFY(!(dialog.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
     QCOMPARE(find<QLabel>(&dialog, "intervalLabel")->text(), QString("Select Option:"));
-    QCOMPARE(find<QLabel>(&dialog, "intervalLabel")->pos(), QPoint(8, 19));
-    QCOMPARE(choices(dialog)->pos(), QPoint(88, 16));
-    QCOMPARE(choices(dialog)->width(), 233);
     QVERIFY(!choices(dialog)->isEditable());
     QStringList items;
     for (int i = 0; i < choices(dialog)->count(); ++i)
@@ -70,8 +71,15 @@ void TestScheduleDialog::layout()
     QCOMPARE(ScheduleDialog::choiceMinutes(), (QList<int>{0, 15, 30, 60, 360, 720, 1440}));
     QPushButton *ok = find<QPushButton>(&dialog, "okButton");
     QPushButton *cancel = find<QPushButton>(&dialog, "cancelButton");
-    QCOMPARE(ok->geometry(), QRect(87, 64, 75, 25));
-    QCOMPARE(cancel->geometry(), QRect(183, 64, 75, 25));
+    // Where they were designed, in English at 96 dpi (a label where its text is).
+    const QList<std::pair<QWidget *, QRect>> designed{{find<QLabel>(&dialog, "intervalLabel"), QRect(8, 19, 0, 13)},
+                                                      {choices(dialog), QRect(88, 16, 233, 21)},
+                                                      {ok, QRect(87, 64, 75, 25)},
+                                                      {cancel, QRect(183, 64, 75, 25)}};
+    for (const auto &[control, place] : designed) {
+        const QString off = offDesign(control, &dialog, place);
+        QVERIFY2(off.isEmpty(), qPrintable(off));
+    }
     QCOMPARE(ok->text(), QString("OK"));
     QCOMPARE(cancel->text(), QString("Cancel"));
     QVERIFY(ok->isDefault());

@@ -1,5 +1,6 @@
 #include "GuiSupport.h"
 #include "TestSupport.h"
+#include "dialogs/DesignedPlace.h"
 
 #include "tasklist/TaskListFilter.h"
 #include "tasklist/TaskListModel.h"
@@ -78,6 +79,8 @@ void TestSummaryWindow::cleanup()
 void TestSummaryWindow::layout()
 {
     SummaryWindow window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
     QCOMPARE(window.windowTitle(), QString("Todo List Summary"));
     QVERIFY(window.windowFlags() & Qt::WindowMinimizeButtonHint);
     QVERIFY(window.windowFlags() & Qt::WindowMaximizeButtonHint);
@@ -88,16 +91,23 @@ void TestSummaryWindow::layout()
     QVERIFY(!memo->isReadOnly());
     QCOMPARE(memo->lineWrapMode(), QPlainTextEdit::NoWrap);
     QCOMPARE(memo->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
-    QCOMPARE(find<QWidget>(&window, "buttonPanel")->height(), 41);
+    QWidget *panel = find<QWidget>(&window, "buttonPanel");
+    QCOMPARE(panel->height(), 41);
     QCheckBox *wrap = find<QCheckBox>(&window, "wordWrapCheck");
-    QCOMPARE(wrap->pos(), QPoint(134, 12));
     QCOMPARE(wrap->text(), QString("WordWrap"));
     QVERIFY(!wrap->isChecked());
     QPushButton *save = find<QPushButton>(&window, "saveButton");
     QPushButton *close = find<QPushButton>(&window, "closeButton");
     QCOMPARE(save->text(), QString("Save"));
     QCOMPARE(close->text(), QString("Close"));
-    QCOMPARE(save->size(), QSize(75, 25));
+    // Where they were designed in their panel, in English at 96 dpi.
+    const QList<std::pair<QWidget *, QRect>> designed{{wrap, QRect(134, 12, 0, 17)},
+                                                      {save, QRect(311, 8, 75, 25)},
+                                                      {close, QRect(397, 8, 75, 25)}};
+    for (const auto &[control, place] : designed) {
+        const QString off = offDesign(control, panel, place);
+        QVERIFY2(off.isEmpty(), qPrintable(off));
+    }
     QVERIFY(save->isDefault());
     QVERIFY(!save->icon().isNull());
     QVERIFY(!close->icon().isNull());
@@ -114,12 +124,33 @@ void TestSummaryWindow::buttonsStayAtTheBottomRight()
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QWidget *panel = find<QWidget>(&window, "buttonPanel");
+    QWidget *wrap = find<QWidget>(&window, "wordWrapCheck");
+    QWidget *save = find<QPushButton>(&window, "saveButton");
+    QWidget *close = find<QPushButton>(&window, "closeButton");
+    QList<int> rightGaps;
     for (int width : {480, 800}) {
         window.resize(width, 500);
         QTRY_COMPARE(panel->width(), width);
-        QCOMPARE(find<QPushButton>(&window, "saveButton")->geometry(), QRect(width - 169, 8, 75, 25));
-        QCOMPARE(find<QPushButton>(&window, "closeButton")->geometry(), QRect(width - 83, 8, 75, 25));
+        for (const auto &[control, place] : {std::pair(save, QRect(width - 169, 8, 75, 25)),
+                                             std::pair(close, QRect(width - 83, 8, 75, 25)),
+                                             std::pair(wrap, QRect(134, 12, 0, 17))}) {
+            const QString off = offDesign(control, panel, place);
+            QVERIFY2(off.isEmpty(), qPrintable(off));
+        }
+        rightGaps.append(panel->width() - close->geometry().right());
         QCOMPARE(panel->geometry().bottom(), window.height() - 1);
+    }
+    QCOMPARE(rightGaps[0], rightGaps[1]);
+
+    // As narrow as the window goes, the buttons and the check box still
+    // stand side by side, whole.
+    window.resize(1, 500);
+    QTRY_COMPARE(panel->width(), window.minimumWidth());
+    QVERIFY(wrap->geometry().right() < save->geometry().left());
+    QVERIFY(save->geometry().right() < close->geometry().left());
+    for (const QWidget *control : {wrap, save, close}) {
+        QVERIFY2(panel->contentsRect().contains(control->geometry()), qPrintable(control->objectName()));
+        QVERIFY(control->width() >= control->sizeHint().width());
     }
 }
 

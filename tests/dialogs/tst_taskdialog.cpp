@@ -1,11 +1,13 @@
 #include "GuiSupport.h"
 #include "TestSupport.h"
+#include "dialogs/DesignedPlace.h"
 
 #include "widgets/LinkLabel.h"
 #include "widgets/MessageBox.h"
 #include "dialogs/TaskDialog.h"
 #include "store/AppError.h"
 #include "store/Clock.h"
+#include "store/LinkStyle.h"
 #include "store/TaskStore.h"
 
 #include <QCheckBox>
@@ -65,6 +67,8 @@ private slots:
     void layout_data();
     void layout();
     void buttonsAndLink();
+    void linkKeepsItsPlace_data();
+    void linkKeepsItsPlace();
     void tabOrderAndInitialFocus();
     void emptyTitleIsRefusedThenSaved();
     void loadTask_data();
@@ -97,26 +101,26 @@ void TestTaskDialog::cleanup()
     setup_.finish();
 }
 
+// The designed places, in English at 96 dpi; a label's is where it shows its
+// text.
 void TestTaskDialog::layout_data()
 {
     QTest::addColumn<QString>("name");
-    QTest::addColumn<QRect>("geometry"); // an empty size means: only the position is fixed
+    QTest::addColumn<QRect>("geometry"); // an empty size means: only the position is designed
     QTest::addColumn<QString>("text");
-    QTest::newRow("titleLabel") << "titleLabel" << QRect(16, 13, 0, 0) << "Task Title:";
+    QTest::newRow("titleLabel") << "titleLabel" << QRect(16, 13, 0, 13) << "Task Title:";
     QTest::newRow("titleEdit") << "titleEdit" << QRect(84, 8, 529, 21) << "";
-    QTest::newRow("statusLabel") << "statusLabel" << QRect(16, 37, 0, 0) << "Task Status";
-    QTest::newRow("completedCheck") << "completedCheck" << QRect(84, 36, 0, 0) << "Completed";
-    QTest::newRow("priorityLabel") << "priorityLabel" << QRect(16, 67, 0, 0) << "Task Priority";
+    QTest::newRow("statusLabel") << "statusLabel" << QRect(16, 37, 0, 13) << "Task Status";
+    QTest::newRow("completedCheck") << "completedCheck" << QRect(84, 36, 0, 17) << "Completed";
+    QTest::newRow("priorityLabel") << "priorityLabel" << QRect(16, 67, 0, 13) << "Task Priority";
     QTest::newRow("priorityCombo") << "priorityCombo" << QRect(84, 64, 145, 21) << "Low";
-    QTest::newRow("detailsLabel") << "detailsLabel" << QRect(16, 98, 0, 0) << "Task Details";
-    QTest::newRow("wordWrapCheck") << "wordWrapCheck" << QRect(544, 96, 0, 0) << "WordWrap";
+    QTest::newRow("detailsLabel") << "detailsLabel" << QRect(16, 98, 0, 13) << "Task Details";
+    QTest::newRow("wordWrapCheck") << "wordWrapCheck" << QRect(544, 96, 0, 17) << "WordWrap";
     QTest::newRow("detailsEdit") << "detailsEdit" << QRect(0, 122, 647, 257) << "";
     QTest::newRow("buttonPanel") << "buttonPanel" << QRect(0, 379, 647, 57) << "";
-    QTest::newRow("link3Label") << "link3Label" << QRect(16, 28, 0, 0)
-                           << "Link One, Font, Color, Position will be set by master app";
     QTest::newRow("okButton") << "okButton" << QRect(463, 22, 75, 25) << "OK";
     QTest::newRow("cancelButton") << "cancelButton" << QRect(551, 22, 75, 25) << "Cancel";
-    QTest::newRow("conflictNote") << "conflictNote" << QRect(248, 40, 0, 0)
+    QTest::newRow("conflictNote") << "conflictNote" << QRect(248, 42, 0, 26)
                                   << "A sync tool's conflict copy of a task. OK keeps this version\n"
                                      "as the task, and moves the copy to the trash.";
 }
@@ -126,18 +130,29 @@ void TestTaskDialog::layout()
     QFETCH(QString, name);
     QFETCH(QRect, geometry);
     QFETCH(QString, text);
+    // A conflict copy, so that its note shows too.
+    const QString copy = "k.sync-conflict-20240402-101500-ABCDEF2.tsk";
+    QVERIFY(QDir().mkpath(DataFolder::tasksFolder()));
+    writeTestFile(TaskStore::profilePath(copy), "[Task]\r\nTitle=Theirs\r\nPriority=Low\r\n");
     TaskDialog dialog;
+    dialog.loadTask(copy);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     QCOMPARE(dialog.windowTitle(), QString("Task Properties"));
     QCOMPARE(dialog.minimumSize(), QSize(647, 436));
     QCOMPARE(dialog.maximumSize(), QSize(647, 436));
+    QCOMPARE(dialog.size(), QSize(647, 436));
     QVERIFY(!(dialog.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
     QVERIFY(dialog.windowFlags() & Qt::WindowCloseButtonHint);
 
     const QWidget *control = dialog.findChild<QWidget *>(name);
     QVERIFY(control);
-    QCOMPARE(control->pos(), geometry.topLeft());
-    if (!geometry.size().isEmpty())
-        QCOMPARE(control->size(), geometry.size());
+    QVERIFY(control->isVisible());
+    // OK and Cancel were designed in their panel, the rest in the window.
+    const QWidget *panel = find<QWidget>(&dialog, "buttonPanel");
+    const QWidget *frame = control->parentWidget() == panel ? panel : &dialog;
+    const QString off = offDesign(control, frame, geometry);
+    QVERIFY2(off.isEmpty(), qPrintable(off));
     QString shown;
     if (auto *label = qobject_cast<const QLabel *>(control))
         shown = label->text();
@@ -145,8 +160,6 @@ void TestTaskDialog::layout()
         shown = button->text();
     else if (auto *box = qobject_cast<const QComboBox *>(control))
         shown = box->currentText();
-    else if (auto *link = qobject_cast<const LinkLabel *>(control))
-        shown = link->text();
     QCOMPARE(shown, text);
 }
 
@@ -180,6 +193,56 @@ void TestTaskDialog::buttonsAndLink()
     QCOMPARE(detailsEdit(dialog)->lineWrapMode(), QPlainTextEdit::NoWrap);
     QCOMPARE(detailsEdit(dialog)->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
     QCOMPARE(detailsEdit(dialog)->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+}
+
+// The distributor's link stays where branding puts it in the button panel,
+// whatever room the dialog has; OK and Cancel stay on top of a link that
+// reaches under them.
+void TestTaskDialog::linkKeepsItsPlace_data()
+{
+    QTest::addColumn<bool>("styled");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QPoint>("place");
+    QTest::newRow("as designed") << false << "Link One, Font, Color, Position will be set by master app"
+                                 << QPoint(16, 28);
+    QTest::newRow("unbranded") << true << "" << QPoint(16, 12);
+    QTest::newRow("branded") << true << "Visit &our site" << QPoint(40, 20);
+    QTest::newRow("under the buttons") << true << "A distributor's link long enough to reach under both buttons"
+                                       << QPoint(0, 0);
+}
+
+void TestTaskDialog::linkKeepsItsPlace()
+{
+    QFETCH(bool, styled);
+    QFETCH(QString, text);
+    QFETCH(QPoint, place);
+    TaskDialog dialog;
+    if (styled) {
+        LinkStyle style;
+        style.text = text;
+        style.fontSize = 10;
+        style.left = place.x();
+        style.top = place.y();
+        dialog.setLinkStyle(style);
+    }
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    const QSize whole = dialog.size();
+    QWidget *panel = find<QWidget>(&dialog, "buttonPanel");
+    LinkLabel *link = dialog.link3Label();
+    for (const QSize &room : {whole, QSize(300, 200), whole}) {
+        dialog.fitInto(room);
+        QCOMPARE(dialog.size(), room);
+        QTRY_COMPARE(panel->geometry().bottom(), room.height() - 1);
+        QCOMPARE(link->parentWidget(), panel);
+        QCOMPARE(link->pos(), place);
+        QCOMPARE(link->text(), text);
+        QVERIFY(link->isVisible());
+        for (QWidget *button : {static_cast<QWidget *>(okButton(dialog)), static_cast<QWidget *>(cancelButton(dialog))}) {
+            QVERIFY(panel->rect().contains(button->geometry()));
+            QCOMPARE(dialog.childAt(button->mapTo(&dialog, button->rect().center())), button);
+        }
+    }
 }
 
 void TestTaskDialog::tabOrderAndInitialFocus()
