@@ -2,6 +2,7 @@
 
 #include "ui_MainWindow.h"
 
+#include "app/DueReminder.h"
 #include "app/PopUpReminder.h"
 #include "desktop/ReminderNotification.h"
 #include "desktop/TrayIcon.h"
@@ -92,6 +93,10 @@ MainWindow::MainWindow(QWidget *parent)
     centreOnScreen();
     list->setFocus();
     runReportingErrors([this] { startUp(); });
+    dueReminder_ = new DueReminder(model_, this);
+    connect(dueReminder_, &DueReminder::showTaskRequested, this, &MainWindow::showTask);
+    // What fell due while the program was not running, once the window is up.
+    QTimer::singleShot(0, dueReminder_, &DueReminder::catchUp);
     folderWatcher_ = new FolderWatcher(DataFolder::path(), this);
     sync_->follow(folderWatcher_);
     connect(folderWatcher_, &FolderWatcher::settingsChanged, this,
@@ -222,6 +227,12 @@ void MainWindow::loadReminderSchedule()
 void MainWindow::bringToFront(const QByteArray &activationToken)
 {
     WindowActivation::bringToFront(this, activationToken);
+}
+
+void MainWindow::showTask(const QString &key, const QByteArray &activationToken)
+{
+    bringToFront(activationToken);
+    ui_->taskList->selectTask(key);
 }
 
 void MainWindow::showReminder()

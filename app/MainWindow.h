@@ -10,6 +10,7 @@ namespace Ui {
 class MainWindow;
 }
 class DetailsTip;
+class DueReminder;
 class FolderWatcher;
 class PopUpReminder;
 class QMenu;
@@ -39,6 +40,9 @@ public:
     // (the tray, a second start, the reminder's notification); see
     // WindowActivation.
     void bringToFront(const QByteArray &activationToken = QByteArray());
+    // The window in front with this task selected, as a due task's
+    // notification asks.
+    void showTask(const QString &key, const QByteArray &activationToken = QByteArray());
     // The reminder: the window comes back as far as the desktop lets it; where
     // it did not get to the front, a notification says it is there.
     void showReminder();
@@ -62,6 +66,7 @@ public:
     TaskListFilter *shownTasks() const { return shown_; }
     TaskListSync *taskSync() const { return sync_; }
     PopUpReminder *reminder() const { return reminder_; }
+    DueReminder *dueReminder() const { return dueReminder_; }
     DetailsTip *detailsTip() const { return tip_; }
 
 signals:
@@ -88,6 +93,7 @@ private:
     DetailsTip *tip_ = nullptr;
     TrayIcon *tray_ = nullptr;
     PopUpReminder *reminder_ = nullptr;
+    DueReminder *dueReminder_ = nullptr;
     ReminderNotification *notification_ = nullptr;
     FolderWatcher *folderWatcher_ = nullptr;
     LinkStyle taskDialogLink_;

@@ -31,6 +31,8 @@ public:
     // Announces a task again at `at`, as long as it stays due and pending.
     void snooze(const QString &key, const QDateTime &at);
 
+    // Every task it knows.
+    QStringList keys() const { return tasks_.keys(); }
     // Whether a task is waiting to be announced (for tests and the benchmark).
     bool isPending(const QString &key) const;
 

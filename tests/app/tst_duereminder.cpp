@@ -1,0 +1,215 @@
+#include "FakeNotificationServer.h"
+#include "FollowedList.h"
+#include "TestSupport.h"
+
+#include "app/DueReminder.h"
+#include "desktop/DueNotifications.h"
+#include "store/Clock.h"
+#include "store/TaskStore.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+// A clock that runs from a set time, so that a due "a minute ahead" comes
+// in a moment of real time.
+class TestClock {
+public:
+    void startAt(const QDateTime &time)
+    {
+        start_ = time;
+        elapsed_.start();
+        Clock::setForTesting([this] { return start_.addMSecs(elapsed_.elapsed()); });
+    }
+    void jump(int minutes) { start_ = start_.addSecs(60 * minutes); }
+
+private:
+    QDateTime start_;
+    QElapsedTimer elapsed_;
+};
+
+const QDateTime kDue(QDate(2026, 12, 18), QTime(10, 30));
+
+void writeDueTask(const QString &key, const QString &title, const QString &due, bool completed = false)
+{
+    QVERIFY(QDir().mkpath(DataFolder::tasksFolder()));
+    writeTestFile(TaskStore::profilePath(key), QString("[Task]\r\nTitle=%1\r\nCompleted=%2\r\nPriority=Low\r\nDue=%3\r\n")
+                                                   .arg(title, completed ? "1" : "0", due)
+                                                   .toUtf8());
+}
+
+} // namespace
+
+// Tasks announced when their due time comes, against a notification server
+// of the test's own, with the program's own tick path behind "Mark completed".
+class TestDueReminder : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void announcedWhenItComesAndTicked();
+    void overdueAtStartOnceARunNeverCompleted();
+    void manyOverdueShareOne();
+    void changedElsewhereTakesItAway_data();
+    void changedElsewhereTakesItAway();
+    void snoozeComesBack();
+    void withoutAServerTheWindowShowsTheTask();
+
+private:
+    std::unique_ptr<FakeNotificationServer> server_;
+    TestClock clock_;
+};
+
+void TestDueReminder::init()
+{
+    server_ = std::make_unique<FakeNotificationServer>(
+        QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("fake-server")));
+    QVERIFY(server_->start());
+}
+
+void TestDueReminder::cleanup()
+{
+    server_->stop();
+    Clock::setForTesting({});
+}
+
+void TestDueReminder::announcedWhenItComesAndTicked()
+{
+    DataFolderFixture folder;
+    writeDueTask("a.tsk", "Call the printer service", "2026-12-18 10:30");
+    clock_.startAt(kDue.addMSecs(-1500));
+    FollowedList list;
+    DueReminder reminder(&list.model);
+    reminder.catchUp();
+    QTest::qWait(200);
+    // Not before its time (unless this machine stood still meanwhile).
+    if (Clock::now() < kDue)
+        QVERIFY(server_->notified.isEmpty());
+    QTRY_COMPARE_WITH_TIMEOUT(server_->notified.size(), 1, 30000);
+    QVERIFY(Clock::now() >= kDue);
+    QCOMPARE(server_->notified.first().summary, QString("Call the printer service"));
+    QVERIFY(list.model.index(0, 0).data(TaskListModel::OverdueRole).toBool());
+    server_->emitSignal("ActionInvoked", {server_->lastId(), QString("complete")});
+    QTRY_VERIFY(TaskStore::readTask("a.tsk").completed);
+    QCOMPARE(readTestFile(TaskStore::profilePath("a.tsk")),
+             QByteArray("[Task]\r\nTitle=Call the printer service\r\nCompleted=1\r\nPriority=Low\r\nDue=2026-12-18 10:30\r\n"));
+    QVERIFY(!list.model.index(0, 0).data(TaskListModel::OverdueRole).toBool());
+    QCOMPARE(server_->notified.size(), 1);
+}
+
+void TestDueReminder::overdueAtStartOnceARunNeverCompleted()
+{
+    DataFolderFixture folder;
+    writeDueTask("a.tsk", "Late", "2026-12-17");
+    writeDueTask("b.tsk", "Done", "2026-12-17", true);
+    writeDueTask("c.tsk", "Later", "2026-12-19 10:00");
+    clock_.startAt(kDue);
+    for (int run = 1; run <= 2; ++run) {
+        FollowedList list;
+        DueReminder reminder(&list.model);
+        reminder.catchUp();
+        QTRY_COMPARE(server_->notified.size(), run);
+        QCOMPARE(server_->notified.last().summary, QString("Late"));
+        // Read afresh, as every command does: nothing is said twice.
+        list.sync.reload();
+        reminder.catchUp();
+        QTest::qWait(200);
+        QCOMPARE(server_->notified.size(), run);
+    }
+}
+
+void TestDueReminder::manyOverdueShareOne()
+{
+    DataFolderFixture folder;
+    for (int i = 0; i < DueNotifications::kMostOnTheirOwn + 1; ++i)
+        writeDueTask(QString("k%1.tsk").arg(i), QString("Task %1").arg(i), "2026-12-17 08:00");
+    clock_.startAt(kDue);
+    FollowedList list;
+    DueReminder reminder(&list.model);
+    reminder.catchUp();
+    QTRY_COMPARE(server_->notified.size(), 1);
+    QCOMPARE(server_->notified.first().body, QString("Task 0\nTask 1\nTask 2\nTask 3"));
+}
+
+void TestDueReminder::changedElsewhereTakesItAway_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::newRow("completed elsewhere") << "completed";
+    QTest::newRow("due moved elsewhere") << "moved";
+    QTest::newRow("deleted elsewhere") << "deleted";
+}
+
+void TestDueReminder::changedElsewhereTakesItAway()
+{
+    QFETCH(QString, change);
+    DataFolderFixture folder;
+    writeDueTask("a.tsk", "Late", "2026-12-17");
+    clock_.startAt(kDue);
+    FollowedList list;
+    DueReminder reminder(&list.model);
+    reminder.catchUp();
+    QTRY_COMPARE(server_->notified.size(), 1);
+    if (change == "completed")
+        writeDueTask("a.tsk", "Late", "2026-12-17", true);
+    else if (change == "moved")
+        writeDueTask("a.tsk", "Late", "2026-12-20 08:00");
+    else
+        QVERIFY(QFile::remove(TaskStore::profilePath("a.tsk")));
+    QTRY_COMPARE(server_->closed, QList<uint>{server_->lastId()});
+    QVERIFY(!reminder.notifications()->isShown("a.tsk"));
+}
+
+void TestDueReminder::snoozeComesBack()
+{
+    DataFolderFixture folder;
+    writeDueTask("a.tsk", "Late", "2026-12-17");
+    clock_.startAt(kDue);
+    FollowedList list;
+    DueReminder reminder(&list.model);
+    reminder.catchUp();
+    QTRY_COMPARE(server_->notified.size(), 1);
+    server_->emitSignal("ActionInvoked", {server_->lastId(), QString("snooze")});
+    QTRY_VERIFY(!reminder.notifications()->isShown("a.tsk"));
+    clock_.jump(DueReminder::kSnoozeMinutes - 1);
+    reminder.catchUp();
+    QTest::qWait(200);
+    QCOMPARE(server_->notified.size(), 1);
+    clock_.jump(1);
+    reminder.catchUp();
+    QTRY_COMPARE(server_->notified.size(), 2);
+    QVERIFY(!TaskStore::readTask("a.tsk").completed);
+}
+
+void TestDueReminder::withoutAServerTheWindowShowsTheTask()
+{
+    server_->stop();
+    DataFolderFixture folder;
+    writeDueTask("a.tsk", "Early", "2026-12-17 10:00");
+    writeDueTask("b.tsk", "Late", "2026-12-17 12:00");
+    clock_.startAt(kDue);
+    FollowedList list;
+    DueReminder reminder(&list.model);
+    QSignalSpy shown(&reminder, &DueReminder::showTaskRequested);
+    reminder.catchUp();
+    QTRY_VERIFY(!shown.isEmpty());
+    QCOMPARE(shown.first().first().toString(), QString("a.tsk"));
+    QVERIFY(server_->start());
+}
+
+int main(int argc, char **argv)
+{
+    PrivateSessionBus bus;
+    if (!bus.start()) {
+        qWarning("SKIP: no dbus-daemon");
+        return 0;
+    }
+    QApplication app(argc, argv);
+    TestDueReminder test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_duereminder.moc"
