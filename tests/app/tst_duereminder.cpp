@@ -93,6 +93,7 @@ void TestDueReminder::announcedWhenItComesAndTicked()
     QVERIFY(Clock::now() >= kDue);
     QCOMPARE(server_->notified.first().summary, QString("Call the printer service"));
     QVERIFY(list.model.index(0, 0).data(TaskListModel::OverdueRole).toBool());
+    QTRY_VERIFY(reminder.notifications()->isShown("a.tsk"));
     server_->emitSignal("ActionInvoked", {server_->lastId(), QString("complete")});
     QTRY_VERIFY(TaskStore::readTask("a.tsk").completed);
     QCOMPARE(readTestFile(TaskStore::profilePath("a.tsk")),
@@ -171,9 +172,11 @@ void TestDueReminder::snoozeComesBack()
     FollowedList list;
     DueReminder reminder(&list.model);
     reminder.catchUp();
-    QTRY_COMPARE(server_->notified.size(), 1);
+    QTRY_VERIFY(reminder.notifications()->isShown("a.tsk"));
+    QSignalSpy snoozed(reminder.notifications(), &DueNotifications::snoozeRequested);
     server_->emitSignal("ActionInvoked", {server_->lastId(), QString("snooze")});
-    QTRY_VERIFY(!reminder.notifications()->isShown("a.tsk"));
+    QTRY_COMPARE(snoozed.size(), 1);
+    QVERIFY(!reminder.notifications()->isShown("a.tsk"));
     clock_.jump(DueReminder::kSnoozeMinutes - 1);
     reminder.catchUp();
     QTest::qWait(200);
