@@ -1,0 +1,76 @@
+// Tasks with a time in a 10,000-task list: re-arming the one due timer after
+// one task changed, beside the budget it must stay within, 1% of a full load
+// of the list (budget_us, measured in the same run).
+#include "BenchSupport.h"
+
+#include "app/DueReminder.h"
+#include "store/DueTime.h"
+#include "tasklist/TaskListModel.h"
+#include "tasklist/TaskListSync.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+
+namespace {
+
+constexpr int kTasks = 10000;
+
+// Half the tasks are due, a minute apart from tomorrow on.
+TaskFolder &dueFolder()
+{
+    static TaskFolder folder(kTasks);
+    static const bool dated = [] {
+        const QDateTime tomorrow = QDateTime::currentDateTime().addDays(1);
+        const QStringList keys = TaskStore::enumerateTasks();
+        for (int i = 0; i < keys.size(); i += 2) {
+            TaskRecord task = TaskStore::readTask(keys.at(i));
+            task.due = DueTime::text(tomorrow.addSecs(60 * i));
+            TaskStore::writeTask(task, QString::fromUtf8(TaskStore::readDetails(keys.at(i))));
+        }
+        return true;
+    }();
+    Q_UNUSED(dated);
+    folder.use();
+    return folder;
+}
+
+double fullLoadMicroseconds(TaskListSync &sync)
+{
+    QElapsedTimer timer;
+    timer.start();
+    sync.reload();
+    return double(timer.nsecsElapsed()) / 1000.0;
+}
+
+void BM_DueRearmAfterOneChange(benchmark::State &state)
+{
+    dueFolder();
+    TaskListModel model;
+    TaskListSync sync(&model);
+    DueReminder reminder(&model);
+    const double budget = fullLoadMicroseconds(sync) / 100.0;
+    // One due task moved by a minute, back and forth, as a file changed elsewhere.
+    TaskRow row = model.rows().at(kTasks / 2);
+    const QDateTime first = *row.due;
+    bool moved = false;
+    for (auto _ : state) {
+        moved = !moved;
+        row.due = moved ? first.addSecs(60) : first;
+        model.putRow(row);
+    }
+    state.counters["budget_us"] = budget;
+    state.counters["due_tasks"] = double(kTasks / 2);
+}
+BENCHMARK(BM_DueRearmAfterOneChange)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
