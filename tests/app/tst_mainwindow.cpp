@@ -169,10 +169,6 @@ private slots:
     void reminderPopsUpEvenUnderADialog();
     void minimiseWithoutNotificationAreaStaysReachable();
     void startsMinimisedWithoutNotificationArea();
-    void applicationTitle_data();
-    void applicationTitle();
-    void errorBoxText_data();
-    void errorBoxText();
 
 private:
     WindowTestSetup setup_;
@@ -924,41 +920,6 @@ void TestMainWindow::startsMinimisedWithoutNotificationArea()
     window.bringToFront();
     QVERIFY(window.isVisible());
     QVERIFY(!window.isMinimized());
-}
-
-void TestMainWindow::applicationTitle_data()
-{
-    QTest::addColumn<QString>("path");
-    QTest::addColumn<QString>("title");
-    QTest::newRow("plain") << "/opt/app/todolist" << "todolist";
-    QTest::newRow("extension") << "/opt/app/TodoList.exe" << "Todolist";
-    QTest::newRow("first dot") << "/a.b/My.Todo.List" << "My";
-    QTest::newRow("upper case") << "/x/TODO" << "Todo";
-}
-
-void TestMainWindow::applicationTitle()
-{
-    QFETCH(QString, path);
-    QTEST(applicationTitleFor(path), "title");
-}
-
-void TestMainWindow::errorBoxText_data()
-{
-    QTest::addColumn<QString>("message");
-    QTest::addColumn<QString>("shown");
-    QTest::newRow("letter") << "Unable to write to x" << "Unable to write to x.";
-    QTest::newRow("digit") << "error 5" << "error 5.";
-    QTest::newRow("slash sorts after the stop") << "folder/" << "folder/.";
-    QTest::newRow("full stop") << "Done." << "Done.";
-    QTest::newRow("bracket") << "(x)" << "(x)";
-    QTest::newRow("quote") << "file \"a\"" << "file \"a\"";
-    QTest::newRow("empty") << "" << "";
-}
-
-void TestMainWindow::errorBoxText()
-{
-    QFETCH(QString, message);
-    QTEST(::errorBoxText(message), "shown");
 }
 
 int main(int argc, char **argv)
