@@ -227,9 +227,9 @@ void TestTranslations::textsFitTheirPlaces_data()
         QTest::newRow(qPrintable(language)) << language;
 }
 
-// Controls at fixed places grow with their texts: in every language each
-// stays inside its window and clear of the others. The list's headers are
-// not cut off either.
+// Controls grow with their texts: in every language each is whole, inside
+// its window and, where placed by hand, clear of the others. The list's
+// headers are not cut off either.
 void TestTranslations::textsFitTheirPlaces()
 {
     QFETCH(QString, locale);
@@ -242,11 +242,19 @@ void TestTranslations::textsFitTheirPlaces()
         QVERIFY(QTest::qWaitForWindowExposed(dialog));
         for (QWidget *control : dialog->findChildren<QWidget *>()) {
             QWidget *parent = control->parentWidget();
-            const bool hasText = qobject_cast<QLabel *>(control) || qobject_cast<QAbstractButton *>(control);
-            if (!hasText || !control->isVisible() || parent->layout())
+            auto *label = qobject_cast<QLabel *>(control);
+            const bool hasText = label || qobject_cast<QAbstractButton *>(control);
+            if (!hasText || !control->isVisible())
                 continue;
             const QString what = dialog->objectName() + '/' + control->objectName();
             QVERIFY2(parent->rect().contains(control->geometry()), qPrintable(what + " reaches out of its window"));
+            // Nothing is cut: a line of text gets its whole width, wrapped text its height.
+            if (label && label->wordWrap())
+                QVERIFY2(control->height() >= control->heightForWidth(control->width()), qPrintable(what + " is cut"));
+            else
+                QVERIFY2(control->width() >= control->sizeHint().width(), qPrintable(what + " is cut"));
+            if (parent->layout())
+                continue; // a layout keeps its controls apart
             for (QWidget *other : parent->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
                 if (other != control && other->isVisible() && !other->isWindow())
                     QVERIFY2(!control->geometry().intersects(other->geometry()),
