@@ -8,11 +8,14 @@
 #include "widgets/Icons.h"
 #include "widgets/PlainTextWrap.h"
 #include "widgets/PriorityNames.h"
+#include "store/DueTime.h"
 #include "store/Settings.h"
 #include "store/TaskStore.h"
 #include "store/TextLines.h"
 
 #include <QApplication>
+#include <QLineEdit>
+#include <QLocale>
 
 namespace {
 
@@ -51,6 +54,21 @@ TaskDialog::TaskDialog(QWidget *parent)
             ui_->formScroller->ensureWidgetVisible(now);
     });
     connect(ui_->wordWrapCheck, &QCheckBox::toggled, this, reportingErrors(this, &TaskDialog::applyWordWrap));
+    // The user's short format, but with the whole year, which two digits
+    // would leave ambiguous.
+    QString dueFormat = QLocale().dateTimeFormat(QLocale::ShortFormat);
+    if (!dueFormat.contains(QLatin1String("yyyy")))
+        dueFormat.replace(QLatin1String("yy"), QLatin1String("yyyy"));
+    ui_->dueEdit->setDisplayFormat(dueFormat);
+    // Its text box, where the caret is, is named as the editor is.
+    if (auto *text = ui_->dueEdit->findChild<QLineEdit *>())
+        text->setAccessibleName(ui_->dueEdit->accessibleName());
+    connect(ui_->dueCheck, &QCheckBox::toggled, this, [this](bool due) {
+        ui_->dueEdit->setEnabled(due);
+        dueEdited_ = true;
+    });
+    connect(ui_->dueEdit, &QDateTimeEdit::dateTimeChanged, this, [this] { dueEdited_ = true; });
+    showDue(std::nullopt);
     ui_->titleEdit->setFocus();
     runReportingErrors([this] { loadWordWrap(); });
 }
@@ -103,6 +121,7 @@ void TaskDialog::loadTask(const QString &key)
     ui_->priorityCombo->setCurrentIndex(priority ? int(*priority) : -1);
     // A task whose details file has gone (a file deleted by hand, one that a
     // sync tool has not brought yet) opens with empty details.
+    showDue(task.due);
     ui_->detailsEdit->setPlainText(TextLines::editorTextFromFile(TaskStore::readDetails(key)));
     const bool isCopy = TaskStore::isConflictCopy(key);
     ui_->conflictNote->setVisible(isCopy);
@@ -123,7 +142,7 @@ void TaskDialog::saveTask()
         // A conflict copy's version becomes its task's; then the copy goes.
         const QString task = TaskStore::taskKeyOf(taskKey_);
         TaskStore::writeTask({task, ui_->titleEdit->text(), ui_->completedCheck->isChecked(),
-                              chosenPriorityText()},
+                              chosenPriorityText(), chosenDueText()},
                              plainTextAsShown(ui_->detailsEdit));
         if (task != taskKey_) {
             TaskStore::deleteTask(taskKey_);
@@ -142,6 +161,27 @@ QString TaskDialog::chosenPriorityText() const
 {
     const int index = ui_->priorityCombo->currentIndex();
     return index >= 0 ? Priorities::nameOf(Priorities::kAll.at(index)) : QString();
+}
+
+// A task without a due offers tomorrow at the hour a day's due comes.
+void TaskDialog::showDue(const std::optional<QString> &stored)
+{
+    storedDue_ = stored;
+    const std::optional<QDateTime> due = stored ? DueTime::read(*stored) : std::nullopt;
+    const QDateTime offered(QDate::currentDate().addDays(1), QTime(DueTime::kDayComesAtHour, 0));
+    ui_->dueCheck->setChecked(due.has_value());
+    ui_->dueEdit->setDateTime(due.value_or(offered));
+    ui_->dueEdit->setEnabled(due.has_value());
+    dueEdited_ = false;
+}
+
+std::optional<QString> TaskDialog::chosenDueText() const
+{
+    if (!dueEdited_)
+        return storedDue_;
+    if (!ui_->dueCheck->isChecked())
+        return std::nullopt;
+    return DueTime::text(ui_->dueEdit->dateTime());
 }
 
 void TaskDialog::showEvent(QShowEvent *event)

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 namespace Ui {
 class TaskDialog;
@@ -13,7 +14,9 @@ class LinkLabel;
 struct LinkStyle;
 
 // The task properties dialog: edits one task's title, completed flag,
-// priority and details, and writes them to the task's files on OK.
+// priority, due and details, and writes them to the task's files on OK. A
+// due the program cannot read shows as none and stays as it is, unless the
+// user sets one.
 class TaskDialog : public ModalDialog {
     Q_OBJECT
 
@@ -46,7 +49,11 @@ private:
     void applyWordWrap();
     void saveTask();
     QString chosenPriorityText() const;
+    void showDue(const std::optional<QString> &stored);
+    std::optional<QString> chosenDueText() const;
 
     std::unique_ptr<Ui::TaskDialog> ui_;
     QString taskKey_;
+    std::optional<QString> storedDue_; // as the file held it
+    bool dueEdited_ = false;
 };

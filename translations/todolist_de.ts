@@ -329,6 +329,18 @@ as the task, and moves the copy to the trash.</source>
         <translation>Eine Konfliktkopie, die ein Synchronisierungsprogramm angelegt hat. OK übernimmt
 diese Fassung als Aufgabe und verschiebt die Kopie in den Papierkorb.</translation>
     </message>
+    <message>
+        <source>Due</source>
+        <translation>Fällig</translation>
+    </message>
+    <message>
+        <source>Due:</source>
+        <translation>Fällig:</translation>
+    </message>
+    <message>
+        <source>Due date and time</source>
+        <translation>Fälligkeitsdatum und -uhrzeit</translation>
+    </message>
 </context>
 <context>
     <name>TaskListModel</name>

@@ -329,6 +329,18 @@ as the task, and moves the copy to the trash.</source>
         <translation>Copia en conflicto de una tarea, creada por una herramienta de sincronización.
 Aceptar conserva esta versión como la tarea y mueve la copia a la papelera.</translation>
     </message>
+    <message>
+        <source>Due</source>
+        <translation>Vence</translation>
+    </message>
+    <message>
+        <source>Due:</source>
+        <translation>Vence:</translation>
+    </message>
+    <message>
+        <source>Due date and time</source>
+        <translation>Fecha y hora de vencimiento</translation>
+    </message>
 </context>
 <context>
     <name>TaskListModel</name>

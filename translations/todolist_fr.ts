@@ -329,6 +329,18 @@ as the task, and moves the copy to the trash.</source>
         <translation>Copie en conflit d’une tâche, créée par un outil de synchronisation. OK garde
 cette version comme tâche et met la copie à la corbeille.</translation>
     </message>
+    <message>
+        <source>Due</source>
+        <translation>Échéance</translation>
+    </message>
+    <message>
+        <source>Due:</source>
+        <translation>Échéance :</translation>
+    </message>
+    <message>
+        <source>Due date and time</source>
+        <translation>Date et heure d’échéance</translation>
+    </message>
 </context>
 <context>
     <name>TaskListModel</name>

@@ -8,9 +8,11 @@
 #include "store/AppError.h"
 #include "store/Clock.h"
 #include "store/LinkStyle.h"
+#include "store/DueTime.h"
 #include "store/TaskStore.h"
 
 #include <QCheckBox>
+#include <QDateTimeEdit>
 #include <QComboBox>
 #include <QFrame>
 #include <QLabel>
@@ -66,6 +68,8 @@ private slots:
     void cleanup();
     void layout_data();
     void layout();
+    void dueIsKeptSetOrCleared_data();
+    void dueIsKeptSetOrCleared();
     void buttonsAndLink();
     void linkKeepsItsPlace_data();
     void linkKeepsItsPlace();
@@ -103,6 +107,58 @@ void TestTaskDialog::cleanup()
 
 // The designed places, in English at 96 dpi; a label's is where it shows its
 // text.
+// The due as the file holds it stays, byte for byte, unless the user sets or
+// clears it; a due the program cannot read shows as none.
+void TestTaskDialog::dueIsKeptSetOrCleared_data()
+{
+    QTest::addColumn<QByteArray>("stored"); // the Due line, or empty for none
+    QTest::addColumn<bool>("shownChecked");
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QByteArray>("written");
+    QTest::newRow("none, untouched") << QByteArray() << false << "" << QByteArray();
+    QTest::newRow("a day, untouched") << QByteArray("Due=2026-12-18\r\n") << true << ""
+                                      << QByteArray("Due=2026-12-18\r\n");
+    QTest::newRow("unreadable, untouched") << QByteArray("Due=next Friday\r\n") << false << ""
+                                           << QByteArray("Due=next Friday\r\n");
+    QTest::newRow("unreadable, set") << QByteArray("Due=next Friday\r\n") << false << "set"
+                                     << QByteArray("Due=2026-12-20 14:15\r\n");
+    QTest::newRow("none, set") << QByteArray() << false << "set" << QByteArray("Due=2026-12-20 14:15\r\n");
+    QTest::newRow("cleared") << QByteArray("Due=2026-12-18 10:30\r\n") << true << "clear" << QByteArray();
+    QTest::newRow("moved") << QByteArray("Due=2026-12-18 10:30\r\n") << true << "set"
+                           << QByteArray("Due=2026-12-20 14:15\r\n");
+}
+
+void TestTaskDialog::dueIsKeptSetOrCleared()
+{
+    QFETCH(QByteArray, stored);
+    QFETCH(bool, shownChecked);
+    QFETCH(QString, action);
+    QFETCH(QByteArray, written);
+    QVERIFY(QDir().mkpath(DataFolder::tasksFolder()));
+    const QByteArray head = "[Task]\r\nTitle=T\r\nCompleted=0\r\nPriority=Low\r\n";
+    writeTestFile(TaskStore::profilePath(kKey), head + stored);
+    TaskDialog dialog;
+    dialog.loadTask(kKey);
+    dialog.show();
+    auto *check = find<QCheckBox>(&dialog, "dueCheck");
+    auto *edit = find<QDateTimeEdit>(&dialog, "dueEdit");
+    QCOMPARE(check->isChecked(), shownChecked);
+    QCOMPARE(edit->isEnabled(), shownChecked);
+    if (shownChecked)
+        QCOMPARE(DueTime::text(edit->dateTime()), QString(stored).section('=', 1).trimmed().size() == 10
+                                                      ? QString(stored).section('=', 1).trimmed() + " 09:00"
+                                                      : QString(stored).section('=', 1).trimmed());
+    if (action == "set") {
+        check->setChecked(true);
+        edit->setDateTime(QDateTime(QDate(2026, 12, 20), QTime(14, 15)));
+    } else if (action == "clear") {
+        check->setChecked(false);
+    }
+    titleEdit(dialog)->setText("Edited");
+    okButton(dialog)->click();
+    QCOMPARE(readTestFile(TaskStore::profilePath(kKey)), QByteArray(head).replace("Title=T", "Title=Edited") + written);
+}
+
 void TestTaskDialog::layout_data()
 {
     QTest::addColumn<QString>("name");
@@ -114,9 +170,12 @@ void TestTaskDialog::layout_data()
     QTest::newRow("completedCheck") << "completedCheck" << QRect(84, 36, 0, 17) << "Completed";
     QTest::newRow("priorityLabel") << "priorityLabel" << QRect(16, 67, 0, 13) << "Task Priority";
     QTest::newRow("priorityCombo") << "priorityCombo" << QRect(84, 64, 145, 21) << "Low";
-    QTest::newRow("detailsLabel") << "detailsLabel" << QRect(16, 98, 0, 13) << "Task Details";
-    QTest::newRow("wordWrapCheck") << "wordWrapCheck" << QRect(544, 96, 0, 17) << "WordWrap";
-    QTest::newRow("detailsEdit") << "detailsEdit" << QRect(0, 122, 647, 257) << "";
+    // The due row comes under the priority; the details make room for it.
+    QTest::newRow("dueCheck") << "dueCheck" << QRect(16, 92, 0, 17) << "Due:";
+    QTest::newRow("dueEdit") << "dueEdit" << QRect(84, 92, 0, 21) << "";
+    QTest::newRow("detailsLabel") << "detailsLabel" << QRect(16, 128, 0, 13) << "Task Details";
+    QTest::newRow("wordWrapCheck") << "wordWrapCheck" << QRect(544, 126, 0, 17) << "WordWrap";
+    QTest::newRow("detailsEdit") << "detailsEdit" << QRect(0, 152, 647, 227) << "";
     QTest::newRow("buttonPanel") << "buttonPanel" << QRect(0, 379, 647, 57) << "";
     QTest::newRow("okButton") << "okButton" << QRect(463, 22, 75, 25) << "OK";
     QTest::newRow("cancelButton") << "cancelButton" << QRect(551, 22, 75, 25) << "Cancel";
@@ -255,8 +314,16 @@ void TestTaskDialog::tabOrderAndInitialFocus()
     QCOMPARE(titleEdit(dialog)->selectedText(), QString("Existing title"));
     // The link, which shows its design text here, comes last; Tab then goes
     // round to the title again.
-    QCOMPARE(tabWalk(8), (QStringList{"titleEdit", "completedCheck", "detailsEdit", "priorityCombo", "okButton",
-                                      "cancelButton", "wordWrapCheck", "link3Label", "titleEdit"}));
+    QCOMPARE(tabWalk(9), (QStringList{"titleEdit", "completedCheck", "detailsEdit", "priorityCombo", "dueCheck",
+                                      "okButton", "cancelButton", "wordWrapCheck", "link3Label", "titleEdit"}));
+    // With a due, its editor follows its check box.
+    find<QCheckBox>(&dialog, "dueCheck")->setChecked(true);
+    find<QCheckBox>(&dialog, "dueCheck")->setFocus();
+    QCOMPARE(tabWalk(1), (QStringList{"dueCheck", "dueEdit"}));
+    // Tab goes through the editor's date and time sections, then on.
+    for (int section = 0; section < 10 && QApplication::focusWidget()->objectName() == "dueEdit"; ++section)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget()->objectName(), QString("okButton"));
 }
 
 void TestTaskDialog::emptyTitleIsRefusedThenSaved()
