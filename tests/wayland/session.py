@@ -25,8 +25,16 @@ class Session:
         self.own = not os.environ.get('GNOME_STATE')
         self.children = []
         if self.own:
-            out = subprocess.run([os.path.join(HERE, 'start-gnome')], stdout=subprocess.PIPE,
-                                 text=True, check=True).stdout
+            # Now and then the shell does not finish starting on a busy machine; start-gnome
+            # then says what it saw and stops it, and one more start follows.
+            for attempt in (1, 2):
+                started = subprocess.run([os.path.join(HERE, 'start-gnome')], stdout=subprocess.PIPE, text=True)
+                if started.returncode == 0:
+                    break
+                if attempt == 2:
+                    started.check_returncode()
+                print('start-gnome failed; starting it once more', file=sys.stderr, flush=True)
+            out = started.stdout
             for line in out.splitlines():
                 if line.startswith('export '):
                     key, value = line[len('export '):].split('=', 1)
