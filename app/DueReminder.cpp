@@ -2,7 +2,7 @@
 
 #include "desktop/ClockChanges.h"
 #include "desktop/DueNotifications.h"
-#include "store/Clock.h"
+#include "store/TaskStore.h"
 #include "tasklist/TaskListModel.h"
 
 #include <QSet>
@@ -16,8 +16,8 @@ constexpr qint64 kLongestWaitMs = std::numeric_limits<int>::max();
 
 } // namespace
 
-DueReminder::DueReminder(TaskListModel *tasks, QObject *parent)
-    : QObject(parent), tasks_(tasks), notifications_(new DueNotifications(this)), clock_(new ClockChanges(this))
+DueReminder::DueReminder(TaskListModel *tasks, const TaskStore &store, QObject *parent)
+    : QObject(parent), tasks_(tasks), store_(store), notifications_(new DueNotifications(this)), clock_(new ClockChanges(this))
 {
     timer_.setSingleShot(true);
     timer_.setTimerType(Qt::PreciseTimer);
@@ -95,7 +95,7 @@ void DueReminder::followAll()
 void DueReminder::catchUp()
 {
     QList<DueNotifications::DueTask> due;
-    for (const QString &key : schedule_.takeDue(Clock::now())) {
+    for (const QString &key : schedule_.takeDue(store_.now())) {
         const int row = tasks_->rowOf(key);
         if (row < 0)
             continue;
@@ -115,7 +115,7 @@ void DueReminder::arm()
         timer_.stop();
         return;
     }
-    const qint64 wait = qBound<qint64>(0, Clock::now().msecsTo(*next), kLongestWaitMs);
+    const qint64 wait = qBound<qint64>(0, store_.now().msecsTo(*next), kLongestWaitMs);
     timer_.start(int(wait));
 }
 
@@ -130,6 +130,6 @@ void DueReminder::complete(const QString &key)
 void DueReminder::snooze(const QString &key)
 {
     shown_.remove(key);
-    schedule_.snooze(key, Clock::now().addSecs(60 * kSnoozeMinutes));
+    schedule_.snooze(key, store_.now().addSecs(60 * kSnoozeMinutes));
     arm();
 }

@@ -11,6 +11,7 @@
 class ClockChanges;
 class DueNotifications;
 class TaskListModel;
+class TaskStore;
 
 // Announces each task when its due time comes, as a desktop notification,
 // and acts on the answer: "Mark completed" ticks the task as a click in the
@@ -26,7 +27,7 @@ class DueReminder : public QObject {
 public:
     static constexpr int kSnoozeMinutes = 10;
 
-    explicit DueReminder(TaskListModel *tasks, QObject *parent = nullptr);
+    DueReminder(TaskListModel *tasks, const TaskStore &store, QObject *parent = nullptr);
 
     // Announces what is due by now and sets the timer for what comes next;
     // also what a jump of the clock (set, a new zone, a wake-up) calls.
@@ -48,6 +49,7 @@ private:
     void snooze(const QString &key);
 
     TaskListModel *tasks_;
+    const TaskStore &store_;
     DueSchedule schedule_;
     QTimer timer_;
     DueNotifications *notifications_;

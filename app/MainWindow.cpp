@@ -59,15 +59,16 @@ bool askToQuit()
 
 } // namespace
 
-MainWindow::MainWindow(QWidget *parent)
-    : QMainWindow(parent), ui_(std::make_unique<Ui::MainWindow>()), taskDialogLink_(designedTaskDialogLink())
+MainWindow::MainWindow(const DataFolder &folder, std::function<QDateTime()> clock, QWidget *parent)
+    : QMainWindow(parent), ui_(std::make_unique<Ui::MainWindow>()), store_(folder, std::move(clock)),
+      settings_(folder), taskDialogLink_(designedTaskDialogLink())
 {
     ui_->setupUi(this);
     const QIcon icon = programIcon();
     setWindowIcon(icon);
 
-    model_ = new TaskListModel(this);
-    sync_ = new TaskListSync(model_, this);
+    model_ = new TaskListModel(store_, this);
+    sync_ = new TaskListSync(model_, store_, this);
     shown_ = new TaskListFilter(this);
     shown_->setSourceModel(model_);
     TaskListView *list = ui_->taskList;
@@ -93,11 +94,11 @@ MainWindow::MainWindow(QWidget *parent)
     centreOnScreen();
     list->setFocus();
     runReportingErrors([this] { startUp(); });
-    dueReminder_ = new DueReminder(model_, this);
+    dueReminder_ = new DueReminder(model_, store_, this);
     connect(dueReminder_, &DueReminder::showTaskRequested, this, &MainWindow::showTask);
     // What fell due while the program was not running, once the window is up.
     QTimer::singleShot(0, dueReminder_, &DueReminder::catchUp);
-    folderWatcher_ = new FolderWatcher(DataFolder::path(), this);
+    folderWatcher_ = new FolderWatcher(store_.folder(), this);
     sync_->follow(folderWatcher_);
     connect(folderWatcher_, &FolderWatcher::settingsChanged, this,
             reportingErrors(this, &MainWindow::loadReminderSchedule));
@@ -158,7 +159,7 @@ void MainWindow::editTask(const QString &key)
 {
     QString edited;
     {
-        TaskDialog dialog(this);
+        TaskDialog dialog(store_, settings_, this);
         if (!key.isEmpty())
             dialog.loadTask(key);
         dialog.setLinkStyle(taskDialogLink_);
@@ -187,7 +188,7 @@ void MainWindow::deleteSelectedTask()
     const QString key = ui_->taskList->selectedKey();
     if (key.isEmpty())
         return;
-    TaskStore::deleteTask(key);
+    store_.deleteTask(key);
     loadTaskList();
 }
 
@@ -199,14 +200,14 @@ void MainWindow::toggleHideCompleted()
 
 void MainWindow::showSummary()
 {
-    SummaryWindow summary(this);
+    SummaryWindow summary(store_, this);
     summary.exec();
 }
 
 void MainWindow::showSchedule()
 {
     {
-        ScheduleDialog schedule(this);
+        ScheduleDialog schedule(settings_, this);
         schedule.exec();
     }
     loadReminderSchedule();
@@ -214,13 +215,13 @@ void MainWindow::showSchedule()
 
 void MainWindow::loadReminderSchedule()
 {
-    const Settings::PopUpSchedule schedule = Settings::readPopUpSchedule(5);
+    const Settings::PopUpSchedule schedule = settings_.readPopUpSchedule(5);
     reminder_->apply(schedule.intervalMinutes, schedule.enabled);
     // Started at log-in only with the user's yes, and only while a reminder
     // is on. Failing that, the reminder still runs.
     runReportingErrors([this] {
-        Autostart::keep(reminder_->isCounting() && Settings::readStartAtLogIn().value_or(false),
-                        DataFolder::programFile());
+        Autostart::keep(reminder_->isCounting() && settings_.readStartAtLogIn().value_or(false),
+                        DataFolder::programFile(), store_.folder().path());
     });
 }
 
@@ -255,7 +256,7 @@ void MainWindow::showMinimizedAtStart()
 
 void MainWindow::loadBranding()
 {
-    const QString iniPath = DataFolder::brandingFile();
+    const QString iniPath = store_.folder().brandingFile();
     const bool extracted = Branding::extractBlock(DataFolder::programFile(), iniPath);
     const BrandingSettings branding = extracted ? Branding::readSettings(iniPath, font().family())
                                                 : Branding::defaultSettings(font().family());

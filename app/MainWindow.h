@@ -1,9 +1,12 @@
 #pragma once
 
 #include "store/LinkStyle.h"
+#include "store/Settings.h"
+#include "store/TaskStore.h"
 
 #include <QMainWindow>
 
+#include <functional>
 #include <memory>
 
 namespace Ui {
@@ -28,7 +31,9 @@ class MainWindow : public QMainWindow {
     Q_OBJECT
 
 public:
-    explicit MainWindow(QWidget *parent = nullptr);
+    // The window over the tasks and settings of this data folder; `clock`
+    // gives the local time (the system's when none is given).
+    explicit MainWindow(const DataFolder &folder, std::function<QDateTime()> clock = {}, QWidget *parent = nullptr);
     ~MainWindow() override;
 
     void loadTaskList();
@@ -63,6 +68,7 @@ public:
 
     // Every task, and what the list shows of them.
     TaskListModel *taskModel() const { return model_; }
+    const TaskStore &store() const { return store_; }
     TaskListFilter *shownTasks() const { return shown_; }
     TaskListSync *taskSync() const { return sync_; }
     PopUpReminder *reminder() const { return reminder_; }
@@ -86,6 +92,8 @@ private:
     void centreOnScreen();
 
     std::unique_ptr<Ui::MainWindow> ui_;
+    TaskStore store_;
+    Settings settings_;
     TaskListModel *model_ = nullptr;
     TaskListFilter *shown_ = nullptr;
     TaskListSync *sync_ = nullptr;

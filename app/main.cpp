@@ -24,12 +24,13 @@ int main(int argc, char **argv)
                                                                                     : qgetenv("DESKTOP_STARTUP_ID");
     TodoApplication app(argc, argv);
     Translations::install();
-    SingleInstance instance(DataFolder::path());
+    const DataFolder folder = DataFolder::forThisProgram();
+    SingleInstance instance(folder.path());
     if (!instance.claim(launchToken))
         return 0; // the running copy shows its window instead
     // One writer per folder, across users and computers; the copy that holds
     // it may be one that this user's session cannot reach.
-    FolderLock folderLock(DataFolder::path());
+    FolderLock folderLock(folder.path());
     if (!folderLock.tryLock()) {
         const QString message = folderLock.inUseMessage();
         std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
@@ -38,9 +39,9 @@ int main(int argc, char **argv)
     }
     // Holding the folder's lock, nothing of ours in it is being written now.
     if (folderLock.isLocked())
-        TaskStore::recoverInterruptedSaves();
+        TaskStore(folder).recoverInterruptedSaves();
     TerminationSignals termination;
-    MainWindow window;
+    MainWindow window(folder);
     QObject::connect(&window, &MainWindow::closed, &app, &QApplication::quit, Qt::QueuedConnection);
     QObject::connect(&instance, &SingleInstance::activationRequested, &window, &MainWindow::bringToFront);
     QObject::connect(&termination, &TerminationSignals::received, &window, &MainWindow::endNow);

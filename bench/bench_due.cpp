@@ -21,11 +21,11 @@ TaskFolder &dueFolder()
     static TaskFolder folder(kTasks);
     static const bool dated = [] {
         const QDateTime tomorrow = QDateTime::currentDateTime().addDays(1);
-        const QStringList keys = TaskStore::enumerateTasks();
+        const QStringList keys = testStore().enumerateTasks();
         for (int i = 0; i < keys.size(); i += 2) {
-            TaskRecord task = TaskStore::readTask(keys.at(i));
+            TaskRecord task = testStore().readTask(keys.at(i));
             task.due = DueTime::text(tomorrow.addSecs(60 * i));
-            TaskStore::writeTask(task, QString::fromUtf8(TaskStore::readDetails(keys.at(i))));
+            testStore().writeTask(task, QString::fromUtf8(testStore().readDetails(keys.at(i))));
         }
         return true;
     }();
@@ -45,9 +45,9 @@ double fullLoadMicroseconds(TaskListSync &sync)
 void BM_DueRearmAfterOneChange(benchmark::State &state)
 {
     dueFolder();
-    TaskListModel model;
-    TaskListSync sync(&model);
-    DueReminder reminder(&model);
+    TaskListModel model(testStore());
+    TaskListSync sync(&model, testStore());
+    DueReminder reminder(&model, testStore());
     const double budget = fullLoadMicroseconds(sync) / 100.0;
     // One due task moved by a minute, back and forth, as a file changed elsewhere.
     TaskRow row = model.rows().at(kTasks / 2);

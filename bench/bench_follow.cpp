@@ -18,7 +18,7 @@ constexpr int kTasks = 10000;
 // As Syncthing writes a file: a temporary file beside it, renamed over it.
 void writeAsSyncTool(const QString &name, const QByteArray &bytes)
 {
-    const QString folder = DataFolder::tasksFolder() + QLatin1Char('/');
+    const QString folder = testFolder().tasksFolder() + QLatin1Char('/');
     const QString temporary = folder + QStringLiteral(".syncthing.") + name + QStringLiteral(".tmp");
     QFile file(temporary);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
@@ -30,7 +30,7 @@ void writeAsSyncTool(const QString &name, const QByteArray &bytes)
 
 void removeTaskFile(const QString &name)
 {
-    QFile::remove(DataFolder::tasksFolder() + QLatin1Char('/') + name);
+    QFile::remove(testFolder().tasksFolder() + QLatin1Char('/') + name);
 }
 
 void runUntil(const std::function<bool()> &done)
@@ -48,7 +48,7 @@ void syncToolWriteToList(benchmark::State &state, Arrival arrival)
 {
     static TaskFolder folder(kTasks);
     folder.use();
-    FollowedList list;
+    FollowedList list(testStore());
     const TaskListModel &model = list.model;
     const QString existing = model.rows().at(kTasks / 2).key;
     const QByteArray profile = "[Task]\r\nTitle=Arrived\r\nCompleted=0\r\nPriority=High\r\n";

@@ -45,10 +45,10 @@ void reportPeak(benchmark::State &state, const std::function<void()> &work, doub
 void BM_PeakReadingA60MBTitleLine(benchmark::State &state)
 {
     static QTemporaryDir dir;
-    DataFolder::setForTesting(dir.path());
+    static const TaskStore store{DataFolder(dir.path())};
     static const bool written = [] {
-        QDir().mkpath(DataFolder::tasksFolder());
-        QFile file(TaskStore::profilePath(QStringLiteral("huge.tsk")));
+        QDir().mkpath(store.folder().tasksFolder());
+        QFile file(store.filePath(QStringLiteral("huge.tsk")));
         if (!file.open(QIODevice::WriteOnly))
             return false;
         file.write("[Task]\r\nTitle=");
@@ -58,7 +58,7 @@ void BM_PeakReadingA60MBTitleLine(benchmark::State &state)
     }();
     if (!written)
         state.SkipWithError("could not write the task file");
-    reportPeak(state, [] { benchmark::DoNotOptimize(TaskStore::readTask(QStringLiteral("huge.tsk"))); },
+    reportPeak(state, [] { benchmark::DoNotOptimize(store.readTask(QStringLiteral("huge.tsk"))); },
                double(kHugeLine) / (1024.0 * 1024.0));
 }
 BENCHMARK(BM_PeakReadingA60MBTitleLine)->Iterations(1)->Unit(benchmark::kMillisecond);
@@ -70,8 +70,8 @@ void BM_PeakLoading10000Tasks(benchmark::State &state)
     reportPeak(state,
                [] {
                    QList<TaskRecord> records;
-                   for (const QString &key : TaskStore::enumerateTasks())
-                       records.append(TaskStore::readTask(key));
+                   for (const QString &key : testStore().enumerateTasks())
+                       records.append(testStore().readTask(key));
                    benchmark::DoNotOptimize(records);
                },
                double(TaskFolder::readBytes(false)) / (1024.0 * 1024.0));

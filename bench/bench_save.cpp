@@ -26,7 +26,7 @@ void BM_SaveTaskCrashSafe(benchmark::State &state)
     int round = 0;
     for (auto _ : state) {
         ++round;
-        TaskStore::writeTask(taskNumber(round), detailsNumber(round));
+        testStore().writeTask(taskNumber(round), detailsNumber(round));
     }
 }
 BENCHMARK(BM_SaveTaskCrashSafe)->Unit(benchmark::kMicrosecond);
@@ -34,16 +34,16 @@ BENCHMARK(BM_SaveTaskCrashSafe)->Unit(benchmark::kMicrosecond);
 void BM_SaveTaskWithoutSyncs(benchmark::State &state)
 {
     TaskFolder folder(0);
-    QDir().mkpath(DataFolder::tasksFolder());
+    QDir().mkpath(testFolder().tasksFolder());
     int round = 0;
     for (auto _ : state) {
         const TaskRecord task = taskNumber(++round);
-        QFile profile(TaskStore::profilePath(task.key));
+        QFile profile(testStore().filePath(task.key));
         profile.open(QIODevice::WriteOnly | QIODevice::Truncate);
         profile.write(QStringLiteral("[Task]\r\nTitle=%1\r\nCompleted=%2\r\nPriority=%3\r\n")
                           .arg(task.title, task.completed ? QStringLiteral("1") : QStringLiteral("0"), task.priority)
                           .toUtf8());
-        QFile details(TaskStore::detailsPath(task.key));
+        QFile details(testStore().detailsPath(task.key));
         details.open(QIODevice::WriteOnly | QIODevice::Truncate);
         details.write(TextLines::fileBytesFromEditor(detailsNumber(round)));
     }

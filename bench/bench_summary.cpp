@@ -25,7 +25,7 @@ void BM_BuildSummaryReport(benchmark::State &state)
     folder();
     qsizetype size = 0;
     for (auto _ : state)
-        size = SummaryReport::build().size();
+        size = SummaryReport::build(testStore()).size();
     state.counters["bytes"] = double(size);
 }
 BENCHMARK(BM_BuildSummaryReport)->Unit(benchmark::kMillisecond);

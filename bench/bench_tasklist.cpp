@@ -33,7 +33,7 @@ void loadTaskList(benchmark::State &state, TaskFolder::Titles titles)
     static TaskFolder utf8(kTasks, TaskFolder::Titles::Utf8Accents);
     static TaskFolder windows(kTasks, TaskFolder::Titles::Windows1252);
     (titles == TaskFolder::Titles::Windows1252 ? windows : utf8).use();
-    MainWindow window;
+    MainWindow window(testFolder(), testClock());
     for (auto _ : state)
         window.loadTaskList();
     state.counters["rows"] = double(window.taskModel()->rowCount());
@@ -53,8 +53,8 @@ void BM_EnumerateAndReadTasks(benchmark::State &state)
 {
     folder();
     for (auto _ : state) {
-        for (const QString &key : TaskStore::enumerateTasks())
-            benchmark::DoNotOptimize(TaskStore::readTask(key));
+        for (const QString &key : testStore().enumerateTasks())
+            benchmark::DoNotOptimize(testStore().readTask(key));
     }
 }
 BENCHMARK(BM_EnumerateAndReadTasks)->Unit(benchmark::kMillisecond);
@@ -62,7 +62,7 @@ BENCHMARK(BM_EnumerateAndReadTasks)->Unit(benchmark::kMillisecond);
 void BM_LoadTaskList(benchmark::State &state)
 {
     folder();
-    MainWindow window;
+    MainWindow window(testFolder(), testClock());
     for (auto _ : state)
         window.loadTaskList();
     state.counters["rows"] = double(window.taskModel()->rowCount());
@@ -85,7 +85,7 @@ void changeTaskElsewhere(benchmark::State &state, const QString &key)
 {
     static int round = 0;
     state.PauseTiming();
-    FileIo::writeBytes(TaskStore::profilePath(key),
+    FileIo::writeBytes(testStore().filePath(key),
                        QStringLiteral("[Task]\r\nTitle=Changed %1\r\nPriority=High\r\n").arg(++round).toUtf8());
     state.ResumeTiming();
 }
@@ -94,7 +94,7 @@ void changeTaskElsewhere(benchmark::State &state, const QString &key)
 void BM_FullLoad(benchmark::State &state)
 {
     folderOf(int(state.range(0)));
-    MainWindow window;
+    MainWindow window(testFolder(), testClock());
     for (auto _ : state)
         window.loadTaskList();
     state.counters["rows"] = double(window.taskModel()->rowCount());
@@ -108,7 +108,7 @@ void BM_RefreshAfterOneChange(benchmark::State &state)
 {
     const int count = int(state.range(0));
     folderOf(count);
-    MainWindow window;
+    MainWindow window(testFolder(), testClock());
     const QString key = window.taskModel()->rows().at(count / 2).key;
     for (auto _ : state) {
         changeTaskElsewhere(state, key);
@@ -122,7 +122,7 @@ BENCHMARK(BM_RefreshAfterOneChange)->Arg(1000)->Arg(10000)->Arg(50000)->Unit(ben
 void BM_RescanAfterOneChange(benchmark::State &state)
 {
     folderOf(10000);
-    MainWindow window;
+    MainWindow window(testFolder(), testClock());
     const QString key = window.taskModel()->rows().at(5000).key;
     for (auto _ : state) {
         changeTaskElsewhere(state, key);
@@ -135,7 +135,7 @@ BENCHMARK(BM_RescanAfterOneChange)->Unit(benchmark::kMillisecond);
 void BM_TickWrittenAtOnce(benchmark::State &state)
 {
     folder();
-    MainWindow window;
+    MainWindow window(testFolder(), testClock());
     TaskListModel *model = window.taskModel();
     int row = 0;
     for (auto _ : state) {
@@ -152,7 +152,7 @@ BENCHMARK(BM_TickWrittenAtOnce)->Unit(benchmark::kMillisecond);
 void readRowAloud(benchmark::State &state, bool throughAccessibility)
 {
     folder();
-    MainWindow window;
+    MainWindow window(testFolder(), testClock());
     QAccessibleInterface *list = QAccessible::queryAccessibleInterface(window.findChild<QTableView *>("taskList"));
     QAccessibleTableInterface *table = list->tableInterface();
     const TaskListModel *model = window.taskModel();

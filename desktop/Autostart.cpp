@@ -1,7 +1,6 @@
 #include "desktop/Autostart.h"
 
 #include "store/AppError.h"
-#include "store/DataFolder.h"
 #include "store/FileIo.h"
 #include "store/ProfileFile.h"
 
@@ -118,7 +117,7 @@ bool isOurs(const QString &path)
     return file.isFile() && !file.isSymLink() && readEntry(path).value(kGroup, kOurKey) == "true";
 }
 
-void keep(bool wanted, const QString &program)
+void keep(bool wanted, const QString &program, const QString &noteFolder)
 {
     const QString path = entryPath();
     const QFileInfo file(path);
@@ -134,7 +133,7 @@ void keep(bool wanted, const QString &program)
     if (present && FileIo::tryReadBytes(path) == entry)
         return;
     QDir().mkpath(file.absolutePath());
-    FileIo::writeBytesNotedIn(path, entry, DataFolder::path());
+    FileIo::writeBytesNotedIn(path, entry, noteFolder);
 }
 
 } // namespace Autostart

@@ -27,7 +27,8 @@ bool isOurs(const QString &path);
 // program is written, unless a user's own entry is there or the desktop's
 // settings have switched ours off. Not wanted, an entry of ours that starts
 // this program is removed; one that starts another copy is left to it.
-// Throws when the entry cannot be written or removed.
-void keep(bool wanted, const QString &program);
+// Throws when the entry cannot be written or removed. The entry's temporary
+// file is noted in `noteFolder` while it exists (FileIo::writeBytesNotedIn).
+void keep(bool wanted, const QString &program, const QString &noteFolder);
 
 } // namespace Autostart

@@ -7,9 +7,8 @@
 #include "widgets/MessageBox.h"
 #include "store/Settings.h"
 
-ScheduleDialog::ScheduleDialog(QWidget *parent)
-    : ModalDialog(parent, kFixedDialogFlags),
-      ui_(std::make_unique<Ui::ScheduleDialog>())
+ScheduleDialog::ScheduleDialog(const Settings &settings, QWidget *parent)
+    : ModalDialog(parent, kFixedDialogFlags), settings_(settings), ui_(std::make_unique<Ui::ScheduleDialog>())
 {
     ui_->setupUi(this);
     addAcceptAndCancel(ui_->okButton, okIcon(), ui_->cancelButton, [this] { saveSchedule(); });
@@ -26,17 +25,17 @@ const QList<int> &ScheduleDialog::choiceMinutes()
 
 void ScheduleDialog::showStoredInterval()
 {
-    const int stored = Settings::readPopUpInterval(0);
+    const int stored = settings_.readPopUpInterval(0);
     ui_->intervalCombo->setCurrentIndex(qMax(0, int(choiceMinutes().indexOf(stored))));
 }
 
 void ScheduleDialog::saveSchedule()
 {
     const int row = ui_->intervalCombo->currentIndex();
-    Settings::writePopUpSchedule(choiceMinutes().value(row), row != 0);
+    settings_.writePopUpSchedule(choiceMinutes().value(row), row != 0);
     // A reminder is of little use if it ends with the session: asked once.
-    if (row != 0 && !Settings::readStartAtLogIn())
-        Settings::writeStartAtLogIn(
+    if (row != 0 && !settings_.readStartAtLogIn())
+        settings_.writeStartAtLogIn(
             MessageBox::confirm(tr("Start Todo List when you log in, so that reminders keep coming?")));
 }
 

@@ -4,6 +4,8 @@
 
 #include <memory>
 
+class Settings;
+
 namespace Ui {
 class ScheduleDialog;
 }
@@ -13,7 +15,7 @@ class ScheduleDialog : public ModalDialog {
     Q_OBJECT
 
 public:
-    explicit ScheduleDialog(QWidget *parent = nullptr);
+    explicit ScheduleDialog(const Settings &settings, QWidget *parent = nullptr);
     ~ScheduleDialog() override;
 
     // Minutes of each choice, in the order the list shows them.
@@ -26,5 +28,6 @@ private:
     void showStoredInterval();
     void saveSchedule();
 
+    const Settings &settings_;
     std::unique_ptr<Ui::ScheduleDialog> ui_;
 };

@@ -9,12 +9,13 @@
 #include "store/DataFolder.h"
 #include "store/FileIo.h"
 #include "store/SummaryReport.h"
+#include "store/TaskStore.h"
 #include "store/TextLines.h"
 
-SummaryWindow::SummaryWindow(QWidget *parent)
+SummaryWindow::SummaryWindow(const TaskStore &store, QWidget *parent)
     : ModalDialog(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                               | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint),
-      ui_(std::make_unique<Ui::SummaryWindow>())
+      store_(store), ui_(std::make_unique<Ui::SummaryWindow>())
 {
     ui_->setupUi(this);
     addAcceptAndCancel(ui_->saveButton, saveIcon(), ui_->closeButton, [this] { saveReport(); });
@@ -30,7 +31,7 @@ void SummaryWindow::buildSummary()
 {
     QByteArray partial;
     try {
-        ui_->reportEdit->setPlainText(TextLines::editorTextFromFile(SummaryReport::build(&partial)));
+        ui_->reportEdit->setPlainText(TextLines::editorTextFromFile(SummaryReport::build(store_, &partial)));
     } catch (...) {
         ui_->reportEdit->setPlainText(TextLines::editorTextFromFile(partial));
         throw;
@@ -44,7 +45,7 @@ void SummaryWindow::saveReport()
     if (fileName.isEmpty())
         return;
     FileIo::writeBytesNotedIn(fileName, TextLines::fileBytesFromEditor(plainTextAsShown(ui_->reportEdit)),
-                              DataFolder::path());
+                              store_.folder().path());
 }
 
 void SummaryWindow::applyWordWrap()

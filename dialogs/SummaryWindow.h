@@ -4,6 +4,8 @@
 
 #include <memory>
 
+class TaskStore;
+
 namespace Ui {
 class SummaryWindow;
 }
@@ -14,7 +16,7 @@ class SummaryWindow : public ModalDialog {
     Q_OBJECT
 
 public:
-    explicit SummaryWindow(QWidget *parent = nullptr);
+    explicit SummaryWindow(const TaskStore &store, QWidget *parent = nullptr);
     ~SummaryWindow() override;
 
 private:
@@ -22,5 +24,6 @@ private:
     void saveReport();
     void applyWordWrap();
 
+    const TaskStore &store_;
     std::unique_ptr<Ui::SummaryWindow> ui_;
 };

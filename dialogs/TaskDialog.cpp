@@ -31,8 +31,8 @@ bool isBlankTitle(const QString &title)
 
 } // namespace
 
-TaskDialog::TaskDialog(QWidget *parent)
-    : ModalDialog(parent, kFixedDialogFlags),
+TaskDialog::TaskDialog(const TaskStore &store, const Settings &settings, QWidget *parent)
+    : ModalDialog(parent, kFixedDialogFlags), store_(store), settings_(settings),
       ui_(std::make_unique<Ui::TaskDialog>())
 {
     ui_->setupUi(this);
@@ -97,12 +97,12 @@ QSize TaskDialog::wholeSize() const
 
 void TaskDialog::loadWordWrap()
 {
-    ui_->wordWrapCheck->setChecked(Settings::readWordWrap());
+    ui_->wordWrapCheck->setChecked(settings_.readWordWrap());
 }
 
 void TaskDialog::saveWordWrap()
 {
-    Settings::writeWordWrap(ui_->wordWrapCheck->isChecked());
+    settings_.writeWordWrap(ui_->wordWrapCheck->isChecked());
 }
 
 void TaskDialog::applyWordWrap()
@@ -113,7 +113,7 @@ void TaskDialog::applyWordWrap()
 void TaskDialog::loadTask(const QString &key)
 {
     taskKey_ = key;
-    const TaskRecord task = TaskStore::readTask(key);
+    const TaskRecord task = store_.readTask(key);
     ui_->titleEdit->setText(task.title);
     ui_->completedCheck->setChecked(task.completed);
     // A name matching none of them, in any letter case, leaves the box blank.
@@ -122,7 +122,7 @@ void TaskDialog::loadTask(const QString &key)
     // A task whose details file has gone (a file deleted by hand, one that a
     // sync tool has not brought yet) opens with empty details.
     showDue(task.due);
-    ui_->detailsEdit->setPlainText(TextLines::editorTextFromFile(TaskStore::readDetails(key)));
+    ui_->detailsEdit->setPlainText(TextLines::editorTextFromFile(store_.readDetails(key)));
     const bool isCopy = TaskStore::isConflictCopy(key);
     ui_->conflictNote->setVisible(isCopy);
     setAccessibleDescription(isCopy ? ui_->conflictNote->text() : QString());
@@ -137,15 +137,15 @@ void TaskDialog::saveTask()
         return;
     }
     if (taskKey_.isEmpty())
-        taskKey_ = TaskStore::newKey();
+        taskKey_ = store_.newKey();
     try {
         // A conflict copy's version becomes its task's; then the copy goes.
         const QString task = TaskStore::taskKeyOf(taskKey_);
-        TaskStore::writeTask({task, ui_->titleEdit->text(), ui_->completedCheck->isChecked(),
+        store_.writeTask({task, ui_->titleEdit->text(), ui_->completedCheck->isChecked(),
                               chosenPriorityText(), chosenDueText()},
                              plainTextAsShown(ui_->detailsEdit));
         if (task != taskKey_) {
-            TaskStore::deleteTask(taskKey_);
+            store_.deleteTask(taskKey_);
             taskKey_ = task;
             ui_->conflictNote->hide();
         }

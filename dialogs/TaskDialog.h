@@ -11,6 +11,8 @@ namespace Ui {
 class TaskDialog;
 }
 class LinkLabel;
+class Settings;
+class TaskStore;
 struct LinkStyle;
 
 // The task properties dialog: edits one task's title, completed flag,
@@ -21,7 +23,7 @@ class TaskDialog : public ModalDialog {
     Q_OBJECT
 
 public:
-    explicit TaskDialog(QWidget *parent = nullptr);
+    TaskDialog(const TaskStore &store, const Settings &settings, QWidget *parent = nullptr);
     ~TaskDialog() override;
 
     // Fills the controls from a stored task; throws when its details cannot
@@ -52,6 +54,8 @@ private:
     void showDue(const std::optional<QString> &stored);
     std::optional<QString> chosenDueText() const;
 
+    const TaskStore &store_;
+    const Settings &settings_;
     std::unique_ptr<Ui::TaskDialog> ui_;
     QString taskKey_;
     std::optional<QString> storedDue_; // as the file held it

@@ -12,14 +12,6 @@
 
 namespace {
 
-using DataFolder::withSlash;
-
-QString &folderOverride()
-{
-    static QString value;
-    return value;
-}
-
 QString &fileOverride()
 {
     static QString value;
@@ -39,7 +31,7 @@ QString executablePath()
 // read-only file system.
 bool canCreateFileIn(const QString &folder)
 {
-    QByteArray probe = QFile::encodeName(withSlash(folder)) + ".todolist-probe-XXXXXX";
+    QByteArray probe = QFile::encodeName(DataFolder::withSlash(folder)) + ".todolist-probe-XXXXXX";
     const int fd = ::mkostemp(probe.data(), O_CLOEXEC);
     if (fd < 0)
         return false;
@@ -63,9 +55,9 @@ bool isInstalledIn(const QString &executableFolder)
 
 } // namespace
 
-namespace DataFolder {
+DataFolder::DataFolder(const QString &path) : path_(withSlash(path)) {}
 
-QString choose(const QString &executableFolder, const QString &perUserFolder)
+QString DataFolder::choose(const QString &executableFolder, const QString &perUserFolder)
 {
     if (!isInstalledIn(executableFolder) && canCreateFileIn(executableFolder))
         return withSlash(executableFolder);
@@ -73,7 +65,12 @@ QString choose(const QString &executableFolder, const QString &perUserFolder)
     return withSlash(perUserFolder);
 }
 
-QString programFile()
+DataFolder DataFolder::forThisProgram()
+{
+    return DataFolder(choose(programFolder(), QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)));
+}
+
+QString DataFolder::programFile()
 {
     if (!fileOverride().isEmpty())
         return fileOverride();
@@ -81,44 +78,28 @@ QString programFile()
     return path;
 }
 
-QString programFolder()
+QString DataFolder::programFolder()
 {
-    const QString file = DataFolder::programFile();
+    const QString file = programFile();
     return file.left(file.lastIndexOf(QLatin1Char('/')) + 1);
 }
 
-QString path()
-{
-    if (!folderOverride().isEmpty())
-        return folderOverride();
-    static const QString folder = choose(
-        DataFolder::programFolder(), QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
-    return folder;
-}
-
-QString withSlash(const QString &folder)
+QString DataFolder::withSlash(const QString &folder)
 {
     return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
 }
 
-QString tasksFolder()
+QString DataFolder::tasksFolder() const
 {
-    return path() + QLatin1String(kTasksName);
+    return path_ + QLatin1String(kTasksName);
 }
 
-QString brandingFile()
+QString DataFolder::brandingFile() const
 {
-    return path() + QLatin1String(kBrandingName);
+    return path_ + QLatin1String(kBrandingName);
 }
 
-void setForTesting(const QString &folder)
-{
-    folderOverride() = folder.isEmpty() ? QString() : withSlash(folder);
-}
-
-void setProgramFileForTesting(const QString &file)
+void DataFolder::setProgramFileForTesting(const QString &file)
 {
     fileOverride() = file;
 }
-
-} // namespace DataFolder

@@ -19,8 +19,8 @@ constexpr uint32_t kDataEvents = IN_CLOSE_WRITE | IN_MODIFY | IN_CREATE | IN_DEL
 
 } // namespace
 
-FolderWatcher::FolderWatcher(const QString &dataFolder, QObject *parent)
-    : QObject(parent), dataFolder_(DataFolder::withSlash(dataFolder))
+FolderWatcher::FolderWatcher(const DataFolder &folder, QObject *parent)
+    : QObject(parent), dataFolder_(folder.path())
 {
     for (QTimer *settle : {&tasksSettle_, &settingsSettle_}) {
         settle->setSingleShot(true);

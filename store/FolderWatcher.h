@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/DataFolder.h"
+
 #include <QElapsedTimer>
 #include <QObject>
 #include <QSet>
@@ -20,7 +22,7 @@ class FolderWatcher : public QObject {
 
 public:
     // Watches the data folder's Config.cfg and its Tasks folder.
-    explicit FolderWatcher(const QString &dataFolder, QObject *parent = nullptr);
+    explicit FolderWatcher(const DataFolder &folder, QObject *parent = nullptr);
     ~FolderWatcher() override;
 
     static constexpr int kSettleMs = 250;

@@ -5,8 +5,6 @@
 
 #include <QDir>
 
-namespace Settings {
-
 namespace {
 
 const QString kPopUp = QStringLiteral("PopUp");
@@ -17,16 +15,18 @@ const QString kWordWrap = QStringLiteral("WordWrap");
 const QString kWordWrapKey = QStringLiteral("TaskEddit");
 const QString kAutostart = QStringLiteral("Autostart");
 
-ProfileFile config()
+} // namespace
+
+Settings::Settings(const DataFolder &folder) : folder_(folder) {}
+
+ProfileFile Settings::config() const
 {
     return ProfileFile(configPath());
 }
 
-} // namespace
-
-QString configPath()
+QString Settings::configPath() const
 {
-    const QString folder = DataFolder::path();
+    const QString folder = folder_.path();
     const QString name = QLatin1String(DataFolder::kConfigName);
     if (QFileInfo::exists(folder + name))
         return folder + name;
@@ -35,35 +35,35 @@ QString configPath()
     return folder + (others.isEmpty() ? name : others.first());
 }
 
-int readPopUpInterval(int defaultMinutes)
+int Settings::readPopUpInterval(int defaultMinutes) const
 {
     return config().readInteger(kPopUp, kInterval, defaultMinutes);
 }
 
-PopUpSchedule readPopUpSchedule(int defaultMinutes)
+Settings::PopUpSchedule Settings::readPopUpSchedule(int defaultMinutes) const
 {
     const ProfileSnapshot file = ProfileSnapshot::read(configPath());
     return {file.readInteger(kPopUp, kInterval, defaultMinutes), file.readBool(kPopUp, kEnable, false)};
 }
 
-void writePopUpSchedule(int minutes, bool enabled)
+void Settings::writePopUpSchedule(int minutes, bool enabled) const
 {
     const ProfileFile file = config();
     file.writeInteger(kPopUp, kInterval, minutes);
     file.writeBool(kPopUp, kEnable, enabled);
 }
 
-bool readWordWrap()
+bool Settings::readWordWrap() const
 {
     return config().readBool(kWordWrap, kWordWrapKey, false);
 }
 
-void writeWordWrap(bool wrap)
+void Settings::writeWordWrap(bool wrap) const
 {
     config().writeBool(kWordWrap, kWordWrapKey, wrap);
 }
 
-std::optional<bool> readStartAtLogIn()
+std::optional<bool> Settings::readStartAtLogIn() const
 {
     const ProfileSnapshot file = ProfileSnapshot::read(configPath());
     if (!file.value(kAutostart, kEnable))
@@ -71,9 +71,7 @@ std::optional<bool> readStartAtLogIn()
     return file.readBool(kAutostart, kEnable, false);
 }
 
-void writeStartAtLogIn(bool start)
+void Settings::writeStartAtLogIn(bool start) const
 {
     config().writeBool(kAutostart, kEnable, start);
 }
-
-} // namespace Settings

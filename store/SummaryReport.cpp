@@ -17,17 +17,17 @@ void appendLine(QByteArray &report, const QByteArray &line)
 
 namespace SummaryReport {
 
-QByteArray build(QByteArray *partial)
+QByteArray build(const TaskStore &store, QByteArray *partial)
 {
     QByteArray report;
     try {
-        for (const QString &key : TaskStore::enumerateTasks()) {
-            const TaskRecord task = TaskStore::readTask(key);
+        for (const QString &key : store.enumerateTasks()) {
+            const TaskRecord task = store.readTask(key);
             appendLine(report, "Task Title: " + task.title.toUtf8());
             appendLine(report, task.completed ? "Task Status: COMPLETE" : "Task Status: PENDING");
             appendLine(report, "Task Priority: " + Priorities::reportText(task.priority));
             appendLine(report, "Tasks Details:");
-            for (const QByteArray &line : TextLines::split(TaskStore::readDetails(key)))
+            for (const QByteArray &line : TextLines::split(store.readDetails(key)))
                 appendLine(report, line);
             appendLine(report, QByteArray(44, '*'));
             appendLine(report, QByteArray());

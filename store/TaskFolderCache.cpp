@@ -35,7 +35,7 @@ QList<TaskRecord> TaskFolderCache::read(bool onlyChanged)
     // A rescan takes the files' status before reading any, so that a change
     // during the read is seen again by the next look; a reload takes it from
     // each file as it reads it.
-    const QList<TaskStore::TaskFile> files = TaskStore::listTaskFiles(onlyChanged);
+    const QList<TaskStore::TaskFile> files = store_.listTaskFiles(onlyChanged);
     next.reserve(files.size());
     tasks.reserve(files.size());
     QSet<QString> listed;
@@ -52,7 +52,7 @@ QList<TaskRecord> TaskFolderCache::read(bool onlyChanged)
             entry = *known;
         } else {
             entry.status = file.status;
-            entry.task = TaskStore::readTask(file.key, onlyChanged ? nullptr : &entry.status);
+            entry.task = store_.readTask(file.key, onlyChanged ? nullptr : &entry.status);
         }
         if (TaskStore::isConflictCopy(file.key)) {
             copies.insert(file.key);
@@ -71,7 +71,7 @@ QList<TaskRecord> TaskFolderCache::read(bool onlyChanged)
         if (!listed.contains(file.key))
             continue;
         const auto task = next.constFind(TaskStore::taskKeyOf(file.key));
-        Entry entry{file.status, task != next.cend() ? task->task : TaskStore::readTask(file.key)};
+        Entry entry{file.status, task != next.cend() ? task->task : store_.readTask(file.key)};
         entry.task.key = file.key;
         copies.insert(file.key);
         tasks.append(entry.task);
@@ -122,7 +122,7 @@ TaskFolderCache::Changes TaskFolderCache::refresh(const QSet<QString> &names)
     Changes changes;
     for (const QString &key : std::as_const(keys)) {
         const auto known = entries_.find(key);
-        const std::optional<FileStatus> status = TaskStore::taskFileStatus(key);
+        const std::optional<FileStatus> status = store_.taskFileStatus(key);
         if (!status) {
             if (known != entries_.end()) {
                 entries_.erase(known);
@@ -137,7 +137,7 @@ TaskFolderCache::Changes TaskFolderCache::refresh(const QSet<QString> &names)
             continue;
         // The status is the one taken before the read, so that a change
         // during the read is seen again by the next look.
-        Entry entry{*status, TaskStore::readTask(key)};
+        Entry entry{*status, store_.readTask(key)};
         if (known != entries_.end() && known->task == entry.task && isDetailsCopy(key)) {
             // Only its own file, its details, changed.
             if (known->status != entry.status)
@@ -169,7 +169,7 @@ void TaskFolderCache::noteWritten(const QString &key, bool completed)
     const auto known = entries_.find(key);
     if (known == entries_.end())
         return;
-    if (const std::optional<FileStatus> status = TaskStore::taskFileStatus(key))
+    if (const std::optional<FileStatus> status = store_.taskFileStatus(key))
         known->status = *status;
     known->task.completed = completed;
 }

@@ -13,6 +13,8 @@
 // so that a later look re-reads only what changed. It keeps no file's bytes.
 class TaskFolderCache {
 public:
+    explicit TaskFolderCache(const TaskStore &store) : store_(store) {}
+
     // What changed since the last look, in key order.
     struct Changes {
         QList<TaskRecord> changed;  // new entries, and entries whose profile changed
@@ -42,6 +44,7 @@ private:
     // The conflict copies listed of this task.
     QStringList copiesOf(const QString &taskKey) const;
 
+    const TaskStore &store_;
     QHash<QString, Entry> entries_;
     QSet<QString> copies_; // the keys of entries that are conflict copies
 };

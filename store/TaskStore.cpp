@@ -1,7 +1,6 @@
 #include "store/TaskStore.h"
 
 #include "store/AppError.h"
-#include "store/Clock.h"
 #include "store/ConflictName.h"
 #include "store/DataFolder.h"
 #include "store/FileReplacement.h"
@@ -18,8 +17,6 @@
 #include <cstring>
 #include <dirent.h>
 #include <sys/stat.h>
-
-namespace TaskStore {
 
 namespace {
 
@@ -68,23 +65,40 @@ bool isTaskEntry(int folderFd, const QByteArray &folder, const dirent *entry, Fi
         return false;
     if (status)
         *status = FileIo::statusOf(info);
-    return entry->d_type == DT_REG || !FileIo::leadsOutside(folder + '/' + entry->d_name, DataFolder::tasksFolder());
+    return entry->d_type == DT_REG || !FileIo::leadsOutside(folder + '/' + entry->d_name, QFile::decodeName(folder));
+}
+
+} // namespace
+
+TaskStore::TaskStore(const DataFolder &folder, std::function<QDateTime()> clock)
+    : folder_(folder), clock_(clock ? std::move(clock) : [] { return QDateTime::currentDateTime(); })
+{
+}
+
+QString TaskStore::filePath(const QString &name) const
+{
+    return folder_.tasksFolder() + QLatin1Char('/') + name;
+}
+
+QString TaskStore::detailsPath(const QString &key) const
+{
+    return filePath(key) + kDetailsSuffix;
 }
 
 // The status of a file of the Tasks folder that the program may read: not a
 // folder, not a link out of the folder or to nowhere.
-std::optional<FileStatus> fileStatus(const QString &name)
+std::optional<FileStatus> TaskStore::fileStatus(const QString &name) const
 {
-    const QByteArray path = QFile::encodeName(profilePath(name));
+    const QByteArray path = QFile::encodeName(filePath(name));
     struct stat info {};
     if (::stat(path.constData(), &info) != 0 || S_ISDIR(info.st_mode)
-        || FileIo::leadsOutside(path, DataFolder::tasksFolder()))
+        || FileIo::leadsOutside(path, folder_.tasksFolder()))
         return std::nullopt;
     return FileIo::statusOf(info);
 }
 
 // The details copy a profile file's copy shows, when there is one.
-std::optional<QString> pairedDetails(const QString &profileCopy)
+std::optional<QString> TaskStore::pairedDetails(const QString &profileCopy) const
 {
     for (const QString &name : detailsCopyNames(profileCopy)) {
         if (fileStatus(name))
@@ -94,7 +108,7 @@ std::optional<QString> pairedDetails(const QString &profileCopy)
 }
 
 // The file whose bytes are the details a key of the list shows.
-QString detailsFileOf(const QString &key)
+QString TaskStore::detailsFileOf(const QString &key) const
 {
     if (const std::optional<ConflictCopy> copy = conflictCopyOf(key)) {
         if (copy->isDetails)
@@ -104,21 +118,10 @@ QString detailsFileOf(const QString &key)
     return key + kDetailsSuffix;
 }
 
-} // namespace
 
-QString profilePath(const QString &key)
+QList<TaskStore::TaskFile> TaskStore::listTaskFiles(bool withStatus) const
 {
-    return DataFolder::tasksFolder() + QLatin1Char('/') + key;
-}
-
-QString detailsPath(const QString &key)
-{
-    return profilePath(key) + kDetailsSuffix;
-}
-
-QList<TaskFile> listTaskFiles(bool withStatus)
-{
-    const QByteArray folder = QFile::encodeName(DataFolder::tasksFolder());
+    const QByteArray folder = QFile::encodeName(folder_.tasksFolder());
     DIR *dir = ::opendir(folder.constData());
     if (!dir)
         return {};
@@ -148,7 +151,7 @@ QList<TaskFile> listTaskFiles(bool withStatus)
     return files;
 }
 
-std::optional<FileStatus> taskFileStatus(const QString &key)
+std::optional<FileStatus> TaskStore::taskFileStatus(const QString &key) const
 {
     if (isProfileName(key))
         return fileStatus(key);
@@ -162,7 +165,7 @@ std::optional<FileStatus> taskFileStatus(const QString &key)
     return status;
 }
 
-std::optional<TaskFileName> taskOfFileName(const QString &name)
+std::optional<TaskStore::TaskFileName> TaskStore::taskOfFileName(const QString &name)
 {
     if (isProfileName(name))
         return TaskFileName{name, false};
@@ -176,7 +179,7 @@ std::optional<TaskFileName> taskOfFileName(const QString &name)
     return std::nullopt;
 }
 
-std::optional<ConflictCopy> conflictCopyOf(const QString &name)
+std::optional<TaskStore::ConflictCopy> TaskStore::conflictCopyOf(const QString &name)
 {
     if (isToolsOwnName(name))
         return std::nullopt;
@@ -199,18 +202,18 @@ std::optional<ConflictCopy> conflictCopyOf(const QString &name)
                         isDetails};
 }
 
-bool isConflictCopy(const QString &key)
+bool TaskStore::isConflictCopy(const QString &key)
 {
     return conflictCopyOf(key).has_value();
 }
 
-QString taskKeyOf(const QString &key)
+QString TaskStore::taskKeyOf(const QString &key)
 {
     const std::optional<ConflictCopy> copy = conflictCopyOf(key);
     return copy ? copy->taskKey : key;
 }
 
-QStringList detailsCopyNames(const QString &profileCopy)
+QStringList TaskStore::detailsCopyNames(const QString &profileCopy)
 {
     const std::optional<ConflictCopy> copy = conflictCopyOf(profileCopy);
     if (!copy || copy->isDetails)
@@ -221,7 +224,7 @@ QStringList detailsCopyNames(const QString &profileCopy)
     return {copy->taskKey + marks + kDetailsSuffix, profileCopy + kDetailsSuffix};
 }
 
-QStringList enumerateTasks()
+QStringList TaskStore::enumerateTasks() const
 {
     QStringList keys;
     for (const TaskFile &file : listTaskFiles(false)) {
@@ -231,12 +234,12 @@ QStringList enumerateTasks()
     return keys;
 }
 
-TaskRecord readTask(const QString &key, FileStatus *status)
+TaskRecord TaskStore::readTask(const QString &key, FileStatus *status) const
 {
     // A details file's copy shows its task's profile, a profile file its own.
     const std::optional<ConflictCopy> copy = isProfileName(key) ? std::nullopt : conflictCopyOf(key);
     const QString profileFile = copy ? copy->taskKey : key;
-    const ProfileSnapshot profile(FileIo::tryReadBytesInside(profilePath(profileFile), DataFolder::tasksFolder(),
+    const ProfileSnapshot profile(FileIo::tryReadBytesInside(filePath(profileFile), folder_.tasksFolder(),
                                                              nullptr, status)
                                       .value_or(QByteArray()));
     TaskRecord task;
@@ -249,11 +252,11 @@ TaskRecord readTask(const QString &key, FileStatus *status)
     return task;
 }
 
-QByteArray readDetails(const QString &key)
+QByteArray TaskStore::readDetails(const QString &key) const
 {
-    const QString path = profilePath(detailsFileOf(key));
+    const QString path = filePath(detailsFileOf(key));
     int error = 0;
-    if (std::optional<QByteArray> bytes = FileIo::tryReadBytesInside(path, DataFolder::tasksFolder(), &error))
+    if (std::optional<QByteArray> bytes = FileIo::tryReadBytesInside(path, folder_.tasksFolder(), &error))
         return *std::move(bytes);
     // No details file (or a folder in its place): a task with empty details.
     if (error == ENOENT || error == EISDIR)
@@ -261,7 +264,7 @@ QByteArray readDetails(const QString &key)
     throw AppError::cannotOpenFile(path, AppError::systemText(error));
 }
 
-std::optional<QByteArray> tryReadDetails(const QString &key)
+std::optional<QByteArray> TaskStore::tryReadDetails(const QString &key) const
 {
     try {
         return readDetails(key);
@@ -270,26 +273,26 @@ std::optional<QByteArray> tryReadDetails(const QString &key)
     }
 }
 
-QString newKey()
+QString TaskStore::newKey() const
 {
-    QDateTime time = Clock::now();
+    QDateTime time = clock_();
     for (;;) {
         const QString key = time.toString(QStringLiteral("yyyyMMddhhmmsszzz")) + kTaskSuffix;
         struct stat info {};
-        if (::lstat(QFile::encodeName(profilePath(key)).constData(), &info) != 0)
+        if (::lstat(QFile::encodeName(filePath(key)).constData(), &info) != 0)
             return key; // no file by that name (or no folder to hold one)
         time = time.addMSecs(1);
     }
 }
 
-void writeTask(const TaskRecord &task, const QString &details)
+void TaskStore::writeTask(const TaskRecord &task, const QString &detailsText) const
 {
-    const QString folder = DataFolder::tasksFolder();
+    const QString folder = folder_.tasksFolder();
     QDir().mkpath(folder);
-    const QString profilePath = TaskStore::profilePath(task.key);
-    const QString detailsPath = TaskStore::detailsPath(task.key);
-    if (!isProfileName(task.key) || FileIo::leadsOutside(QFile::encodeName(profilePath), folder))
-        throw AppError::unableToWrite(profilePath);
+    const QString profile = filePath(task.key);
+    const QString details = detailsPath(task.key);
+    if (!isProfileName(task.key) || FileIo::leadsOutside(QFile::encodeName(profile), folder))
+        throw AppError::unableToWrite(profile);
 
     // Both new files are written and synced before either replaces its old
     // file, so a failure leaves the task as it was.
@@ -298,44 +301,44 @@ void writeTask(const TaskRecord &task, const QString &details)
                                               {kPriority, task.priority}};
     if (task.due)
         values.append({kDue, *task.due});
-    const std::optional<QByteArray> profile =
-        ProfileFile(profilePath, folder).contentWith(kSection, values, task.due ? QStringList() : QStringList{kDue});
+    const std::optional<QByteArray> profileBytes =
+        ProfileFile(profile, folder).contentWith(kSection, values, task.due ? QStringList() : QStringList{kDue});
     // Unchanged details stay untouched: rewritten, they would clash with a
     // change another machine made to them meanwhile.
-    const std::optional<QByteArray> oldDetails = FileIo::tryReadBytesInside(detailsPath, folder);
-    const QByteArray detailsBytes = TextLines::fileBytesFromEditor(details, oldDetails.value_or(QByteArray()));
+    const std::optional<QByteArray> oldDetails = FileIo::tryReadBytesInside(details, folder);
+    const QByteArray detailsBytes = TextLines::fileBytesFromEditor(detailsText, oldDetails.value_or(QByteArray()));
     const bool detailsChanged = oldDetails != detailsBytes;
-    FileReplacement newProfile(profilePath, folder);
-    FileReplacement newDetails(detailsPath, folder);
+    FileReplacement newProfile(profile, folder);
+    FileReplacement newDetails(details, folder);
     QString reason;
-    if (profile && !newProfile.prepare(*profile, &reason))
-        throw AppError::unableToWrite(profilePath);
+    if (profileBytes && !newProfile.prepare(*profileBytes, &reason))
+        throw AppError::unableToWrite(profile);
     if (detailsChanged && !newDetails.prepare(detailsBytes, &reason))
-        throw AppError::cannotCreateFile(detailsPath, reason);
+        throw AppError::cannotCreateFile(details, reason);
     QList<FileReplacement *> replacements;
     if (detailsChanged)
         replacements.append(&newDetails);
-    if (profile)
+    if (profileBytes)
         replacements.append(&newProfile);
     if (!replacements.isEmpty() && !FileReplacement::commitTogether(replacements, folder, &reason))
-        throw AppError::cannotCreateFile(detailsPath, reason);
+        throw AppError::cannotCreateFile(details, reason);
 }
 
-void setCompleted(const QString &key, bool completed)
+void TaskStore::setCompleted(const QString &key, bool completed) const
 {
-    const QString path = profilePath(key);
-    if (!isProfileName(key) || FileIo::leadsOutside(QFile::encodeName(path), DataFolder::tasksFolder()))
+    const QString path = filePath(key);
+    if (!isProfileName(key) || FileIo::leadsOutside(QFile::encodeName(path), folder_.tasksFolder()))
         throw AppError::unableToWrite(path);
-    ProfileFile(path, DataFolder::tasksFolder()).writeBool(kSection, kCompleted, completed);
+    ProfileFile(path, folder_.tasksFolder()).writeBool(kSection, kCompleted, completed);
 }
 
-void recoverInterruptedSaves()
+void TaskStore::recoverInterruptedSaves() const
 {
-    FileReplacement::recoverInterrupted(DataFolder::tasksFolder());
-    FileReplacement::recoverInterrupted(DataFolder::path());
+    FileReplacement::recoverInterrupted(folder_.tasksFolder());
+    FileReplacement::recoverInterrupted(folder_.path());
 }
 
-void deleteTask(const QString &key)
+void TaskStore::deleteTask(const QString &key) const
 {
     // Qt falls back to a trash in the current folder when it cannot set up
     // the user's own, so that one is made first; without it there is no trash.
@@ -352,10 +355,8 @@ void deleteTask(const QString &key)
         }
     }
     for (const QString &name : std::as_const(names)) {
-        const QString path = profilePath(name);
+        const QString path = filePath(name);
         if (!hasTrash || !QFile::moveToTrash(path))
             QFile::remove(path);
     }
 }
-
-} // namespace TaskStore

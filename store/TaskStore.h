@@ -1,11 +1,14 @@
 #pragma once
 
+#include "store/DataFolder.h"
 #include "store/FileIo.h"
 
+#include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 // One task as its profile file holds it.
@@ -37,31 +40,41 @@ struct TaskRecord {
 //   name, with the task's title, completed mark and priority.
 // Names that sync tools and editors give their own files ("~*", ".~*",
 // ".#*") are never tasks.
-namespace TaskStore {
+class TaskStore {
+public:
+    // The tasks of this data folder; `clock` gives the local time new keys
+    // are made of (the system's when none is given).
+    explicit TaskStore(const DataFolder &folder, std::function<QDateTime()> clock = {});
 
-QString profilePath(const QString &key);
-QString detailsPath(const QString &key);
+    const DataFolder &folder() const { return folder_; }
+    QDateTime now() const { return clock_(); }
 
-// Keys of every "*.tsk" file (any letter case) in the Tasks folder, in key
-// order, which is the order the tasks were created in. Folders and links
-// that lead out of the folder are skipped. A missing folder holds no tasks.
-QStringList enumerateTasks();
+    // The path of a file of the Tasks folder: a task's profile file by its
+    // key, or any other name.
+    QString filePath(const QString &name) const;
+    // A task's details file.
+    QString detailsPath(const QString &key) const;
 
-// The files enumerateTasks finds, with their status when asked for (one
-// more system call per file), and conflict copies of details files (always
-// with their status).
-struct TaskFile {
+    // Keys of every "*.tsk" file (any letter case) in the Tasks folder, in key
+    // order, which is the order the tasks were created in. Folders and links
+    // that lead out of the folder are skipped. A missing folder holds no tasks.
+    QStringList enumerateTasks() const;
+
+    // The files enumerateTasks finds, with their status when asked for (one
+    // more system call per file), and conflict copies of details files (always
+    // with their status).
+    struct TaskFile {
     QString key;
     FileStatus status;
     bool isDetailsCopy = false;
 };
-QList<TaskFile> listTaskFiles(bool withStatus);
+QList<TaskFile> listTaskFiles(bool withStatus) const;
 
 // The status of the file a key of the list stands on: a task's profile
 // file, or a conflict copy of a details file that is listed on its own.
 // Nothing when there is no such entry (no file, a folder, a link out of the
 // folder, a details copy that is the details of a profile copy).
-std::optional<FileStatus> taskFileStatus(const QString &key);
+std::optional<FileStatus> taskFileStatus(const QString &key) const;
 
 // Which task a name in the Tasks folder belongs to: its profile file's name
 // (the key), or its details file's (the key plus ".des"). A conflict copy
@@ -71,7 +84,7 @@ struct TaskFileName {
     QString key;
     bool isDetails = false;
 };
-std::optional<TaskFileName> taskOfFileName(const QString &name);
+static std::optional<TaskFileName> taskOfFileName(const QString &name);
 
 // A sync tool's conflict copy of one of a task's files.
 struct ConflictCopy {
@@ -79,31 +92,31 @@ struct ConflictCopy {
     QString profileCopy; // the copy of that task's profile file with the same marks
     bool isDetails = false;
 };
-std::optional<ConflictCopy> conflictCopyOf(const QString &name);
-bool isConflictCopy(const QString &key);
+static std::optional<ConflictCopy> conflictCopyOf(const QString &name);
+static bool isConflictCopy(const QString &key);
 // The task a key of the list belongs to: the key itself, or for a conflict
 // copy the task it is a copy of.
-QString taskKeyOf(const QString &key);
+static QString taskKeyOf(const QString &key);
 // The names the copy of a profile file's copy's details file may have, in
 // the order they pair with it.
-QStringList detailsCopyNames(const QString &profileCopy);
+static QStringList detailsCopyNames(const QString &profileCopy);
 
 // Title, completed flag, priority and due, with their defaults (empty, false,
 // "Low", none) for whatever the profile file lacks or when it cannot be read; a
 // details file's copy shows its task's. *status, when asked for, is the
 // profile file's status as it was read.
-TaskRecord readTask(const QString &key, FileStatus *status = nullptr);
+TaskRecord readTask(const QString &key, FileStatus *status = nullptr) const;
 
 // The details file's bytes (a conflict copy's own, see above). A task
 // without a details file has empty details; one that cannot be read throws
 // "Cannot open file ...".
-QByteArray readDetails(const QString &key);
+QByteArray readDetails(const QString &key) const;
 // The same, but nothing when the file cannot be read.
-std::optional<QByteArray> tryReadDetails(const QString &key);
+std::optional<QByteArray> tryReadDetails(const QString &key) const;
 
 // "yyyymmddhhnnsszzz.tsk" of the current local time, moved on by a
 // millisecond at a time until no task has that key.
-QString newKey();
+QString newKey() const;
 
 // Creates the Tasks folder if needed and writes Title, Completed and Priority,
 // and Due when the task has one (removing it when not), and the details file (CR LF breaks; each file keeps its encoding as
@@ -114,21 +127,28 @@ QString newKey();
 // recovery, the task is wholly old or wholly new. A file that already holds
 // what would be written is left as it is, so that a sync tool sees only
 // what changed. The key must name a profile file ("*.tsk").
-void writeTask(const TaskRecord &task, const QString &details);
+void writeTask(const TaskRecord &task, const QString &details) const;
 
 // Writes only the Completed key of a profile file ("*.tsk").
-void setCompleted(const QString &key, bool completed);
+void setCompleted(const QString &key, bool completed) const;
 
 // Finishes the saves a crash interrupted and removes what they left behind,
 // in the Tasks folder and the data folder. Only at start-up, while the
 // program holds the folder's single-instance lock.
-void recoverInterruptedSaves();
+void recoverInterruptedSaves() const;
 
 // Moves the details file, then the profile file, to the desktop's trash, so
 // that a deletion can be undone; where there is no trash they are deleted.
 // For a conflict copy, only the copy's own files: a profile file's copy and
 // the details copy paired with it, or a details file's copy alone. Failures
 // pass silently.
-void deleteTask(const QString &key);
+void deleteTask(const QString &key) const;
 
-} // namespace TaskStore
+private:
+    std::optional<FileStatus> fileStatus(const QString &name) const;
+    std::optional<QString> pairedDetails(const QString &profileCopy) const;
+    QString detailsFileOf(const QString &key) const;
+
+    DataFolder folder_;
+    std::function<QDateTime()> clock_;
+};

@@ -1,6 +1,5 @@
 #include "tasklist/TaskListModel.h"
 
-#include "store/Clock.h"
 #include "store/TaskStore.h"
 #include "store/TextLines.h"
 #include "widgets/Colors.h"
@@ -20,6 +19,8 @@ constexpr quint32 kHighRowColor = 0x0066FFF6;
 constexpr quint32 kHighRowTextColor = 0x00202020;
 
 } // namespace
+
+TaskListModel::TaskListModel(const TaskStore &store, QObject *parent) : QAbstractTableModel(parent), store_(store) {}
 
 void TaskListModel::setRows(QList<TaskRow> rows)
 {
@@ -108,12 +109,12 @@ void TaskListModel::announceDueCame(const QString &key)
 
 bool TaskListModel::isOverdue(const TaskRow &row) const
 {
-    return row.due && !row.completed && *row.due <= Clock::now();
+    return row.due && !row.completed && *row.due <= store_.now();
 }
 
 QString TaskListModel::detailsShown(const QString &key) const
 {
-    QString text = TextLines::editorTextFromFile(TaskStore::tryReadDetails(key).value_or(QByteArray()));
+    QString text = TextLines::editorTextFromFile(store_.tryReadDetails(key).value_or(QByteArray()));
     if (text.endsWith(QLatin1Char('\n')))
         text.chop(1);
     if (text.size() > kMaxDetailsShown)

@@ -7,6 +7,8 @@
 
 #include <optional>
 
+class TaskStore;
+
 // One row of the task list: whether the task is completed, its priority, its
 // title and when it is due.
 // The task's key travels with the row but is never shown, not even to
@@ -48,7 +50,7 @@ public:
     };
     static constexpr qsizetype kMaxDetailsShown = 1023;
 
-    using QAbstractTableModel::QAbstractTableModel;
+    explicit TaskListModel(const TaskStore &store, QObject *parent = nullptr);
 
     void setRows(QList<TaskRow> rows);
     const QList<TaskRow> &rows() const { return rows_; }
@@ -87,6 +89,7 @@ private:
     // Keeps the count of rows with a due, adding or taking away the column.
     void countDue(const TaskRow *before, const TaskRow *after);
 
+    const TaskStore &store_;
     QList<TaskRow> rows_;
     int rowsWithDue_ = 0;
 };

@@ -17,7 +17,8 @@ constexpr qsizetype kMostRowChanges = 200;
 
 } // namespace
 
-TaskListSync::TaskListSync(TaskListModel *model, QObject *parent) : QObject(parent), model_(model)
+TaskListSync::TaskListSync(TaskListModel *model, const TaskStore &store, QObject *parent)
+    : QObject(parent), model_(model), store_(store), cache_(store)
 {
     deferred_.setSingleShot(true);
     deferred_.setInterval(kDialogRetryMs);
@@ -60,7 +61,7 @@ void TaskListSync::writeCompleted(int row)
 {
     const TaskRow task = model_->rows().at(row);
     try {
-        TaskStore::setCompleted(task.key, task.completed);
+        store_.setCompleted(task.key, task.completed);
     } catch (const AppError &) {
         model_->setCompleted(row, !task.completed);
         throw;

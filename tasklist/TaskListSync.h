@@ -19,7 +19,7 @@ class TaskListSync : public QObject {
     Q_OBJECT
 
 public:
-    explicit TaskListSync(TaskListModel *model, QObject *parent = nullptr);
+    TaskListSync(TaskListModel *model, const TaskStore &store, QObject *parent = nullptr);
 
     // Follows what the watcher reports of the Tasks folder.
     void follow(FolderWatcher *watcher);
@@ -44,6 +44,7 @@ private:
     void applyDeferred();
 
     TaskListModel *model_;
+    const TaskStore &store_;
     TaskFolderCache cache_;
     QTimer deferred_;
     QSet<QString> deferredNames_;

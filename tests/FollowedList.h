@@ -10,7 +10,7 @@
 // window's does: loaded once, then kept in step through the folder watcher,
 // and shown through the same filter.
 struct FollowedList {
-    FollowedList() : sync(&model), watcher(DataFolder::path())
+    explicit FollowedList(const TaskStore &store) : model(store), sync(&model, store), watcher(store.folder())
     {
         shown.setSourceModel(&model);
         sync.follow(&watcher);

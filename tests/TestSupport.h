@@ -1,8 +1,11 @@
 #pragma once
 
 #include "store/DataFolder.h"
+#include "store/Settings.h"
+#include "store/TaskStore.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QCoreApplication>
 #include <QFile>
 #include <QProcess>
@@ -10,22 +13,29 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <functional>
+#include <utility>
+
 #include <unistd.h>
 
-// A temporary folder that the program takes for the folder of its executable.
-// The user's data folder (and with it the trash) is its "xdg-data" folder,
-// the user's settings folder (with the autostart entries) its "xdg-config".
+// A temporary folder that the program takes for its data folder, with the
+// store and settings over it. The user's data folder (and with it the trash)
+// is its "xdg-data" folder, the user's settings folder (with the autostart
+// entries) its "xdg-config". While one lives, testStore(), testSettings() and
+// testFolder() are its own, and testClock() its clock: the system's, unless
+// a test sets another.
 class DataFolderFixture {
 public:
-    DataFolderFixture() : dataHome_(qgetenv("XDG_DATA_HOME")), configHome_(qgetenv("XDG_CONFIG_HOME"))
+    DataFolderFixture()
+        : dataHome_(qgetenv("XDG_DATA_HOME")), configHome_(qgetenv("XDG_CONFIG_HOME")), folder_(dir_.path()),
+          store_(folder_, clock()), settings_(folder_), outer_(std::exchange(current(), this))
     {
-        DataFolder::setForTesting(dir_.path());
         qputenv("XDG_DATA_HOME", QFile::encodeName(path("xdg-data")));
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(path("xdg-config")));
     }
     ~DataFolderFixture()
     {
-        DataFolder::setForTesting(QString());
+        current() = outer_;
         restore("XDG_DATA_HOME", dataHome_);
         restore("XDG_CONFIG_HOME", configHome_);
     }
@@ -34,6 +44,21 @@ public:
 
     QString path(const QString &relative = QString()) const { return dir_.path() + '/' + relative; }
     bool isValid() const { return dir_.isValid(); }
+    const DataFolder &folder() const { return folder_; }
+    const TaskStore &store() const { return store_; }
+    const Settings &settings() const { return settings_; }
+    // The local time the store and every window made with testClock() see.
+    void setClock(std::function<QDateTime()> clock) { clock_ = std::move(clock); }
+    std::function<QDateTime()> clock()
+    {
+        return [this] { return clock_ ? clock_() : QDateTime::currentDateTime(); };
+    }
+
+    static DataFolderFixture *&current()
+    {
+        static DataFolderFixture *fixture = nullptr;
+        return fixture;
+    }
 
 private:
     static void restore(const char *name, const QByteArray &value)
@@ -47,7 +72,37 @@ private:
     QTemporaryDir dir_;
     QByteArray dataHome_;
     QByteArray configHome_;
+    DataFolder folder_;
+    std::function<QDateTime()> clock_;
+    TaskStore store_;
+    Settings settings_;
+    DataFolderFixture *outer_;
 };
+
+inline const TaskStore &testStore()
+{
+    return DataFolderFixture::current()->store();
+}
+
+inline const Settings &testSettings()
+{
+    return DataFolderFixture::current()->settings();
+}
+
+inline const DataFolder &testFolder()
+{
+    return DataFolderFixture::current()->folder();
+}
+
+inline std::function<QDateTime()> testClock()
+{
+    return DataFolderFixture::current()->clock();
+}
+
+inline void setTestClock(std::function<QDateTime()> clock)
+{
+    DataFolderFixture::current()->setClock(std::move(clock));
+}
 
 inline void writeTestFile(const QString &path, const QByteArray &bytes)
 {

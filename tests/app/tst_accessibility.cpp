@@ -117,9 +117,9 @@ private:
 
 void TestAccessibility::taskListCells()
 {
-    TaskStore::writeTask({"a.tsk", "Call the printer service", true, "High"}, "Ask for Monday\nRoom 4");
-    TaskStore::writeTask({"b.tsk", "Water the plants", false, "Low"}, "");
-    MainWindow window;
+    testStore().writeTask({"a.tsk", "Call the printer service", true, "High"}, "Ask for Monday\nRoom 4");
+    testStore().writeTask({"b.tsk", "Water the plants", false, "Low"}, "");
+    MainWindow window(testFolder(), testClock());
     window.show();
     QAccessibleInterface *list = accessible(find<QTableView>(&window, "taskList"));
     QCOMPARE(list->text(QAccessible::Name), QString("Tasks"));
@@ -148,8 +148,8 @@ void TestAccessibility::taskListCells()
 // screen; the text cells offer none, so nothing there changes the selection.
 void TestAccessibility::checkCellActionTicksTheTask()
 {
-    TaskStore::writeTask({"a.tsk", "Call the printer service", false, "High"}, "");
-    MainWindow window;
+    testStore().writeTask({"a.tsk", "Call the printer service", false, "High"}, "");
+    MainWindow window(testFolder(), testClock());
     window.show();
     QTableView *list = find<QTableView>(&window, "taskList");
     list->selectRow(0);
@@ -165,11 +165,11 @@ void TestAccessibility::checkCellActionTicksTheTask()
     check->actionInterface()->doAction("toggle");
     QVERIFY(check->state().checked);
     QCOMPARE(check->text(QAccessible::Name), QString("Completed"));
-    QCOMPARE(TaskStore::readTask("a.tsk").completed, true);
+    QCOMPARE(testStore().readTask("a.tsk").completed, true);
     check->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
     QVERIFY(!check->state().checked);
     QCOMPARE(check->text(QAccessible::Name), QString("Not completed"));
-    QCOMPARE(TaskStore::readTask("a.tsk").completed, false);
+    QCOMPARE(testStore().readTask("a.tsk").completed, false);
     QVERIFY(table->isRowSelected(0)); // the action left the selection alone
 
     for (int column : {int(TaskListModel::PriorityColumn), int(TaskListModel::TitleColumn)}) {
@@ -183,10 +183,10 @@ void TestAccessibility::checkCellActionTicksTheTask()
 // offers nothing to tick; its title says it is a copy.
 void TestAccessibility::conflictCopyCellsShowTheirMarkOnly()
 {
-    TaskStore::writeTask({"a.tsk", "Mine", false, "High"}, "");
-    writeTestFile(DataFolder::tasksFolder() + "/a (conflicted copy 2024-04-02 101500).tsk",
+    testStore().writeTask({"a.tsk", "Mine", false, "High"}, "");
+    writeTestFile(testFolder().tasksFolder() + "/a (conflicted copy 2024-04-02 101500).tsk",
                   "[Task]\r\nTitle=Theirs\r\nCompleted=1\r\n");
-    MainWindow window;
+    MainWindow window(testFolder(), testClock());
     window.show();
     QAccessibleTableInterface *table = accessible(find<QTableView>(&window, "taskList"))->tableInterface();
     QCOMPARE(table->cellAt(0, TaskListModel::TitleColumn)->text(QAccessible::Name), QString("Theirs (conflict)"));
@@ -201,9 +201,9 @@ void TestAccessibility::conflictCopyCellsShowTheirMarkOnly()
 // the list through a refresh, and let the table select rows.
 void TestAccessibility::taskListChildrenFollowTheView()
 {
-    TaskStore::writeTask({"a.tsk", "Buy stamps", false, "Low"}, "");
-    TaskStore::writeTask({"c.tsk", "Water the plants", false, "Low"}, "");
-    MainWindow window;
+    testStore().writeTask({"a.tsk", "Buy stamps", false, "Low"}, "");
+    testStore().writeTask({"c.tsk", "Water the plants", false, "Low"}, "");
+    MainWindow window(testFolder(), testClock());
     window.show();
     QTableView *list = find<QTableView>(&window, "taskList");
     QAccessibleInterface *listAccess = accessible(list);
@@ -230,7 +230,7 @@ void TestAccessibility::taskListChildrenFollowTheView()
     QVERIFY(check->state().focused);
     QVERIFY(listAccess->childAt(title->rect().center().x(), title->rect().center().y()) == title);
 
-    TaskStore::writeTask({"b.tsk", "Pay the rent", false, "Low"}, "");
+    testStore().writeTask({"b.tsk", "Pay the rent", false, "Low"}, "");
     window.taskSync()->refresh({"b.tsk"});
     QCOMPARE(table->rowCount(), 3);
     QCOMPARE(table->cellAt(1, TaskListModel::TitleColumn)->text(QAccessible::Name), QString("Pay the rent"));
@@ -246,7 +246,7 @@ void TestAccessibility::taskListChildrenFollowTheView()
 
 void TestAccessibility::linksAreLinks()
 {
-    MainWindow window;
+    MainWindow window(testFolder(), testClock());
     window.show();
     for (const char *name : {"link1Label", "link2Label"}) {
         auto *label = find<LinkLabel>(&window, name);
@@ -269,7 +269,7 @@ void TestAccessibility::linksAreLinks()
 
 void TestAccessibility::controlsAreNamedByTheirLabels()
 {
-    TaskDialog task;
+    TaskDialog task(testStore(), testSettings());
     task.show();
     QCOMPARE(unnamedControls(task), QStringList());
     // A combo box is labelled by its label, and its value is its choice.
@@ -305,7 +305,7 @@ void TestAccessibility::controlsAreNamedByTheirLabels()
     QCOMPARE(accessible(find<QWidget>(&task, "completedCheck"))->text(QAccessible::Name),
              QString("Task Status, Completed"));
 
-    ScheduleDialog schedule;
+    ScheduleDialog schedule(testSettings());
     schedule.show();
     QCOMPARE(unnamedControls(schedule), QStringList());
     QAccessibleInterface *interval = accessible(find<QWidget>(&schedule, "intervalCombo"));
@@ -313,14 +313,14 @@ void TestAccessibility::controlsAreNamedByTheirLabels()
     QCOMPARE(interval->text(QAccessible::Name), QString("Select Option"));
     QCOMPARE(interval->text(QAccessible::Value), QString("Disable Pop Up"));
 
-    SummaryWindow summary;
+    SummaryWindow summary(testStore());
     summary.show();
     QCOMPARE(unnamedControls(summary), QStringList());
 }
 
 void TestAccessibility::detailsTipIsAToolTip()
 {
-    MainWindow window;
+    MainWindow window(testFolder(), testClock());
     QLabel *tip = nullptr;
     for (QWidget *top : QApplication::topLevelWidgets()) {
         if (top->objectName() == "detailsTip")
@@ -352,10 +352,10 @@ void TestAccessibility::readableInADarkPalette()
         dark.setColor(group, QPalette::ButtonText, QColor(230, 230, 230));
     }
     QApplication::setPalette(dark);
-    TaskStore::writeTask({"a.tsk", "HHHHHHHHHHHHHHHHHHHH", false, "High"}, "");
-    TaskStore::writeTask({"b.tsk", "Normal task", false, "Normal"}, "");
+    testStore().writeTask({"a.tsk", "HHHHHHHHHHHHHHHHHHHH", false, "High"}, "");
+    testStore().writeTask({"b.tsk", "Normal task", false, "Normal"}, "");
     {
-        MainWindow window;
+        MainWindow window(testFolder(), testClock());
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         // The High row unselected, so that its own colours show.
@@ -388,7 +388,7 @@ void TestAccessibility::readableInADarkPalette()
 // Run at 1x and at 2x (QT_SCALE_FACTOR=2 makes the offscreen screen 400 x 300).
 void TestAccessibility::windowsOpenInsideTheScreen()
 {
-    MainWindow window;
+    MainWindow window(testFolder(), testClock());
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     const QRect area = window.screen()->availableGeometry();
@@ -409,7 +409,7 @@ void TestAccessibility::windowsOpenInsideTheScreen()
 
 void TestAccessibility::fixedDialogsScrollWhenTheScreenIsTooSmall()
 {
-    TaskDialog dialog;
+    TaskDialog dialog(testStore(), testSettings());
     const QList<QWidget *> order = tabOrder(dialog);
     const QSize full = dialog.size();
     dialog.show();
@@ -503,13 +503,13 @@ void TestAccessibility::noTextIsCutOff()
     }
     // A conflict copy, so that the task dialog shows its note too.
     const QString copy = "k.sync-conflict-20240402-101500-ABCDEF2.tsk";
-    QVERIFY(QDir().mkpath(DataFolder::tasksFolder()));
-    writeTestFile(DataFolder::tasksFolder() + '/' + copy, "[Task]\r\nTitle=Theirs\r\n");
-    TaskDialog task;
+    QVERIFY(QDir().mkpath(testFolder().tasksFolder()));
+    writeTestFile(testFolder().tasksFolder() + '/' + copy, "[Task]\r\nTitle=Theirs\r\n");
+    TaskDialog task(testStore(), testSettings());
     task.loadTask(copy);
     task.setLinkStyle(LinkStyle());
-    ScheduleDialog schedule;
-    SummaryWindow summary;
+    ScheduleDialog schedule(testSettings());
+    SummaryWindow summary(testStore());
     for (QWidget *window : std::initializer_list<QWidget *>{&task, &schedule, &summary}) {
         // The dialogs set their design font; a larger one must still fit.
         if (pointSize > 0)
@@ -544,7 +544,7 @@ void TestAccessibility::noTextIsCutOff()
 // caption stays empty on screen.
 void TestAccessibility::unbrandedWindowIsNamed()
 {
-    MainWindow window;
+    MainWindow window(testFolder(), testClock());
     QCOMPARE(window.windowTitle(), QString());
     QCOMPARE(accessible(&window)->text(QAccessible::Name), QString("Todo List"));
 }
@@ -552,8 +552,8 @@ void TestAccessibility::unbrandedWindowIsNamed()
 void TestAccessibility::editedTaskIsTheCurrentRowAfterTheDialog()
 {
     for (const char *key : {"a.tsk", "b.tsk", "c.tsk"})
-        TaskStore::writeTask({key, key, false, "Low"}, "");
-    MainWindow window;
+        testStore().writeTask({key, key, false, "Low"}, "");
+    MainWindow window(testFolder(), testClock());
     window.show();
     auto *list = find<QTableView>(&window, "taskList");
     list->selectRow(1);

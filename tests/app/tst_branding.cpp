@@ -204,7 +204,7 @@ void TestBranding::mainWindowTakesTheBranding()
                               "Link3FontColor=32768\r\nLink3FontSize=14\r\nLink3FontStrick=1\r\nLink3Top=20\r\n"
                               "Link3Left=40\r\nLink3Link=todolist-test://three\r\n"}));
     DataFolder::setProgramFileForTesting(exe);
-    MainWindow window;
+    MainWindow window(testFolder(), testClock());
     QCOMPARE(window.windowTitle(), QString("Branded Tasks"));
     QCOMPARE(readTestFile(setup_.folder().path("i.ini")).left(9), QByteArray("[Options]"));
     const LinkLabel *one = find<LinkLabel>(&window, "link1Label");
@@ -221,7 +221,7 @@ void TestBranding::mainWindowTakesTheBranding()
     QCOMPARE(two->font().pointSize(), 12);
     QCOMPARE(two->pos(), QPoint(16, 12));
 
-    TaskDialog dialog;
+    TaskDialog dialog(testStore(), testSettings());
     dialog.setLinkStyle(window.taskDialogLinkStyle());
     const LinkLabel *three = dialog.link3Label();
     QCOMPARE(three->text(), QString("Three"));
@@ -237,7 +237,7 @@ void TestBranding::unbrandedCopyShowsDefaults()
     const QString exe = setup_.folder().path("todolist");
     writeTestFile(exe, image({}));
     DataFolder::setProgramFileForTesting(exe);
-    MainWindow window;
+    MainWindow window(testFolder(), testClock());
     QCOMPARE(window.windowTitle(), QString());
     QVERIFY(!QFile::exists(setup_.folder().path("i.ini")));
     for (const char *name : {"link1Label", "link2Label"}) {
@@ -248,7 +248,7 @@ void TestBranding::unbrandedCopyShowsDefaults()
         QCOMPARE(link->palette().color(QPalette::WindowText), QColor(0, 0, 255));
         QCOMPARE(link->pos(), QPoint(16, 12));
     }
-    TaskDialog dialog;
+    TaskDialog dialog(testStore(), testSettings());
     dialog.setLinkStyle(window.taskDialogLinkStyle());
     QCOMPARE(dialog.link3Label()->text(), QString());
     QCOMPARE(dialog.link3Label()->pos(), QPoint(16, 12));
@@ -257,7 +257,7 @@ void TestBranding::unbrandedCopyShowsDefaults()
 void TestBranding::unreadableExecutableKeepsDesignTexts()
 {
     DataFolder::setProgramFileForTesting(setup_.folder().path("missing-program"));
-    MainWindow window;
+    MainWindow window(testFolder(), testClock());
     const QList<MessageBox::Record> shown = MessageBox::takeShownForTesting();
     QCOMPARE(shown.size(), 1);
     QCOMPARE(shown[0].icon, QMessageBox::Critical);
@@ -267,7 +267,7 @@ void TestBranding::unreadableExecutableKeepsDesignTexts()
              QString("Link One, Font, Color, Position will be set by master app"));
     QCOMPARE(find<LinkLabel>(&window, "link2Label")->pos(), QPoint(16, 36));
     // The task dialogs take the holder as it was: empty, 8 point, at 0,0.
-    TaskDialog dialog;
+    TaskDialog dialog(testStore(), testSettings());
     dialog.setLinkStyle(window.taskDialogLinkStyle());
     QCOMPARE(dialog.link3Label()->text(), QString());
     QCOMPARE(dialog.link3Label()->font().pointSize(), 8);
@@ -309,12 +309,12 @@ void TestBranding::linksOpenTheirAddresses()
     DataFolder::setProgramFileForTesting(exe);
     UrlCatcher catcher;
     QDesktopServices::setUrlHandler("todolist-test", &catcher, "open");
-    MainWindow window;
+    MainWindow window(testFolder(), testClock());
     window.show();
     QTest::mouseClick(find<LinkLabel>(&window, "link1Label"), Qt::LeftButton);
     // An empty link is still a blank wide and opens its address.
     QTest::mouseClick(find<LinkLabel>(&window, "link2Label"), Qt::LeftButton);
-    TaskDialog dialog;
+    TaskDialog dialog(testStore(), testSettings());
     dialog.setLinkStyle(window.taskDialogLinkStyle());
     dialog.show();
     QTest::mouseClick(dialog.link3Label(), Qt::LeftButton);

@@ -4,7 +4,6 @@
 
 #include "app/DueReminder.h"
 #include "desktop/DueNotifications.h"
-#include "store/Clock.h"
 #include "store/TaskStore.h"
 
 #include <QApplication>
@@ -22,7 +21,7 @@ public:
     {
         start_ = time;
         elapsed_.start();
-        Clock::setForTesting([this] { return start_.addMSecs(elapsed_.elapsed()); });
+        setTestClock([this] { return start_.addMSecs(elapsed_.elapsed()); });
     }
     void jump(int minutes) { start_ = start_.addSecs(60 * minutes); }
 
@@ -35,8 +34,8 @@ const QDateTime kDue(QDate(2026, 12, 18), QTime(10, 30));
 
 void writeDueTask(const QString &key, const QString &title, const QString &due, bool completed = false)
 {
-    QVERIFY(QDir().mkpath(DataFolder::tasksFolder()));
-    writeTestFile(TaskStore::profilePath(key), QString("[Task]\r\nTitle=%1\r\nCompleted=%2\r\nPriority=Low\r\nDue=%3\r\n")
+    QVERIFY(QDir().mkpath(testFolder().tasksFolder()));
+    writeTestFile(testStore().filePath(key), QString("[Task]\r\nTitle=%1\r\nCompleted=%2\r\nPriority=Low\r\nDue=%3\r\n")
                                                    .arg(title, completed ? "1" : "0", due)
                                                    .toUtf8());
 }
@@ -74,7 +73,6 @@ void TestDueReminder::init()
 void TestDueReminder::cleanup()
 {
     server_->stop();
-    Clock::setForTesting({});
 }
 
 void TestDueReminder::announcedWhenItComesAndTicked()
@@ -82,21 +80,21 @@ void TestDueReminder::announcedWhenItComesAndTicked()
     DataFolderFixture folder;
     writeDueTask("a.tsk", "Call the printer service", "2026-12-18 10:30");
     clock_.startAt(kDue.addMSecs(-1500));
-    FollowedList list;
-    DueReminder reminder(&list.model);
+    FollowedList list(testStore());
+    DueReminder reminder(&list.model, testStore());
     reminder.catchUp();
     QTest::qWait(200);
     // Not before its time (unless this machine stood still meanwhile).
-    if (Clock::now() < kDue)
+    if (testStore().now() < kDue)
         QVERIFY(server_->notified.isEmpty());
     QTRY_COMPARE_WITH_TIMEOUT(server_->notified.size(), 1, 30000);
-    QVERIFY(Clock::now() >= kDue);
+    QVERIFY(testStore().now() >= kDue);
     QCOMPARE(server_->notified.first().summary, QString("Call the printer service"));
     QVERIFY(list.model.index(0, 0).data(TaskListModel::OverdueRole).toBool());
     QTRY_VERIFY(reminder.notifications()->isShown("a.tsk"));
     server_->emitSignal("ActionInvoked", {server_->lastId(), QString("complete")});
-    QTRY_VERIFY(TaskStore::readTask("a.tsk").completed);
-    QCOMPARE(readTestFile(TaskStore::profilePath("a.tsk")),
+    QTRY_VERIFY(testStore().readTask("a.tsk").completed);
+    QCOMPARE(readTestFile(testStore().filePath("a.tsk")),
              QByteArray("[Task]\r\nTitle=Call the printer service\r\nCompleted=1\r\nPriority=Low\r\nDue=2026-12-18 10:30\r\n"));
     QVERIFY(!list.model.index(0, 0).data(TaskListModel::OverdueRole).toBool());
     QCOMPARE(server_->notified.size(), 1);
@@ -110,8 +108,8 @@ void TestDueReminder::overdueAtStartOnceARunNeverCompleted()
     writeDueTask("c.tsk", "Later", "2026-12-19 10:00");
     clock_.startAt(kDue);
     for (int run = 1; run <= 2; ++run) {
-        FollowedList list;
-        DueReminder reminder(&list.model);
+        FollowedList list(testStore());
+        DueReminder reminder(&list.model, testStore());
         reminder.catchUp();
         QTRY_COMPARE(server_->notified.size(), run);
         QCOMPARE(server_->notified.last().summary, QString("Late"));
@@ -129,8 +127,8 @@ void TestDueReminder::manyOverdueShareOne()
     for (int i = 0; i < DueNotifications::kMostOnTheirOwn + 1; ++i)
         writeDueTask(QString("k%1.tsk").arg(i), QString("Task %1").arg(i), "2026-12-17 08:00");
     clock_.startAt(kDue);
-    FollowedList list;
-    DueReminder reminder(&list.model);
+    FollowedList list(testStore());
+    DueReminder reminder(&list.model, testStore());
     reminder.catchUp();
     QTRY_COMPARE(server_->notified.size(), 1);
     QCOMPARE(server_->notified.first().body, QString("Task 0\nTask 1\nTask 2\nTask 3"));
@@ -150,8 +148,8 @@ void TestDueReminder::changedElsewhereTakesItAway()
     DataFolderFixture folder;
     writeDueTask("a.tsk", "Late", "2026-12-17");
     clock_.startAt(kDue);
-    FollowedList list;
-    DueReminder reminder(&list.model);
+    FollowedList list(testStore());
+    DueReminder reminder(&list.model, testStore());
     reminder.catchUp();
     QTRY_COMPARE(server_->notified.size(), 1);
     if (change == "completed")
@@ -159,7 +157,7 @@ void TestDueReminder::changedElsewhereTakesItAway()
     else if (change == "moved")
         writeDueTask("a.tsk", "Late", "2026-12-20 08:00");
     else
-        QVERIFY(QFile::remove(TaskStore::profilePath("a.tsk")));
+        QVERIFY(QFile::remove(testStore().filePath("a.tsk")));
     QTRY_COMPARE(server_->closed, QList<uint>{server_->lastId()});
     QVERIFY(!reminder.notifications()->isShown("a.tsk"));
 }
@@ -169,8 +167,8 @@ void TestDueReminder::snoozeComesBack()
     DataFolderFixture folder;
     writeDueTask("a.tsk", "Late", "2026-12-17");
     clock_.startAt(kDue);
-    FollowedList list;
-    DueReminder reminder(&list.model);
+    FollowedList list(testStore());
+    DueReminder reminder(&list.model, testStore());
     reminder.catchUp();
     QTRY_VERIFY(reminder.notifications()->isShown("a.tsk"));
     QSignalSpy snoozed(reminder.notifications(), &DueNotifications::snoozeRequested);
@@ -184,7 +182,7 @@ void TestDueReminder::snoozeComesBack()
     clock_.jump(1);
     reminder.catchUp();
     QTRY_COMPARE(server_->notified.size(), 2);
-    QVERIFY(!TaskStore::readTask("a.tsk").completed);
+    QVERIFY(!testStore().readTask("a.tsk").completed);
 }
 
 void TestDueReminder::withoutAServerTheWindowShowsTheTask()
@@ -194,8 +192,8 @@ void TestDueReminder::withoutAServerTheWindowShowsTheTask()
     writeDueTask("a.tsk", "Early", "2026-12-17 10:00");
     writeDueTask("b.tsk", "Late", "2026-12-17 12:00");
     clock_.startAt(kDue);
-    FollowedList list;
-    DueReminder reminder(&list.model);
+    FollowedList list(testStore());
+    DueReminder reminder(&list.model, testStore());
     QSignalSpy shown(&reminder, &DueReminder::showTaskRequested);
     reminder.catchUp();
     QTRY_VERIFY(!shown.isEmpty());

@@ -34,7 +34,7 @@ namespace {
 void addTask(const QString &key, const QString &title, bool completed, const QString &priority,
              const QString &details = QString())
 {
-    TaskStore::writeTask({key, title, completed, priority}, details);
+    testStore().writeTask({key, title, completed, priority}, details);
 }
 
 QTableView *listOf(const MainWindow &window)
@@ -189,7 +189,7 @@ void TestMainWindow::listsTasksFromTheFolder()
     addTask("20240102000000000.tsk", "Second", true, "Normal");
     addTask("20240101000000000.tsk", "First", false, "High");
     writeTestFile(setup_.folder().path("Tasks/20240103000000000.tsk"), "garbage\x00\xff");
-    MainWindow window;
+    MainWindow window(testFolder(), testClock());
     const QList<TaskRow> &rows = window.taskModel()->rows();
     QCOMPARE(rows.size(), 3);
     QCOMPARE(rows[0].key, QString("20240101000000000.tsk"));
@@ -212,7 +212,7 @@ void TestMainWindow::listsTasksFromTheFolder()
 
 void TestMainWindow::windowLayout()
 {
-    MainWindow window;
+    MainWindow window(testFolder(), testClock());
     QTableView *list = listOf(window);
     QHeaderView *header = list->horizontalHeader();
     QStringList headers;
@@ -260,7 +260,7 @@ void TestMainWindow::highRowsArePaleYellowUnlessSelected()
 {
     addTask("a.tsk", "Upper", false, "High");
     addTask("b.tsk", "Lower", false, "high");
-    MainWindow window;
+    MainWindow window(testFolder(), testClock());
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QTableView *list = listOf(window);
@@ -280,7 +280,7 @@ void TestMainWindow::hideCompletedTasks()
 {
     addTask("a.tsk", "Open", false, "Low");
     addTask("b.tsk", "Done", true, "Low");
-    MainWindow window;
+    MainWindow window(testFolder(), testClock());
     QAction *hide = action(window, "hideCompletedAction");
     hide->trigger();
     QVERIFY(hide->isChecked());
@@ -303,7 +303,7 @@ void TestMainWindow::hideCompletedTasks()
     QVERIFY(!hide->isChecked());
     QCOMPARE(titles(window), (QStringList{"Open", "Done", "New elsewhere", "Done elsewhere"}));
     QCOMPARE(completedAt(window, 0), true);
-    QCOMPARE(TaskStore::readTask("a.tsk").completed, true);
+    QCOMPARE(testStore().readTask("a.tsk").completed, true);
 }
 
 void TestMainWindow::ticksAreWrittenAtOnceAndAlone()
@@ -312,7 +312,7 @@ void TestMainWindow::ticksAreWrittenAtOnceAndAlone()
     addTask("b.tsk", "B", false, "Low");
     // Hand-made files keep their bytes unless a value changes.
     writeTestFile(setup_.folder().path("Tasks/b.tsk"), "[task]\ncompleted=0\n");
-    MainWindow window;
+    MainWindow window(testFolder(), testClock());
     setChecked(window, 0, true);
     QCOMPARE(readTestFile(setup_.folder().path("Tasks/a.tsk")),
              QByteArray("[Task]\r\nTitle=A\r\nCompleted=1\r\nPriority=Low\r\n"));
@@ -339,23 +339,23 @@ void TestMainWindow::spaceTicksTheSelectedTaskFromAnyCell()
 {
     QFETCH(int, column);
     addTask("a.tsk", "A", false, "Low");
-    MainWindow window;
+    MainWindow window(testFolder(), testClock());
     window.show();
     QTableView *list = listOf(window);
     list->selectionModel()->setCurrentIndex(shownOf(window)->index(0, column),
                                             QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     QTest::keyClick(list, Qt::Key_Space);
     QCOMPARE(completedAt(window, 0), true);
-    QCOMPARE(TaskStore::readTask("a.tsk").completed, true);
+    QCOMPARE(testStore().readTask("a.tsk").completed, true);
     QTest::keyClick(list, Qt::Key_Space);
-    QCOMPARE(TaskStore::readTask("a.tsk").completed, false);
+    QCOMPARE(testStore().readTask("a.tsk").completed, false);
 }
 
 void TestMainWindow::listFollowsTheFolder()
 {
     addTask("a.tsk", "A", false, "Low");
     addTask("b.tsk", "B", false, "Low");
-    MainWindow window;
+    MainWindow window(testFolder(), testClock());
     window.show();
     window.resize(500, 120);
     selectRow(window, 1);
@@ -406,7 +406,7 @@ void TestMainWindow::emptyListShowsTheWay()
     QFETCH(QString, hint);
     for (int i = 0; i < completed.size(); ++i)
         addTask(QStringLiteral("2024010%1000000000.tsk").arg(i), "Task", completed[i], "Normal");
-    MainWindow window;
+    MainWindow window(testFolder(), testClock());
     if (hideCompleted)
         action(window, "hideCompletedAction")->trigger();
     window.show();
@@ -420,7 +420,7 @@ void TestMainWindow::emptyListShowsTheWay()
 
 void TestMainWindow::emptyListHintFollowsTheFolder()
 {
-    MainWindow window;
+    MainWindow window(testFolder(), testClock());
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QTableView *list = listOf(window);
@@ -444,7 +444,7 @@ void TestMainWindow::emptyListHintFollowsTheFolder()
 void TestMainWindow::refreshesOnceAfterABurstAndNotForOwnWrites()
 {
     addTask("a.tsk", "A", false, "Low");
-    MainWindow window;
+    MainWindow window(testFolder(), testClock());
     QSignalSpy resets(window.taskModel(), &QAbstractItemModel::modelReset);
     QSignalSpy changes(window.taskModel(), &QAbstractItemModel::dataChanged);
     setChecked(window, 0, true);
@@ -464,7 +464,7 @@ void TestMainWindow::refreshesOnceAfterABurstAndNotForOwnWrites()
 void TestMainWindow::refreshWaitsForOpenDialogs()
 {
     addTask("a.tsk", "A", false, "Low");
-    MainWindow window;
+    MainWindow window(testFolder(), testClock());
     QStringList whileOpen;
     onNextModal([&](QWidget *dialog) {
         addTask("b.tsk", "B", false, "Low");
@@ -481,7 +481,7 @@ void TestMainWindow::deleteTask()
 {
     addTask("a.tsk", "A", false, "Low", "details");
     addTask("b.tsk", "B", false, "Low");
-    MainWindow window;
+    MainWindow window(testFolder(), testClock());
     // Nothing selected: nothing happens.
     listOf(window)->clearSelection();
     action(window, "deleteTaskAction")->trigger();
@@ -500,20 +500,20 @@ void TestMainWindow::deleteTask()
     selectRow(window, 0);
     QTest::keyClick(listOf(window), Qt::Key_Delete, Qt::ShiftModifier | Qt::ControlModifier);
     QVERIFY(titles(window).isEmpty());
-    QVERIFY(TaskStore::enumerateTasks().isEmpty());
+    QVERIFY(testStore().enumerateTasks().isEmpty());
 }
 
 void TestMainWindow::deleteKeepsOtherRowsCheckMarks()
 {
     addTask("a.tsk", "A", true, "Low");
     addTask("b.tsk", "B", false, "Low");
-    MainWindow window;
+    MainWindow window(testFolder(), testClock());
     setChecked(window, 0, false);
     selectRow(window, 1);
     action(window, "deleteTaskAction")->trigger();
     QCOMPARE(titles(window), QStringList{"A"});
     QCOMPARE(completedAt(window, 0), false);
-    QCOMPARE(TaskStore::readTask("a.tsk").completed, false);
+    QCOMPARE(testStore().readTask("a.tsk").completed, false);
 }
 
 // A sync tool's conflict copies: a row each, marked, shown with Hide
@@ -527,7 +527,7 @@ void TestMainWindow::conflictCopyRows()
     addTask("l.tsk", "Done", true, "Normal", "done here");
     writeTestFile(setup_.folder().path("Tasks/" + profileCopy), "[Task]\r\nTitle=Theirs\r\nCompleted=1\r\n");
     writeTestFile(setup_.folder().path("Tasks/" + detailsCopy), "done there");
-    MainWindow window;
+    MainWindow window(testFolder(), testClock());
     window.show();
     const auto shown = [&] {
         QStringList rows;
@@ -564,13 +564,13 @@ void TestMainWindow::conflictCopyRows()
     QCOMPARE(shown(), (QStringList{"Mine", "Done"}));
     QStringList trashed = QDir(setup_.folder().path("xdg-data/Trash/files")).entryList(QDir::Files, QDir::Name);
     QCOMPARE(trashed, (QStringList{profileCopy, detailsCopy}));
-    QCOMPARE(TaskStore::readDetails("l.tsk"), QByteArray("done here"));
-    QCOMPARE(TaskStore::readDetails("k.tsk"), QByteArray("mine"));
+    QCOMPARE(testStore().readDetails("l.tsk"), QByteArray("done here"));
+    QCOMPARE(testStore().readDetails("k.tsk"), QByteArray("mine"));
 }
 
 void TestMainWindow::columnWidthFollowsTheWindow()
 {
-    MainWindow window;
+    MainWindow window(testFolder(), testClock());
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QTableView *list = listOf(window);
@@ -588,7 +588,7 @@ void TestMainWindow::detailsTip()
     addTask("c.tsk", "C", false, "Low");
     QVERIFY(QFile::remove(setup_.folder().path("Tasks/c.tsk.des")));
     writeTestFile(setup_.folder().path("Tasks/b.tsk.des"), "Other\rlines\n");
-    MainWindow window;
+    MainWindow window(testFolder(), testClock());
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     DetailsTip *tip = window.detailsTip();
@@ -617,7 +617,7 @@ void TestMainWindow::hotTrackSelectsTheRowUnderThePointer()
 {
     addTask("a.tsk", "A", false, "Low");
     addTask("b.tsk", "B", false, "Low");
-    MainWindow window;
+    MainWindow window(testFolder(), testClock());
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     moveMouse(window, cellCentre(window, 1));
@@ -630,7 +630,7 @@ void TestMainWindow::hotTrackSelectsTheRowUnderThePointer()
 void TestMainWindow::quitConfirmation()
 {
     addTask("a.tsk", "A", false, "Low");
-    MainWindow window;
+    MainWindow window(testFolder(), testClock());
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     setChecked(window, 0, true);
@@ -651,14 +651,14 @@ void TestMainWindow::quitConfirmation()
     QVERIFY(!window.isVisible());
     QCOMPARE(closed.count(), 1);
     QCOMPARE(MessageBox::takeShownForTesting().size(), 1);
-    QCOMPARE(TaskStore::readTask("a.tsk").completed, true);
+    QCOMPARE(testStore().readTask("a.tsk").completed, true);
 }
 
 void TestMainWindow::refusedTickGoesBackToTheFile()
 {
     addTask("a.tsk", "A", false, "Low");
     addTask("b.tsk", "B", false, "Low");
-    MainWindow window;
+    MainWindow window(testFolder(), testClock());
     window.show();
     // No write bit for the owner: read-only for everyone, root included.
     QVERIFY(QFile::setPermissions(setup_.folder().path("Tasks/a.tsk"), QFile::ReadOwner));
@@ -668,9 +668,9 @@ void TestMainWindow::refusedTickGoesBackToTheFile()
     QCOMPARE(shown[0].icon, QMessageBox::Critical);
     QCOMPARE(shown[0].text, "Unable to write to " + setup_.folder().path("Tasks/a.tsk") + '.');
     QCOMPARE(completedAt(window, 0), false);
-    QCOMPARE(TaskStore::readTask("a.tsk").completed, false);
+    QCOMPARE(testStore().readTask("a.tsk").completed, false);
     setChecked(window, 1, true);
-    QCOMPARE(TaskStore::readTask("b.tsk").completed, true);
+    QCOMPARE(testStore().readTask("b.tsk").completed, true);
     // Nothing is left unwritten, so the window closes.
     MessageBox::setNextAnswer(QMessageBox::Yes);
     QVERIFY(window.close());
@@ -680,7 +680,7 @@ void TestMainWindow::refusedTickGoesBackToTheFile()
 void TestMainWindow::endingFromOutsideAsksNothing()
 {
     addTask("a.tsk", "A", false, "Low");
-    MainWindow window;
+    MainWindow window(testFolder(), testClock());
     window.show();
     QSignalSpy closed(&window, &MainWindow::closed);
     window.endNow();
@@ -693,22 +693,22 @@ void TestMainWindow::endingFromOutsideAsksNothing()
 void TestMainWindow::editWithoutSelectionOnlyWritesCheckStates()
 {
     addTask("a.tsk", "A", false, "Low");
-    MainWindow window;
+    MainWindow window(testFolder(), testClock());
     window.show();
     setChecked(window, 0, true);
     listOf(window)->clearSelection();
     // Below the last row: no task, and no dialog either (it would block).
     doubleClick(window, QPoint(20, listOf(window)->viewport()->height() - 5));
-    QCOMPARE(TaskStore::readTask("a.tsk").completed, true);
+    QCOMPARE(testStore().readTask("a.tsk").completed, true);
     setChecked(window, 0, false);
     action(window, "editTaskAction")->trigger();
-    QCOMPARE(TaskStore::readTask("a.tsk").completed, false);
+    QCOMPARE(testStore().readTask("a.tsk").completed, false);
 }
 
 void TestMainWindow::editAndNewCommandsOpenTheTaskDialog()
 {
     addTask("a.tsk", "Old title", false, "Low", "one\ntwo");
-    MainWindow window;
+    MainWindow window(testFolder(), testClock());
     window.show();
     setChecked(window, 0, true);
     selectRow(window, 0);
@@ -722,7 +722,7 @@ void TestMainWindow::editAndNewCommandsOpenTheTaskDialog()
     doubleClick(window, cellCentre(window, 0));
     QCOMPARE(shownTitle, QString("Old title"));
     QCOMPARE(titles(window), QStringList{"New title"});
-    QCOMPARE(TaskStore::enumerateTasks(), QStringList{"a.tsk"});
+    QCOMPARE(testStore().enumerateTasks(), QStringList{"a.tsk"});
 
     onNextModal([](QWidget *dialog) {
         find<QLineEdit>(dialog, "titleEdit")->setText("Brand new");
@@ -737,7 +737,7 @@ void TestMainWindow::editAndNewCommandsOpenTheTaskDialog()
     onNextModal([](QWidget *dialog) { find<QPushButton>(dialog, "cancelButton")->click(); });
     action(window, "newTaskAction")->trigger();
     QCOMPARE(titles(window).size(), 2);
-    QCOMPARE(TaskStore::enumerateTasks().size(), 2);
+    QCOMPARE(testStore().enumerateTasks().size(), 2);
 }
 
 void TestMainWindow::errorsReachTheErrorBox()
@@ -745,7 +745,7 @@ void TestMainWindow::errorsReachTheErrorBox()
     // A guarded command: the task dialog cannot read details beyond the limit.
     addTask("a.tsk", "A", false, "Low");
     QVERIFY(QFile::resize(setup_.folder().path("Tasks/a.tsk.des"), FileIo::kMaxTextFileSize + 1));
-    MainWindow window;
+    MainWindow window(testFolder(), testClock());
     selectRow(window, 0);
     action(window, "editTaskAction")->trigger(); // would block if a dialog opened
     QList<MessageBox::Record> shown = MessageBox::takeShownForTesting();
@@ -788,7 +788,7 @@ void TestMainWindow::reminderFollowsTheSettings()
     QFETCH(qint64, minutes);
     if (!config.isNull())
         writeTestFile(setup_.folder().path("Config.cfg"), config);
-    MainWindow window;
+    MainWindow window(testFolder(), testClock());
     QTEST(window.reminder()->isCounting(), "counting");
     QCOMPARE(window.reminder()->intervalMs(), minutes * 60000);
 }
@@ -799,7 +799,7 @@ void TestMainWindow::scheduleCommandReloadsTheReminder()
     // 24 hours of 20 ms minutes: no tick comes between the readings below.
     writeTestFile(setup_.folder().path("Config.cfg"),
                   "[PopUp]\r\nInterval=1440\r\nEnable=1\r\n[Autostart]\r\nEnable=0\r\n");
-    MainWindow window;
+    MainWindow window(testFolder(), testClock());
     window.show();
     QVERIFY(window.reminder()->isCounting());
     QTest::qWait(100);
@@ -835,7 +835,7 @@ void TestMainWindow::startsAtLogInWhileAReminderIsOn()
     const QString entry = setup_.folder().path("xdg-config/autostart/app.todolist.TodoList.desktop");
     // A reminder that was on before the question existed starts nothing.
     writeTestFile(setup_.folder().path("Config.cfg"), "[PopUp]\r\nInterval=30\r\nEnable=1\r\n");
-    MainWindow window;
+    MainWindow window(testFolder(), testClock());
     window.show();
     QVERIFY(window.reminder()->isCounting());
     QVERIFY(!QFile::exists(entry));
@@ -869,7 +869,7 @@ void TestMainWindow::startsAtLogInWhileAReminderIsOn()
     // A copy that starts with a reminder on keeps the entry too.
     if (yes)
         QVERIFY(QFile::remove(entry));
-    MainWindow restarted;
+    MainWindow restarted(testFolder(), testClock());
     QCOMPARE(QFile::exists(entry), yes);
 }
 
@@ -877,7 +877,7 @@ void TestMainWindow::reminderPopsUpEvenUnderADialog()
 {
     PopUpReminder::setMinuteLengthForTesting(20);
     writeTestFile(setup_.folder().path("Config.cfg"), "[PopUp]\r\nInterval=3\r\nEnable=1\r\n");
-    MainWindow window;
+    MainWindow window(testFolder(), testClock());
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     window.showMaximized();
@@ -897,7 +897,7 @@ void TestMainWindow::reminderPopsUpEvenUnderADialog()
 void TestMainWindow::minimiseWithoutNotificationAreaStaysReachable()
 {
     QVERIFY(!QSystemTrayIcon::isSystemTrayAvailable()); // the offscreen platform has none
-    MainWindow window;
+    MainWindow window(testFolder(), testClock());
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     window.showMinimized();
@@ -913,7 +913,7 @@ void TestMainWindow::minimiseWithoutNotificationAreaStaysReachable()
 void TestMainWindow::startsMinimisedWithoutNotificationArea()
 {
     QVERIFY(!QSystemTrayIcon::isSystemTrayAvailable());
-    MainWindow window;
+    MainWindow window(testFolder(), testClock());
     window.showMinimizedAtStart();
     QVERIFY(window.isVisible());
     QVERIFY(window.isMinimized());

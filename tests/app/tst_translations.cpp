@@ -179,10 +179,10 @@ void TestTranslations::shownInTheUsersLanguage()
 {
     QFETCH(QString, locale);
     QFETCH(QString, high);
-    TaskStore::writeTask({kKey, "Call the printer service", false, "High"}, "Ask for Monday\nRoom 4");
+    testStore().writeTask({kKey, "Call the printer service", false, "High"}, "Ask for Monday\nRoom 4");
     QTEST(Translations::install(QLocale(locale)), "language");
 
-    MainWindow window;
+    MainWindow window(testFolder(), testClock());
     QTEST(texts(window.menuBar()->actions()), "menus");
     const QModelIndex priority = window.taskModel()->index(0, TaskListModel::PriorityColumn);
     QCOMPARE(priority.data().toString(), high);
@@ -198,13 +198,13 @@ void TestTranslations::shownInTheUsersLanguage()
     // The task dialog shows the priority in the language, and writes it as
     // the files have always named it.
     {
-        TaskDialog dialog;
+        TaskDialog dialog(testStore(), testSettings());
         dialog.loadTask(kKey);
         dialog.show();
         QCOMPARE(find<QComboBox>(&dialog, "priorityCombo")->currentText(), high);
         find<QPushButton>(&dialog, "okButton")->click();
     }
-    QVERIFY(readTestFile(TaskStore::profilePath(kKey)).contains("\r\nPriority=High\r\n"));
+    QVERIFY(readTestFile(testStore().filePath(kKey)).contains("\r\nPriority=High\r\n"));
 
     // The report is data that other tools read: its words never change.
     const QByteArray report = "Task Title: Call the printer service\r\n"
@@ -214,8 +214,8 @@ void TestTranslations::shownInTheUsersLanguage()
                               "Ask for Monday\r\n"
                               "Room 4\r\n"
                               + QByteArray(44, '*') + "\r\n\r\n";
-    QCOMPARE(SummaryReport::build(), report);
-    SummaryWindow summary;
+    QCOMPARE(SummaryReport::build(testStore()), report);
+    SummaryWindow summary(testStore());
     QCOMPARE(TextLines::fileBytesFromEditor(plainTextAsShown(find<QPlainTextEdit>(&summary, "reportEdit"))), report);
 }
 
@@ -234,9 +234,9 @@ void TestTranslations::textsFitTheirPlaces()
 {
     QFETCH(QString, locale);
     Translations::install(QLocale(locale));
-    TaskDialog task;
-    ScheduleDialog schedule;
-    SummaryWindow summary;
+    TaskDialog task(testStore(), testSettings());
+    ScheduleDialog schedule(testSettings());
+    SummaryWindow summary(testStore());
     for (QDialog *dialog : std::initializer_list<QDialog *>{&task, &schedule, &summary}) {
         dialog->show();
         QVERIFY(QTest::qWaitForWindowExposed(dialog));
@@ -263,7 +263,7 @@ void TestTranslations::textsFitTheirPlaces()
         }
         dialog->hide();
     }
-    MainWindow window;
+    MainWindow window(testFolder(), testClock());
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QHeaderView *header = find<QTableView>(&window, "taskList")->horizontalHeader();

@@ -52,7 +52,7 @@ void TestScheduleDialog::cleanup()
 
 void TestScheduleDialog::layout()
 {
-    ScheduleDialog dialog;
+    ScheduleDialog dialog(testSettings());
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     QCOMPARE(dialog.windowTitle(), QString("Schedule Pop Up"));
@@ -89,7 +89,7 @@ void TestScheduleDialog::layout()
 
 void TestScheduleDialog::focusAndTabOrder()
 {
-    ScheduleDialog dialog;
+    ScheduleDialog dialog(testSettings());
     dialog.show();
     QApplication::setActiveWindow(&dialog);
     QVERIFY(QTest::qWaitForWindowActive(&dialog));
@@ -121,7 +121,7 @@ void TestScheduleDialog::showsTheStoredChoice()
     QFETCH(QByteArray, config);
     if (!config.isNull())
         writeTestFile(setup_.folder().path("Config.cfg"), config);
-    ScheduleDialog dialog;
+    ScheduleDialog dialog(testSettings());
     QTEST(choices(dialog)->currentIndex(), "shown");
 }
 
@@ -143,7 +143,7 @@ void TestScheduleDialog::okStoresTheChoice()
     const QByteArray answered = "[Autostart]\r\nEnable=0\r\n";
     writeTestFile(setup_.folder().path("Config.cfg"), answered);
     {
-        ScheduleDialog dialog;
+        ScheduleDialog dialog(testSettings());
         dialog.show();
         choices(dialog)->setCurrentIndex(choice);
         find<QPushButton>(&dialog, "okButton")->click();
@@ -151,7 +151,7 @@ void TestScheduleDialog::okStoresTheChoice()
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
     }
     QCOMPARE(readTestFile(setup_.folder().path("Config.cfg")), answered + config);
-    ScheduleDialog again;
+    ScheduleDialog again(testSettings());
     QCOMPARE(choices(again)->currentIndex(), choice);
 }
 
@@ -181,7 +181,7 @@ void TestScheduleDialog::asksOnceToStartAtLogIn()
     if (answer != QMessageBox::NoButton)
         MessageBox::setNextAnswer(answer);
     {
-        ScheduleDialog dialog;
+        ScheduleDialog dialog(testSettings());
         dialog.show();
         choices(dialog)->setCurrentIndex(choice);
         find<QPushButton>(&dialog, "okButton")->click();
@@ -198,7 +198,7 @@ void TestScheduleDialog::asksOnceToStartAtLogIn()
 
     // Asked once: another reminder later asks nothing and keeps the answer.
     const QByteArray answered = readTestFile(config);
-    ScheduleDialog again;
+    ScheduleDialog again(testSettings());
     again.show();
     choices(again)->setCurrentIndex(asked ? 2 : 1);
     find<QPushButton>(&again, "okButton")->click();
@@ -209,21 +209,21 @@ void TestScheduleDialog::asksOnceToStartAtLogIn()
 void TestScheduleDialog::cancelEscapeAndCloseWriteNothing()
 {
     {
-        ScheduleDialog dialog;
+        ScheduleDialog dialog(testSettings());
         dialog.show();
         choices(dialog)->setCurrentIndex(3);
         find<QPushButton>(&dialog, "cancelButton")->click();
         QVERIFY(!dialog.isVisible());
     }
     {
-        ScheduleDialog dialog;
+        ScheduleDialog dialog(testSettings());
         dialog.show();
         choices(dialog)->setCurrentIndex(3);
         QTest::keyClick(&dialog, Qt::Key_Escape);
         QVERIFY(!dialog.isVisible());
     }
     {
-        ScheduleDialog dialog;
+        ScheduleDialog dialog(testSettings());
         dialog.show();
         choices(dialog)->setCurrentIndex(3);
         dialog.close();
@@ -235,7 +235,7 @@ void TestScheduleDialog::cancelEscapeAndCloseWriteNothing()
 void TestScheduleDialog::failedWriteStillCloses()
 {
     QVERIFY(QDir().mkdir(setup_.folder().path("Config.cfg")));
-    ScheduleDialog dialog;
+    ScheduleDialog dialog(testSettings());
     dialog.show();
     choices(dialog)->setCurrentIndex(2);
     find<QPushButton>(&dialog, "okButton")->click();

@@ -37,8 +37,8 @@ QByteArray shownReport(const SummaryWindow &window)
 
 void writeProfile(const QString &key, const QByteArray &profile)
 {
-    QVERIFY(QDir().mkpath(DataFolder::tasksFolder()));
-    writeTestFile(TaskStore::profilePath(key), profile);
+    QVERIFY(QDir().mkpath(testFolder().tasksFolder()));
+    writeTestFile(testStore().filePath(key), profile);
 }
 
 } // namespace
@@ -78,7 +78,7 @@ void TestSummaryWindow::cleanup()
 
 void TestSummaryWindow::layout()
 {
-    SummaryWindow window;
+    SummaryWindow window(testStore());
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QCOMPARE(window.windowTitle(), QString("Todo List Summary"));
@@ -120,7 +120,7 @@ void TestSummaryWindow::layout()
 
 void TestSummaryWindow::buttonsStayAtTheBottomRight()
 {
-    SummaryWindow window;
+    SummaryWindow window(testStore());
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QWidget *panel = find<QWidget>(&window, "buttonPanel");
@@ -156,7 +156,7 @@ void TestSummaryWindow::buttonsStayAtTheBottomRight()
 
 void TestSummaryWindow::focusEnterAndEscape()
 {
-    SummaryWindow window;
+    SummaryWindow window(testStore());
     window.show();
     QApplication::setActiveWindow(&window);
     QVERIFY(QTest::qWaitForWindowActive(&window));
@@ -203,40 +203,40 @@ void TestSummaryWindow::report()
     QFETCH(QByteArray, expected);
     writeProfile("20240315093012045.tsk", profile);
     if (!details.isNull())
-        writeTestFile(TaskStore::detailsPath("20240315093012045.tsk"), details);
-    QCOMPARE(SummaryReport::build(), expected);
-    SummaryWindow window;
+        writeTestFile(testStore().detailsPath("20240315093012045.tsk"), details);
+    QCOMPARE(SummaryReport::build(testStore()), expected);
+    SummaryWindow window(testStore());
     QCOMPARE(shownReport(window), expected);
 
     // Two tasks: in key order, one block each.
     writeProfile("20240316000000000.tsk", "[Task]\r\nTitle=Second\r\n");
-    QVERIFY(SummaryReport::build().startsWith(expected));
-    QVERIFY(SummaryReport::build().endsWith("Task Title: Second\r\nTask Status: PENDING\r\nTask Priority: LOW\r\n"
+    QVERIFY(SummaryReport::build(testStore()).startsWith(expected));
+    QVERIFY(SummaryReport::build(testStore()).endsWith("Task Title: Second\r\nTask Status: PENDING\r\nTask Priority: LOW\r\n"
                                           "Tasks Details:\r\n" + kStars + "\r\n\r\n"));
 }
 
 void TestSummaryWindow::bigDetailsAndGarbage()
 {
-    QCOMPARE(SummaryReport::build(), QByteArray()); // no Tasks folder
+    QCOMPARE(SummaryReport::build(testStore()), QByteArray()); // no Tasks folder
     writeProfile("a.tsk", "[Task]\r\nTitle=Big\r\n");
     const QByteArray big = QByteArray("0123456789 details line\r\n").repeated(200000);
-    writeTestFile(TaskStore::detailsPath("a.tsk"), big);
+    writeTestFile(testStore().detailsPath("a.tsk"), big);
     writeProfile("b.tsk", QByteArray(70000, '\xff'));
-    QVERIFY(QDir().mkdir(TaskStore::detailsPath("b.tsk"))); // a folder: no details file
-    const QByteArray report = SummaryReport::build();
+    QVERIFY(QDir().mkdir(testStore().detailsPath("b.tsk"))); // a folder: no details file
+    const QByteArray report = SummaryReport::build(testStore());
     QVERIFY(report.contains(big));
     QVERIFY(report.endsWith("Task Title: \r\nTask Status: PENDING\r\nTask Priority: LOW\r\nTasks Details:\r\n"
                             + kStars + "\r\n\r\n"));
-    SummaryWindow window;
+    SummaryWindow window(testStore());
     QCOMPARE(shownReport(window), report);
 }
 
 void TestSummaryWindow::saveWritesTheShownText()
 {
-    TaskStore::writeTask({"a.tsk", "A", false, "Low"}, "d");
+    testStore().writeTask({"a.tsk", "A", false, "Low"}, "d");
     const QString file = setup_.folder().path("report.txt");
     writeTestFile(file, "old content that is longer than the new one");
-    SummaryWindow window;
+    SummaryWindow window(testStore());
     window.show();
     reportEdit(window)->moveCursor(QTextCursor::End);
     reportEdit(window)->insertPlainText("Typed by me\nand more");
@@ -244,13 +244,13 @@ void TestSummaryWindow::saveWritesTheShownText()
     find<QPushButton>(&window, "saveButton")->click();
     QVERIFY(!window.isVisible());
     QCOMPARE(window.result(), int(QDialog::Accepted));
-    QCOMPARE(readTestFile(file), SummaryReport::build() + "Typed by me\r\nand more");
+    QCOMPARE(readTestFile(file), SummaryReport::build(testStore()) + "Typed by me\r\nand more");
 }
 
 void TestSummaryWindow::cancelWritesNothing()
 {
-    TaskStore::writeTask({"a.tsk", "A", false, "Low"}, "d");
-    SummaryWindow window;
+    testStore().writeTask({"a.tsk", "A", false, "Low"}, "d");
+    SummaryWindow window(testStore());
     window.show();
     FileDialog::setNextFileName(QString());
     find<QPushButton>(&window, "saveButton")->click();
@@ -260,7 +260,7 @@ void TestSummaryWindow::cancelWritesNothing()
 
 void TestSummaryWindow::unwritableReportFileStillCloses()
 {
-    SummaryWindow window;
+    SummaryWindow window(testStore());
     window.show();
     const QString file = setup_.folder().path("no/such/folder/report.txt");
     FileDialog::setNextFileName(file);
@@ -274,9 +274,9 @@ void TestSummaryWindow::unwritableReportFileStillCloses()
 
 void TestSummaryWindow::realSaveDialog()
 {
-    TaskStore::writeTask({"a.tsk", "A", false, "Low"}, "");
+    testStore().writeTask({"a.tsk", "A", false, "Low"}, "");
     const QString file = setup_.folder().path("chosen.txt");
-    SummaryWindow window;
+    SummaryWindow window(testStore());
     window.show();
     QString title;
     QStringList filters;
@@ -297,14 +297,14 @@ void TestSummaryWindow::realSaveDialog()
     QCOMPARE(filters, QStringList{"Text Files (*.txt)"});
     QCOMPARE(suffix, QString("txt"));
     QVERIFY(!confirmsOverwrite);
-    QCOMPARE(readTestFile(file), SummaryReport::build());
+    QCOMPARE(readTestFile(file), SummaryReport::build(testStore()));
 }
 
 void TestSummaryWindow::summaryCommandShowsStoredState()
 {
-    TaskStore::writeTask({"a.tsk", "Open", false, "Low"}, "");
-    TaskStore::writeTask({"b.tsk", "Done", true, "Low"}, "");
-    MainWindow window;
+    testStore().writeTask({"a.tsk", "Open", false, "Low"}, "");
+    testStore().writeTask({"b.tsk", "Done", true, "Low"}, "");
+    MainWindow window(testFolder(), testClock());
     window.findChild<QAction *>("hideCompletedAction")->trigger();
     QAbstractItemModel *shown = window.shownTasks();
     QCOMPARE(shown->rowCount(), 1);

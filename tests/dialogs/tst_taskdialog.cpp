@@ -6,7 +6,6 @@
 #include "widgets/MessageBox.h"
 #include "dialogs/TaskDialog.h"
 #include "store/AppError.h"
-#include "store/Clock.h"
 #include "store/LinkStyle.h"
 #include "store/DueTime.h"
 #include "store/TaskStore.h"
@@ -96,12 +95,11 @@ private:
 void TestTaskDialog::init()
 {
     setup_.start();
-    Clock::setForTesting([] { return QDateTime(QDate(2024, 3, 15), QTime(9, 30, 12, 45)); });
+    setTestClock([] { return QDateTime(QDate(2024, 3, 15), QTime(9, 30, 12, 45)); });
 }
 
 void TestTaskDialog::cleanup()
 {
-    Clock::setForTesting({});
     setup_.finish();
 }
 
@@ -134,10 +132,10 @@ void TestTaskDialog::dueIsKeptSetOrCleared()
     QFETCH(bool, shownChecked);
     QFETCH(QString, action);
     QFETCH(QByteArray, written);
-    QVERIFY(QDir().mkpath(DataFolder::tasksFolder()));
+    QVERIFY(QDir().mkpath(testFolder().tasksFolder()));
     const QByteArray head = "[Task]\r\nTitle=T\r\nCompleted=0\r\nPriority=Low\r\n";
-    writeTestFile(TaskStore::profilePath(kKey), head + stored);
-    TaskDialog dialog;
+    writeTestFile(testStore().filePath(kKey), head + stored);
+    TaskDialog dialog(testStore(), testSettings());
     dialog.loadTask(kKey);
     dialog.show();
     auto *check = find<QCheckBox>(&dialog, "dueCheck");
@@ -156,7 +154,7 @@ void TestTaskDialog::dueIsKeptSetOrCleared()
     }
     titleEdit(dialog)->setText("Edited");
     okButton(dialog)->click();
-    QCOMPARE(readTestFile(TaskStore::profilePath(kKey)), QByteArray(head).replace("Title=T", "Title=Edited") + written);
+    QCOMPARE(readTestFile(testStore().filePath(kKey)), QByteArray(head).replace("Title=T", "Title=Edited") + written);
 }
 
 void TestTaskDialog::layout_data()
@@ -191,9 +189,9 @@ void TestTaskDialog::layout()
     QFETCH(QString, text);
     // A conflict copy, so that its note shows too.
     const QString copy = "k.sync-conflict-20240402-101500-ABCDEF2.tsk";
-    QVERIFY(QDir().mkpath(DataFolder::tasksFolder()));
-    writeTestFile(TaskStore::profilePath(copy), "[Task]\r\nTitle=Theirs\r\nPriority=Low\r\n");
-    TaskDialog dialog;
+    QVERIFY(QDir().mkpath(testFolder().tasksFolder()));
+    writeTestFile(testStore().filePath(copy), "[Task]\r\nTitle=Theirs\r\nPriority=Low\r\n");
+    TaskDialog dialog(testStore(), testSettings());
     dialog.loadTask(copy);
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
@@ -224,7 +222,7 @@ void TestTaskDialog::layout()
 
 void TestTaskDialog::buttonsAndLink()
 {
-    TaskDialog dialog;
+    TaskDialog dialog(testStore(), testSettings());
     QComboBox *box = priorityBox(dialog);
     QVERIFY(!box->isEditable());
     QCOMPARE(box->count(), 3);
@@ -275,7 +273,7 @@ void TestTaskDialog::linkKeepsItsPlace()
     QFETCH(bool, styled);
     QFETCH(QString, text);
     QFETCH(QPoint, place);
-    TaskDialog dialog;
+    TaskDialog dialog(testStore(), testSettings());
     if (styled) {
         LinkStyle style;
         style.text = text;
@@ -306,8 +304,8 @@ void TestTaskDialog::linkKeepsItsPlace()
 
 void TestTaskDialog::tabOrderAndInitialFocus()
 {
-    TaskStore::writeTask({kKey, "Existing title", false, "Low"}, "");
-    TaskDialog dialog;
+    testStore().writeTask({kKey, "Existing title", false, "Low"}, "");
+    TaskDialog dialog(testStore(), testSettings());
     dialog.loadTask(kKey);
     showAndActivate(dialog);
     QCOMPARE(QApplication::focusWidget(), titleEdit(dialog));
@@ -328,7 +326,7 @@ void TestTaskDialog::tabOrderAndInitialFocus()
 
 void TestTaskDialog::emptyTitleIsRefusedThenSaved()
 {
-    TaskDialog dialog;
+    TaskDialog dialog(testStore(), testSettings());
     showAndActivate(dialog);
     titleEdit(dialog)->setText(" \t ");
     okButton(dialog)->click();
@@ -340,7 +338,7 @@ void TestTaskDialog::emptyTitleIsRefusedThenSaved()
     QCOMPARE(shown[0].buttons, QStringList{"OK"});
     QVERIFY(dialog.isVisible());
     QCOMPARE(QApplication::focusWidget(), titleEdit(dialog));
-    QVERIFY(!QFile::exists(DataFolder::tasksFolder()));
+    QVERIFY(!QFile::exists(testFolder().tasksFolder()));
     QVERIFY(dialog.taskKey().isEmpty());
 
     titleEdit(dialog)->setText("  Call the printer service ");
@@ -350,10 +348,10 @@ void TestTaskDialog::emptyTitleIsRefusedThenSaved()
     QVERIFY(!dialog.isVisible());
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
     QCOMPARE(dialog.taskKey(), kKey);
-    QCOMPARE(TaskStore::enumerateTasks(), QStringList{kKey});
-    QCOMPARE(readTestFile(TaskStore::profilePath(kKey)),
+    QCOMPARE(testStore().enumerateTasks(), QStringList{kKey});
+    QCOMPARE(readTestFile(testStore().filePath(kKey)),
              QByteArray("[Task]\r\nTitle=  Call the printer service \r\nCompleted=0\r\nPriority=High\r\n"));
-    QCOMPARE(readTestFile(TaskStore::detailsPath(kKey)), QByteArray("Ask for Monday\r\nRoom 4"));
+    QCOMPARE(readTestFile(testStore().detailsPath(kKey)), QByteArray("Ask for Monday\r\nRoom 4"));
 }
 
 void TestTaskDialog::loadTask_data()
@@ -386,10 +384,10 @@ void TestTaskDialog::loadTask()
 {
     QFETCH(QByteArray, profile);
     QFETCH(QByteArray, savedProfile);
-    QVERIFY(QDir().mkpath(DataFolder::tasksFolder()));
-    writeTestFile(TaskStore::profilePath(kKey), profile);
-    writeTestFile(TaskStore::detailsPath(kKey), "");
-    TaskDialog dialog;
+    QVERIFY(QDir().mkpath(testFolder().tasksFolder()));
+    writeTestFile(testStore().filePath(kKey), profile);
+    writeTestFile(testStore().detailsPath(kKey), "");
+    TaskDialog dialog(testStore(), testSettings());
     dialog.loadTask(kKey);
     QTEST(titleEdit(dialog)->text(), "title");
     QTEST(find<QCheckBox>(&dialog, "completedCheck")->isChecked(), "completed");
@@ -400,22 +398,22 @@ void TestTaskDialog::loadTask()
         return; // nothing to save without a title
     dialog.show();
     okButton(dialog)->click();
-    QCOMPARE(readTestFile(TaskStore::profilePath(kKey)), savedProfile);
-    QCOMPARE(TaskStore::enumerateTasks(), QStringList{kKey});
+    QCOMPARE(readTestFile(testStore().filePath(kKey)), savedProfile);
+    QCOMPARE(testStore().enumerateTasks(), QStringList{kKey});
 }
 
 // A task made on Windows: CR LF, Windows-1252 title and details, and a
 // Config.cfg with a byte-order mark.
 void TestTaskDialog::windowsTaskRoundTrip()
 {
-    QVERIFY(QDir().mkpath(DataFolder::tasksFolder()));
+    QVERIFY(QDir().mkpath(testFolder().tasksFolder()));
     const QByteArray profile("[Task]\r\nTitle=Caf\xe9 cr\xe8me\r\nCompleted=0\r\nPriority=High\r\n");
-    writeTestFile(TaskStore::profilePath(kKey), profile);
-    writeTestFile(TaskStore::detailsPath(kKey), "Ligne \x93\xe9t\xe9\x94\r\n\x80 5");
+    writeTestFile(testStore().filePath(kKey), profile);
+    writeTestFile(testStore().detailsPath(kKey), "Ligne \x93\xe9t\xe9\x94\r\n\x80 5");
     const QString config = setup_.folder().path("Config.cfg");
     writeTestFile(config, "\xef\xbb\xbf[WordWrap]\r\nTaskEddit=1\r\n");
 
-    TaskDialog dialog;
+    TaskDialog dialog(testStore(), testSettings());
     dialog.loadTask(kKey);
     QCOMPARE(titleEdit(dialog)->text(), QString::fromUtf8("Caf\xc3\xa9 cr\xc3\xa8me"));
     QCOMPARE(detailsEdit(dialog)->toPlainText(),
@@ -427,40 +425,40 @@ void TestTaskDialog::windowsTaskRoundTrip()
     find<QCheckBox>(&dialog, "completedCheck")->setChecked(true);
     dialog.show();
     okButton(dialog)->click();
-    QCOMPARE(readTestFile(TaskStore::profilePath(kKey)),
+    QCOMPARE(readTestFile(testStore().filePath(kKey)),
              QByteArray("[Task]\r\nTitle=Caf\xe9 cr\xe8me\r\nCompleted=1\r\nPriority=High\r\n"));
-    QCOMPARE(readTestFile(TaskStore::detailsPath(kKey)), QByteArray("Ligne \x93\xe9t\xe9\x94\r\n\x80 5"));
+    QCOMPARE(readTestFile(testStore().detailsPath(kKey)), QByteArray("Ligne \x93\xe9t\xe9\x94\r\n\x80 5"));
     QCOMPARE(readTestFile(config), QByteArray("\xef\xbb\xbf[WordWrap]\r\nTaskEddit=1\r\n"));
 
     // An edited title stays in the file's code page too.
-    TaskDialog again;
+    TaskDialog again(testStore(), testSettings());
     again.loadTask(kKey);
     titleEdit(again)->setText(titleEdit(again)->text() + QString::fromUtf8(" \xc3\xa0 emporter"));
     find<QCheckBox>(&again, "wordWrapCheck")->setChecked(false);
     again.show();
     okButton(again)->click();
-    QCOMPARE(readTestFile(TaskStore::profilePath(kKey)),
+    QCOMPARE(readTestFile(testStore().filePath(kKey)),
              QByteArray("[Task]\r\nTitle=Caf\xe9 cr\xe8me \xe0 emporter\r\nCompleted=1\r\nPriority=High\r\n"));
     QCOMPARE(readTestFile(config), QByteArray("\xef\xbb\xbf[WordWrap]\r\nTaskEddit=0\r\n"));
 }
 
 void TestTaskDialog::editThenCancelKeepsFilesButStoresWrap()
 {
-    TaskStore::writeTask({kKey, "T", false, "Low"}, "d");
-    const QByteArray profile = readTestFile(TaskStore::profilePath(kKey));
-    TaskDialog dialog;
+    testStore().writeTask({kKey, "T", false, "Low"}, "d");
+    const QByteArray profile = readTestFile(testStore().filePath(kKey));
+    TaskDialog dialog(testStore(), testSettings());
     dialog.loadTask(kKey);
     dialog.show();
     titleEdit(dialog)->setText("Changed");
     find<QCheckBox>(&dialog, "wordWrapCheck")->setChecked(true);
     cancelButton(dialog)->click();
     QVERIFY(!dialog.isVisible());
-    QCOMPARE(readTestFile(TaskStore::profilePath(kKey)), profile);
-    QCOMPARE(readTestFile(TaskStore::detailsPath(kKey)), QByteArray("d"));
+    QCOMPARE(readTestFile(testStore().filePath(kKey)), profile);
+    QCOMPARE(readTestFile(testStore().detailsPath(kKey)), QByteArray("d"));
     QCOMPARE(readTestFile(setup_.folder().path("Config.cfg")), QByteArray("[WordWrap]\r\nTaskEddit=1\r\n"));
 
     // The close box stores it too.
-    TaskDialog again;
+    TaskDialog again(testStore(), testSettings());
     QVERIFY(find<QCheckBox>(&again, "wordWrapCheck")->isChecked());
     again.show();
     find<QCheckBox>(&again, "wordWrapCheck")->setChecked(false);
@@ -471,7 +469,7 @@ void TestTaskDialog::editThenCancelKeepsFilesButStoresWrap()
 void TestTaskDialog::wrapChoiceRestored()
 {
     writeTestFile(setup_.folder().path("Config.cfg"), "[WordWrap]\r\nTaskEddit=1\r\n");
-    TaskDialog dialog;
+    TaskDialog dialog(testStore(), testSettings());
     QVERIFY(find<QCheckBox>(&dialog, "wordWrapCheck")->isChecked());
     QCOMPARE(detailsEdit(dialog)->lineWrapMode(), QPlainTextEdit::WidgetWidth);
     QCOMPARE(detailsEdit(dialog)->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
@@ -483,28 +481,28 @@ void TestTaskDialog::wrapChoiceRestored()
 
 void TestTaskDialog::detailsRoundTrip()
 {
-    QVERIFY(QDir().mkpath(DataFolder::tasksFolder()));
-    writeTestFile(TaskStore::profilePath(kKey), "[Task]\r\nTitle=T\r\n");
-    writeTestFile(TaskStore::detailsPath(kKey), "a\r\nb\nc\r\xc3\xa9\r\n");
-    TaskDialog dialog;
+    QVERIFY(QDir().mkpath(testFolder().tasksFolder()));
+    writeTestFile(testStore().filePath(kKey), "[Task]\r\nTitle=T\r\n");
+    writeTestFile(testStore().detailsPath(kKey), "a\r\nb\nc\r\xc3\xa9\r\n");
+    TaskDialog dialog(testStore(), testSettings());
     dialog.loadTask(kKey);
     QCOMPARE(detailsEdit(dialog)->toPlainText(), QString::fromUtf8("a\nb\nc\n\xc3\xa9\n"));
     dialog.show();
     okButton(dialog)->click();
-    QCOMPARE(readTestFile(TaskStore::detailsPath(kKey)), QByteArray("a\r\nb\r\nc\r\n\xc3\xa9\r\n"));
+    QCOMPARE(readTestFile(testStore().detailsPath(kKey)), QByteArray("a\r\nb\r\nc\r\n\xc3\xa9\r\n"));
 }
 
 void TestTaskDialog::missingDetailsOpenEmpty()
 {
-    QVERIFY(QDir().mkpath(DataFolder::tasksFolder()));
-    writeTestFile(TaskStore::profilePath(kKey), "[Task]\r\nTitle=Orphan\r\n");
-    TaskDialog dialog;
+    QVERIFY(QDir().mkpath(testFolder().tasksFolder()));
+    writeTestFile(testStore().filePath(kKey), "[Task]\r\nTitle=Orphan\r\n");
+    TaskDialog dialog(testStore(), testSettings());
     dialog.loadTask(kKey);
     QCOMPARE(titleEdit(dialog)->text(), QString("Orphan"));
     QVERIFY(detailsEdit(dialog)->toPlainText().isEmpty());
     dialog.show();
     okButton(dialog)->click();
-    QCOMPARE(readTestFile(TaskStore::detailsPath(kKey)), QByteArray(""));
+    QCOMPARE(readTestFile(testStore().detailsPath(kKey)), QByteArray(""));
 }
 
 // A conflict copy opens with its own version and a note; OK makes that
@@ -533,21 +531,21 @@ void TestTaskDialog::keepingAConflictCopy()
     QFETCH(QStringList, copyFiles);
     QFETCH(QString, title);
     QFETCH(QString, details);
-    const QString tasks = DataFolder::tasksFolder() + '/';
-    TaskStore::writeTask({"k.tsk", "Mine", false, "Low"}, "Mine, details");
-    TaskStore::writeTask({"other.tsk", "Other", false, "Low"}, "Other's");
+    const QString tasks = testFolder().tasksFolder() + '/';
+    testStore().writeTask({"k.tsk", "Mine", false, "Low"}, "Mine, details");
+    testStore().writeTask({"other.tsk", "Other", false, "Low"}, "Other's");
     const QStringList copies{"k.sync-conflict-20240402-101500-ABCDEF2.tsk",
                              "k.tsk.sync-conflict-20240402-101500-ABCDEF2.des"};
     if (copyFiles.contains(copies[0]))
         writeTestFile(tasks + copies[0], "[Task]\r\nTitle=Theirs\r\nCompleted=1\r\nPriority=High\r\n");
     if (copyFiles.contains(copies[1]))
         writeTestFile(tasks + copies[1], "Theirs, details");
-    QDir folder(DataFolder::tasksFolder());
+    QDir folder(testFolder().tasksFolder());
     const QStringList before = folder.entryList(QDir::Files, QDir::Name);
     const bool isCopy = !copyFiles.isEmpty();
 
     {
-        TaskDialog dialog;
+        TaskDialog dialog(testStore(), testSettings());
         dialog.loadTask(copy);
         dialog.show();
         QCOMPARE(find<QLabel>(&dialog, "conflictNote")->isVisible(), isCopy);
@@ -558,7 +556,7 @@ void TestTaskDialog::keepingAConflictCopy()
     }
     QCOMPARE(folder.entryList(QDir::Files, QDir::Name), before);
 
-    TaskDialog dialog;
+    TaskDialog dialog(testStore(), testSettings());
     dialog.loadTask(copy);
     dialog.show();
     detailsEdit(dialog)->appendPlainText("kept");
@@ -566,10 +564,10 @@ void TestTaskDialog::keepingAConflictCopy()
     QVERIFY(!dialog.isVisible());
     QCOMPARE(dialog.taskKey(), QString("k.tsk"));
     QVERIFY(!find<QLabel>(&dialog, "conflictNote")->isVisible());
-    const TaskRecord task = TaskStore::readTask("k.tsk");
+    const TaskRecord task = testStore().readTask("k.tsk");
     QCOMPARE(task.title, title);
     QCOMPARE(task.completed, copyFiles.contains(copies[0]));
-    QCOMPARE(TaskStore::readDetails("k.tsk"), (details + "\nkept").toUtf8().replace("\n", "\r\n"));
+    QCOMPARE(testStore().readDetails("k.tsk"), (details + "\nkept").toUtf8().replace("\n", "\r\n"));
     QStringList left = before;
     for (const QString &name : std::as_const(copyFiles))
         left.removeOne(name);
@@ -577,28 +575,28 @@ void TestTaskDialog::keepingAConflictCopy()
     QStringList trashed = QDir(qEnvironmentVariable("XDG_DATA_HOME") + "/Trash/files").entryList(QDir::Files, QDir::Name);
     copyFiles.sort();
     QCOMPARE(trashed, copyFiles);
-    QCOMPARE(TaskStore::readDetails("other.tsk"), QByteArray("Other's"));
+    QCOMPARE(testStore().readDetails("other.tsk"), QByteArray("Other's"));
 }
 
 void TestTaskDialog::unreadableDetailsFail()
 {
-    QVERIFY(QDir().mkpath(DataFolder::tasksFolder()));
-    writeTestFile(TaskStore::detailsPath(kKey), "");
-    QVERIFY(QFile::resize(TaskStore::detailsPath(kKey), FileIo::kMaxTextFileSize + 1));
-    TaskDialog dialog;
+    QVERIFY(QDir().mkpath(testFolder().tasksFolder()));
+    writeTestFile(testStore().detailsPath(kKey), "");
+    QVERIFY(QFile::resize(testStore().detailsPath(kKey), FileIo::kMaxTextFileSize + 1));
+    TaskDialog dialog(testStore(), testSettings());
     try {
         dialog.loadTask(kKey);
         QFAIL("details beyond the limit were read");
     } catch (const AppError &error) {
-        QCOMPARE(error.message(), "Cannot open file \"" + TaskStore::detailsPath(kKey) + "\". File too large");
+        QCOMPARE(error.message(), "Cannot open file \"" + testStore().detailsPath(kKey) + "\". File too large");
     }
 }
 
 void TestTaskDialog::enterAndEscape()
 {
-    TaskStore::writeTask({kKey, "T", false, "Low"}, "");
+    testStore().writeTask({kKey, "T", false, "Low"}, "");
     {
-        TaskDialog dialog;
+        TaskDialog dialog(testStore(), testSettings());
         dialog.loadTask(kKey);
         showAndActivate(dialog);
         // In the details box Enter starts a new line and Esc does nothing.
@@ -612,19 +610,19 @@ void TestTaskDialog::enterAndEscape()
         QTest::keyClick(titleEdit(dialog), Qt::Key_Return);
         QVERIFY(!dialog.isVisible());
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
-        QCOMPARE(readTestFile(TaskStore::detailsPath(kKey)), QByteArray("x\r\n"));
+        QCOMPARE(readTestFile(testStore().detailsPath(kKey)), QByteArray("x\r\n"));
     }
     {
-        TaskDialog dialog;
+        TaskDialog dialog(testStore(), testSettings());
         dialog.loadTask(kKey);
         showAndActivate(dialog);
         titleEdit(dialog)->setText("Not saved");
         QTest::keyClick(find<QCheckBox>(&dialog, "completedCheck"), Qt::Key_Escape);
         QVERIFY(!dialog.isVisible());
-        QCOMPARE(TaskStore::readTask(kKey).title, QString("T"));
+        QCOMPARE(testStore().readTask(kKey).title, QString("T"));
     }
     {
-        TaskDialog dialog;
+        TaskDialog dialog(testStore(), testSettings());
         dialog.loadTask(kKey);
         showAndActivate(dialog);
         titleEdit(dialog)->setText("Not saved either");
@@ -633,15 +631,15 @@ void TestTaskDialog::enterAndEscape()
         QTest::keyClick(cancelButton(dialog), Qt::Key_Return);
         QVERIFY(!dialog.isVisible());
         QCOMPARE(dialog.result(), int(ModalDialog::kCancelResult));
-        QCOMPARE(TaskStore::readTask(kKey).title, QString("T"));
+        QCOMPARE(testStore().readTask(kKey).title, QString("T"));
     }
 }
 
 void TestTaskDialog::failedWriteKeepsTheDialogAndItsText()
 {
     // A file where the Tasks folder should be: nothing can be stored.
-    writeTestFile(DataFolder::tasksFolder(), "in the way");
-    TaskDialog dialog;
+    writeTestFile(testFolder().tasksFolder(), "in the way");
+    TaskDialog dialog(testStore(), testSettings());
     dialog.show();
     titleEdit(dialog)->setText("T");
     detailsEdit(dialog)->setPlainText("typed\nwords");
@@ -649,24 +647,24 @@ void TestTaskDialog::failedWriteKeepsTheDialogAndItsText()
     const QList<MessageBox::Record> shown = MessageBox::takeShownForTesting();
     QCOMPARE(shown.size(), 1);
     QCOMPARE(shown[0].icon, QMessageBox::Critical);
-    QCOMPARE(shown[0].text, "Unable to write to " + TaskStore::profilePath(kKey) + '.');
+    QCOMPARE(shown[0].text, "Unable to write to " + testStore().filePath(kKey) + '.');
     QVERIFY(dialog.isVisible());
     QCOMPARE(titleEdit(dialog)->text(), QString("T"));
     QCOMPARE(detailsEdit(dialog)->toPlainText(), QString("typed\nwords"));
-    QCOMPARE(readTestFile(DataFolder::tasksFolder()), QByteArray("in the way"));
+    QCOMPARE(readTestFile(testFolder().tasksFolder()), QByteArray("in the way"));
 
     // Once the way is clear, OK saves what was typed under the same key.
-    QVERIFY(QFile::remove(DataFolder::tasksFolder()));
+    QVERIFY(QFile::remove(testFolder().tasksFolder()));
     okButton(dialog)->click();
     QVERIFY(!dialog.isVisible());
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
-    QCOMPARE(readTestFile(TaskStore::detailsPath(kKey)), QByteArray("typed\r\nwords"));
+    QCOMPARE(readTestFile(testStore().detailsPath(kKey)), QByteArray("typed\r\nwords"));
 }
 
 void TestTaskDialog::unwritableSettingsDoNotTrapTheDialog()
 {
     QVERIFY(QDir().mkdir(setup_.folder().path("Config.cfg")));
-    TaskDialog dialog;
+    TaskDialog dialog(testStore(), testSettings());
     dialog.show();
     cancelButton(dialog)->click();
     const QList<MessageBox::Record> shown = MessageBox::takeShownForTesting();

@@ -185,7 +185,7 @@ void TestAutostart::keepTouchesOnlyOurEntry()
     if (link)
         QVERIFY(QFile::link(target, entry));
 
-    Autostart::keep(wanted, kProgram);
+    Autostart::keep(wanted, kProgram, testFolder().path());
     QCOMPARE(QFileInfo(entry).isSymLink(), link);
     QCOMPARE(readTestFile(entry), after.isEmpty() ? QByteArray("<missing>") : after);
     if (link)
@@ -205,7 +205,7 @@ void TestAutostart::refusedWritesAndRemovalsThrow()
 
     QVERIFY(QFile::setPermissions(folder, readOnly));
     try {
-        Autostart::keep(true, kProgram);
+        Autostart::keep(true, kProgram, testFolder().path());
         QFAIL("a write into a read-only folder passed");
     } catch (const AppError &error) {
         QVERIFY2(error.message().startsWith("Cannot create file \"" + entry + "\". "), qPrintable(error.message()));
@@ -213,10 +213,10 @@ void TestAutostart::refusedWritesAndRemovalsThrow()
     QVERIFY(!QFile::exists(entry));
 
     QVERIFY(QFile::setPermissions(folder, writable));
-    Autostart::keep(true, kProgram);
+    Autostart::keep(true, kProgram, testFolder().path());
     QVERIFY(QFile::setPermissions(folder, readOnly));
     try {
-        Autostart::keep(false, kProgram);
+        Autostart::keep(false, kProgram, testFolder().path());
         QFAIL("a removal from a read-only folder passed");
     } catch (const AppError &error) {
         QVERIFY2(error.message().startsWith("Cannot remove file \"" + entry + "\". "), qPrintable(error.message()));

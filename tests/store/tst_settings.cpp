@@ -41,10 +41,10 @@ void TestSettings::reads()
     DataFolderFixture folder;
     if (!content.isNull())
         writeTestFile(folder.path("Config.cfg"), content);
-    QTEST(Settings::readPopUpInterval(5), "timerInterval");
-    QTEST(Settings::readPopUpInterval(0), "dialogInterval");
-    QTEST(Settings::readWordWrap(), "wordWrap");
-    const Settings::PopUpSchedule schedule = Settings::readPopUpSchedule(5);
+    QTEST(testSettings().readPopUpInterval(5), "timerInterval");
+    QTEST(testSettings().readPopUpInterval(0), "dialogInterval");
+    QTEST(testSettings().readWordWrap(), "wordWrap");
+    const Settings::PopUpSchedule schedule = testSettings().readPopUpSchedule(5);
     QTEST(schedule.intervalMinutes, "timerInterval");
     QTEST(schedule.enabled, "enabled");
 }
@@ -52,12 +52,12 @@ void TestSettings::reads()
 void TestSettings::writesTheDocumentedFile()
 {
     DataFolderFixture folder;
-    Settings::writePopUpSchedule(30, true);
-    Settings::writeWordWrap(true);
+    testSettings().writePopUpSchedule(30, true);
+    testSettings().writeWordWrap(true);
     QCOMPARE(readTestFile(folder.path("Config.cfg")),
              QByteArray("[PopUp]\r\nInterval=30\r\nEnable=1\r\n[WordWrap]\r\nTaskEddit=1\r\n"));
-    Settings::writePopUpSchedule(0, false);
-    Settings::writeWordWrap(false);
+    testSettings().writePopUpSchedule(0, false);
+    testSettings().writeWordWrap(false);
     QCOMPARE(readTestFile(folder.path("Config.cfg")),
              QByteArray("[PopUp]\r\nInterval=0\r\nEnable=0\r\n[WordWrap]\r\nTaskEddit=0\r\n"));
 }
@@ -66,14 +66,14 @@ void TestSettings::nameMatchesWithoutRegardToCase()
 {
     DataFolderFixture folder;
     writeTestFile(folder.path("CONFIG.CFG"), "[WordWrap]\r\nTaskEddit=1\r\n");
-    QVERIFY(Settings::readWordWrap());
-    Settings::writePopUpSchedule(15, true);
+    QVERIFY(testSettings().readWordWrap());
+    testSettings().writePopUpSchedule(15, true);
     QCOMPARE(readTestFile(folder.path("CONFIG.CFG")),
              QByteArray("[WordWrap]\r\nTaskEddit=1\r\n[PopUp]\r\nInterval=15\r\nEnable=1\r\n"));
     QVERIFY(!QFile::exists(folder.path("Config.cfg")));
     // The exact name wins when both are there.
     writeTestFile(folder.path("Config.cfg"), "[WordWrap]\r\nTaskEddit=0\r\n");
-    QVERIFY(!Settings::readWordWrap());
+    QVERIFY(!testSettings().readWordWrap());
 }
 
 QTEST_GUILESS_MAIN(TestSettings)

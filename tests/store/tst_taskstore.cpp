@@ -1,7 +1,6 @@
 #include "TestSupport.h"
 
 #include "store/AppError.h"
-#include "store/Clock.h"
 #include "store/DueTime.h"
 #include "store/FileIo.h"
 #include "store/FileReplacement.h"
@@ -50,7 +49,6 @@ class TestTaskStore : public QObject {
 private slots:
     void cleanup()
     {
-        Clock::setForTesting({});
         FileReplacement::setRenameHookForTesting({});
     }
     void enumeratesTaskFilesInKeyOrder();
@@ -109,7 +107,7 @@ void TestTaskStore::enumeratesTaskFilesInKeyOrder()
     const int fd = ::open((QFile::encodeName(tasks(folder)) + "bad\xff.tsk").constData(), O_CREAT | O_WRONLY, 0644);
     QVERIFY(fd >= 0);
     ::close(fd);
-    QCOMPARE(TaskStore::enumerateTasks(),
+    QCOMPARE(testStore().enumerateTasks(),
              (QStringList{".hidden.tsk", "20230101000000000.tsk", "20240315093012045.tsk", "a (conflict copy).tsk",
                           QString::fromUtf8("t\xc3\xa2" "che.tsk"), "upper.TSK"}));
 }
@@ -117,9 +115,9 @@ void TestTaskStore::enumeratesTaskFilesInKeyOrder()
 void TestTaskStore::missingFolderHoldsNoTasks()
 {
     DataFolderFixture folder;
-    QVERIFY(TaskStore::enumerateTasks().isEmpty());
+    QVERIFY(testStore().enumerateTasks().isEmpty());
     makeTasksFolder(folder);
-    QVERIFY(TaskStore::enumerateTasks().isEmpty());
+    QVERIFY(testStore().enumerateTasks().isEmpty());
 }
 
 void TestTaskStore::readTask_data()
@@ -150,7 +148,7 @@ void TestTaskStore::readTask()
     DataFolderFixture folder;
     makeTasksFolder(folder);
     writeTestFile(tasks(folder, "k.tsk"), content);
-    const TaskRecord task = TaskStore::readTask("k.tsk");
+    const TaskRecord task = testStore().readTask("k.tsk");
     QCOMPARE(task.key, QString("k.tsk"));
     QTEST(task.title, "title");
     QTEST(task.completed, "completed");
@@ -192,7 +190,7 @@ void TestTaskStore::dueValues()
     makeTasksFolder(folder);
     const QByteArray file = "[Task]\r\nTitle=t\r\nCompleted=0\r\nPriority=Low\r\nDue=" + value + "\r\n";
     writeTestFile(tasks(folder, "k.tsk"), file);
-    const TaskRecord task = TaskStore::readTask("k.tsk");
+    const TaskRecord task = testStore().readTask("k.tsk");
     QVERIFY(task.due.has_value());
     const std::optional<QDateTime> read = DueTime::read(*task.due);
     QCOMPARE(read.value_or(QDateTime()), due);
@@ -201,7 +199,7 @@ void TestTaskStore::dueValues()
     // An edit of the title keeps the value's bytes.
     TaskRecord edited = task;
     edited.title = "new";
-    TaskStore::writeTask(edited, "");
+    testStore().writeTask(edited, "");
     QCOMPARE(readTestFile(tasks(folder, "k.tsk")),
              "[Task]\r\nTitle=new\r\nCompleted=0\r\nPriority=Low\r\nDue=" + value + "\r\n");
 }
@@ -211,21 +209,21 @@ void TestTaskStore::dueValues()
 void TestTaskStore::dueIsWrittenAfterPriorityAndRemoved()
 {
     DataFolderFixture folder;
-    TaskStore::writeTask({"k.tsk", "t", false, "High"}, "");
+    testStore().writeTask({"k.tsk", "t", false, "High"}, "");
     QCOMPARE(readTestFile(tasks(folder, "k.tsk")), QByteArray("[Task]\r\nTitle=t\r\nCompleted=0\r\nPriority=High\r\n"));
-    QCOMPARE(TaskStore::readTask("k.tsk").due, std::nullopt);
+    QCOMPARE(testStore().readTask("k.tsk").due, std::nullopt);
     TaskRecord task{"k.tsk", "t", false, "High"};
     task.due = DueTime::text(QDateTime(QDate(2026, 12, 18), QTime(10, 30, 45)));
-    TaskStore::writeTask(task, "");
+    testStore().writeTask(task, "");
     QCOMPARE(readTestFile(tasks(folder, "k.tsk")),
              QByteArray("[Task]\r\nTitle=t\r\nCompleted=0\r\nPriority=High\r\nDue=2026-12-18 10:30\r\n"));
     task.due.reset();
-    TaskStore::writeTask(task, "");
+    testStore().writeTask(task, "");
     QCOMPARE(readTestFile(tasks(folder, "k.tsk")), QByteArray("[Task]\r\nTitle=t\r\nCompleted=0\r\nPriority=High\r\n"));
     // Other programs' keys stay where they are.
     writeTestFile(tasks(folder, "k.tsk"), "[Task]\nTitle=t\nDue=2026-01-01\nTag=x\n[Other]\nDue=kept\n");
     task.due.reset();
-    TaskStore::writeTask(task, "");
+    testStore().writeTask(task, "");
     QCOMPARE(readTestFile(tasks(folder, "k.tsk")), QByteArray("[Task]\nTitle=t\nTag=x\nCompleted=0\nPriority=High\n[Other]\nDue=kept\n"));
 }
 
@@ -233,16 +231,16 @@ void TestTaskStore::writeTaskCreatesFolderAndExactFiles()
 {
     DataFolderFixture folder;
     TaskRecord task{"20240315093012045.tsk", " Call the printer service ", false, "High"};
-    TaskStore::writeTask(task, "Ask for Monday\nRoom 4");
+    testStore().writeTask(task, "Ask for Monday\nRoom 4");
     QCOMPARE(readTestFile(tasks(folder, "20240315093012045.tsk")),
              QByteArray("[Task]\r\nTitle= Call the printer service \r\nCompleted=0\r\nPriority=High\r\n"));
     QCOMPARE(readTestFile(tasks(folder, "20240315093012045.tsk.des")), QByteArray("Ask for Monday\r\nRoom 4"));
-    QCOMPARE(TaskStore::readTask(task.key).title, QString("Call the printer service"));
-    QCOMPARE(TaskStore::enumerateTasks(), QStringList{task.key});
+    QCOMPARE(testStore().readTask(task.key).title, QString("Call the printer service"));
+    QCOMPARE(testStore().enumerateTasks(), QStringList{task.key});
 
     task.priority.clear();
     task.completed = true;
-    TaskStore::writeTask(task, QString());
+    testStore().writeTask(task, QString());
     QCOMPARE(readTestFile(tasks(folder, task.key)),
              QByteArray("[Task]\r\nTitle= Call the printer service \r\nCompleted=1\r\nPriority=\r\n"));
     QCOMPARE(readTestFile(tasks(folder, task.key + ".des")), QByteArray(""));
@@ -253,29 +251,29 @@ void TestTaskStore::writeTaskKeepsOtherKeysAndKey()
     DataFolderFixture folder;
     makeTasksFolder(folder);
     writeTestFile(tasks(folder, "old.tsk"), "[Extra]\nx=1\n[Task]\nPriority=Low\nNote=keep\n");
-    TaskStore::writeTask({"old.tsk", "T", true, "Normal"}, "");
+    testStore().writeTask({"old.tsk", "T", true, "Normal"}, "");
     QCOMPARE(readTestFile(tasks(folder, "old.tsk")),
              QByteArray("[Extra]\nx=1\n[Task]\nPriority=Normal\nNote=keep\nTitle=T\nCompleted=1\n"));
-    QCOMPARE(TaskStore::enumerateTasks(), QStringList{"old.tsk"});
+    QCOMPARE(testStore().enumerateTasks(), QStringList{"old.tsk"});
 }
 
 void TestTaskStore::newKeyFormatAndNoOverwrite()
 {
     DataFolderFixture folder;
-    Clock::setForTesting([] { return at(45); });
-    QCOMPARE(TaskStore::newKey(), QString("20240315093012045.tsk"));
-    Clock::setForTesting([] { return QDateTime(QDate(2031, 12, 31), QTime(23, 59, 59, 999)); });
-    QCOMPARE(TaskStore::newKey(), QString("20311231235959999.tsk"));
+    setTestClock([] { return at(45); });
+    QCOMPARE(testStore().newKey(), QString("20240315093012045.tsk"));
+    setTestClock([] { return QDateTime(QDate(2031, 12, 31), QTime(23, 59, 59, 999)); });
+    QCOMPARE(testStore().newKey(), QString("20311231235959999.tsk"));
 
     // Two tasks saved in the same millisecond both survive.
-    Clock::setForTesting([] { return at(45); });
-    const QString first = TaskStore::newKey();
-    TaskStore::writeTask({first, "first", false, "Low"}, "one");
-    const QString second = TaskStore::newKey();
+    setTestClock([] { return at(45); });
+    const QString first = testStore().newKey();
+    testStore().writeTask({first, "first", false, "Low"}, "one");
+    const QString second = testStore().newKey();
     QCOMPARE(second, QString("20240315093012046.tsk"));
-    TaskStore::writeTask({second, "second", false, "Low"}, "two");
-    QCOMPARE(TaskStore::readTask(first).title, QString("first"));
-    QCOMPARE(TaskStore::readTask(second).title, QString("second"));
+    testStore().writeTask({second, "second", false, "Low"}, "two");
+    QCOMPARE(testStore().readTask(first).title, QString("first"));
+    QCOMPARE(testStore().readTask(second).title, QString("second"));
 }
 
 void TestTaskStore::setCompletedWritesOnlyThatKey()
@@ -283,11 +281,11 @@ void TestTaskStore::setCompletedWritesOnlyThatKey()
     DataFolderFixture folder;
     makeTasksFolder(folder);
     writeTestFile(tasks(folder, "a.tsk"), "[Task]\r\nTitle=a\r\nCompleted=0\r\nPriority=High\r\n");
-    TaskStore::setCompleted("a.tsk", true);
+    testStore().setCompleted("a.tsk", true);
     QCOMPARE(readTestFile(tasks(folder, "a.tsk")),
              QByteArray("[Task]\r\nTitle=a\r\nCompleted=1\r\nPriority=High\r\n"));
     // A task whose file has gone gets a file with only this key.
-    TaskStore::setCompleted("gone.tsk", false);
+    testStore().setCompleted("gone.tsk", false);
     QCOMPARE(readTestFile(tasks(folder, "gone.tsk")), QByteArray("[Task]\r\nCompleted=0\r\n"));
 }
 
@@ -307,27 +305,27 @@ void TestTaskStore::linksStayInsideTheTasksFolder()
     link(outside.path() + "/nowhere", "dangling.tsk");
     writeTestFile(tasks(program, "sub/inside"), "[Task]\r\nTitle=inside\r\n");
     link(tasks(program, "sub/inside"), "in.tsk");
-    TaskStore::writeTask({"real.tsk", "real", false, "Low"}, "d");
+    testStore().writeTask({"real.tsk", "real", false, "Low"}, "d");
     QVERIFY(QFile::remove(tasks(program, "real.tsk.des")));
     link(secret, "real.tsk.des");
 
-    QCOMPARE(TaskStore::enumerateTasks(), (QStringList{"in.tsk", "real.tsk"}));
-    QCOMPARE(TaskStore::readTask("out.tsk").title, QString());
-    QCOMPARE(TaskStore::readTask("in.tsk").title, QString("inside"));
+    QCOMPARE(testStore().enumerateTasks(), (QStringList{"in.tsk", "real.tsk"}));
+    QCOMPARE(testStore().readTask("out.tsk").title, QString());
+    QCOMPARE(testStore().readTask("in.tsk").title, QString("inside"));
     // A details file that leads out of the folder is no details file.
-    QCOMPARE(TaskStore::readDetails("real.tsk"), QByteArray());
+    QCOMPARE(testStore().readDetails("real.tsk"), QByteArray());
 
     // Writes through links that lead out are refused or replace the link.
-    QVERIFY_THROWS_EXCEPTION(AppError, TaskStore::setCompleted("out.tsk", true));
-    QVERIFY_THROWS_EXCEPTION(AppError, TaskStore::setCompleted("dangling.tsk", true));
+    QVERIFY_THROWS_EXCEPTION(AppError, testStore().setCompleted("out.tsk", true));
+    QVERIFY_THROWS_EXCEPTION(AppError, testStore().setCompleted("dangling.tsk", true));
     QVERIFY(!QFile::exists(outside.path() + "/nowhere"));
-    TaskStore::writeTask({"real.tsk", "real", true, "Low"}, "own details");
+    testStore().writeTask({"real.tsk", "real", true, "Low"}, "own details");
     QVERIFY(!QFileInfo(tasks(program, "real.tsk.des")).isSymLink());
     QCOMPARE(readTestFile(tasks(program, "real.tsk.des")), QByteArray("own details"));
     QCOMPARE(readTestFile(secret), QByteArray("[Task]\r\nTitle=secret\r\nCompleted=0\r\n"));
 
     // A link inside the folder works as its file, and stays a link.
-    TaskStore::setCompleted("in.tsk", true);
+    testStore().setCompleted("in.tsk", true);
     QVERIFY(QFileInfo(tasks(program, "in.tsk")).isSymLink());
     QCOMPARE(readTestFile(tasks(program, "sub/inside")), QByteArray("[Task]\r\nTitle=inside\r\nCompleted=1\r\n"));
 
@@ -335,7 +333,7 @@ void TestTaskStore::linksStayInsideTheTasksFolder()
     const QString dotfile = outside.path() + "/Config.cfg";
     writeTestFile(dotfile, "[PopUp]\r\nInterval=15\r\n");
     QVERIFY(QFile::link(dotfile, program.path("Config.cfg")));
-    Settings::writeWordWrap(true);
+    testSettings().writeWordWrap(true);
     QVERIFY(QFileInfo(program.path("Config.cfg")).isSymLink());
     QCOMPARE(readTestFile(dotfile), QByteArray("[PopUp]\r\nInterval=15\r\n[WordWrap]\r\nTaskEddit=1\r\n"));
 }
@@ -345,7 +343,7 @@ void TestTaskStore::linksStayInsideTheTasksFolder()
 void TestTaskStore::readOnlyForEveryoneAndOwnerKept()
 {
     DataFolderFixture folder;
-    TaskStore::writeTask({"a.tsk", "a", false, "Low"}, "details");
+    testStore().writeTask({"a.tsk", "a", false, "Low"}, "details");
     const QString path = tasks(folder, "a.tsk");
     const QByteArray native = QFile::encodeName(path);
     const bool root = ::geteuid() == 0;
@@ -355,17 +353,17 @@ void TestTaskStore::readOnlyForEveryoneAndOwnerKept()
 
     QCOMPARE(::chmod(native.constData(), 0444), 0);
     const QByteArray before = readTestFile(path);
-    QVERIFY_THROWS_EXCEPTION(AppError, TaskStore::setCompleted("a.tsk", true));
+    QVERIFY_THROWS_EXCEPTION(AppError, testStore().setCompleted("a.tsk", true));
     QCOMPARE(readTestFile(path), before);
 
     QCOMPARE(::chmod(native.constData(), 0640), 0);
-    TaskStore::setCompleted("a.tsk", true);
+    testStore().setCompleted("a.tsk", true);
     struct stat info {};
     QCOMPARE(::stat(native.constData(), &info), 0);
     QCOMPARE(info.st_mode & 07777, mode_t(0640));
     QCOMPARE(info.st_uid, owner);
     QCOMPARE(info.st_gid, group);
-    QCOMPARE(TaskStore::readTask("a.tsk").completed, true);
+    QCOMPARE(testStore().readTask("a.tsk").completed, true);
 }
 
 void TestTaskStore::windowsFilesReadAndKeepTheirBytes()
@@ -377,20 +375,20 @@ void TestTaskStore::windowsFilesReadAndKeepTheirBytes()
     writeTestFile(tasks(folder, "w.tsk.des"), "r\xe9sum\xe9\r\nUTF-8 \xc3\xa9\r\n");
     writeTestFile(folder.path("Config.cfg"), "\xef\xbb\xbf[PopUp]\r\nInterval=\v30\f\r\nEnable=1\r\n");
 
-    const TaskRecord task = TaskStore::readTask("w.tsk");
+    const TaskRecord task = testStore().readTask("w.tsk");
     QCOMPARE(task.title, QString::fromUtf8("\xe2\x80\x9c" "Caf\xc3\xa9\xe2\x80\x9d"));
     QCOMPARE(task.priority, QString("High"));
-    QCOMPARE(Settings::readPopUpSchedule(5).intervalMinutes, 30);
-    QVERIFY(Settings::readPopUpSchedule(5).enabled);
-    QCOMPARE(TextLines::editorTextFromFile(TaskStore::readDetails("w.tsk")), QString::fromUtf8("r\xc3\xa9sum\xc3\xa9\nUTF-8 \xc3\xa9\n"));
+    QCOMPARE(testSettings().readPopUpSchedule(5).intervalMinutes, 30);
+    QVERIFY(testSettings().readPopUpSchedule(5).enabled);
+    QCOMPARE(TextLines::editorTextFromFile(testStore().readDetails("w.tsk")), QString::fromUtf8("r\xc3\xa9sum\xc3\xa9\nUTF-8 \xc3\xa9\n"));
 
     // A tick touches only its key; the byte-order mark and the title stay.
-    TaskStore::setCompleted("w.tsk", true);
+    testStore().setCompleted("w.tsk", true);
     QByteArray ticked = profile;
     ticked.replace("Completed=0", "Completed=1");
     QCOMPARE(readTestFile(tasks(folder, "w.tsk")), ticked);
     // Saving the unchanged title keeps its bytes.
-    TaskStore::writeTask({"w.tsk", task.title, true, "High"}, "new");
+    testStore().writeTask({"w.tsk", task.title, true, "High"}, "new");
     QCOMPARE(readTestFile(tasks(folder, "w.tsk")), ticked);
     QCOMPARE(readTestFile(tasks(folder, "w.tsk.des")), QByteArray("new"));
 }
@@ -398,12 +396,12 @@ void TestTaskStore::windowsFilesReadAndKeepTheirBytes()
 void TestTaskStore::deleteMovesBothFilesToTheTrash()
 {
     DataFolderFixture folder;
-    TaskStore::writeTask({"a.tsk", "a", false, "Low"}, "x");
-    TaskStore::writeTask({"b.tsk", "b", false, "Low"}, "x");
+    testStore().writeTask({"a.tsk", "a", false, "Low"}, "x");
+    testStore().writeTask({"b.tsk", "b", false, "Low"}, "x");
     QVERIFY(QFile::remove(tasks(folder, "b.tsk.des")));
-    TaskStore::deleteTask("a.tsk");
-    TaskStore::deleteTask("b.tsk");
-    TaskStore::deleteTask("never.tsk");
+    testStore().deleteTask("a.tsk");
+    testStore().deleteTask("b.tsk");
+    testStore().deleteTask("never.tsk");
     QVERIFY(QDir(tasks(folder)).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
     QStringList trashed = QDir(folder.path("xdg-data/Trash/files")).entryList(QDir::Files);
     trashed.sort();
@@ -417,29 +415,29 @@ void TestTaskStore::readDetails()
     DataFolderFixture folder;
     makeTasksFolder(folder);
     writeTestFile(tasks(folder, "a.tsk.des"), "one\ntwo\r\nthree\r");
-    QCOMPARE(TaskStore::readDetails("a.tsk"), QByteArray("one\ntwo\r\nthree\r"));
+    QCOMPARE(testStore().readDetails("a.tsk"), QByteArray("one\ntwo\r\nthree\r"));
 
     // No details file, or a folder in its place: empty details, for every reader.
-    QCOMPARE(TaskStore::readDetails("none.tsk"), QByteArray());
+    QCOMPARE(testStore().readDetails("none.tsk"), QByteArray());
     QVERIFY(QDir().mkdir(tasks(folder, "dir.tsk.des")));
-    QCOMPARE(TaskStore::readDetails("dir.tsk"), QByteArray());
-    QCOMPARE(TaskStore::tryReadDetails("dir.tsk"), std::optional<QByteArray>(QByteArray()));
+    QCOMPARE(testStore().readDetails("dir.tsk"), QByteArray());
+    QCOMPARE(testStore().tryReadDetails("dir.tsk"), std::optional<QByteArray>(QByteArray()));
 
     // Several megabytes read whole; beyond the program's limit a clear error.
     const QByteArray big = QByteArray("0123456789abcdef\r\n").repeated(400000);
     writeTestFile(tasks(folder, "big.tsk.des"), big);
-    QCOMPARE(TaskStore::readDetails("big.tsk"), big);
+    QCOMPARE(testStore().readDetails("big.tsk"), big);
     QFile huge(tasks(folder, "huge.tsk.des"));
     QVERIFY(huge.open(QIODevice::WriteOnly));
     QVERIFY(huge.resize(65 * 1024 * 1024));
     huge.close();
     try {
-        TaskStore::readDetails("huge.tsk");
+        testStore().readDetails("huge.tsk");
         QFAIL("read a file beyond the limit");
     } catch (const AppError &error) {
         QCOMPARE(error.message(), "Cannot open file \"" + huge.fileName() + "\". File too large");
     }
-    QCOMPARE(TaskStore::tryReadDetails("huge.tsk"), std::nullopt);
+    QCOMPARE(testStore().tryReadDetails("huge.tsk"), std::nullopt);
 }
 
 void TestTaskStore::refusedWritesShowErrorAndKeepFiles()
@@ -447,28 +445,28 @@ void TestTaskStore::refusedWritesShowErrorAndKeepFiles()
     if (ranAsUnprivilegedChild())
         return;
     DataFolderFixture folder;
-    TaskStore::writeTask({"a.tsk", "a", false, "Low"}, "details");
-    TaskStore::writeTask({"b.tsk", "b", false, "Low"}, "more");
+    testStore().writeTask({"a.tsk", "a", false, "Low"}, "details");
+    testStore().writeTask({"b.tsk", "b", false, "Low"}, "more");
     const QByteArray oldProfile = readTestFile(tasks(folder, "a.tsk"));
 
     QVERIFY(QFile::setPermissions(tasks(folder, "a.tsk"), QFile::ReadOwner));
     try {
-        TaskStore::setCompleted("a.tsk", true);
+        testStore().setCompleted("a.tsk", true);
         QFAIL("wrote a read-only task file");
     } catch (const AppError &error) {
         QCOMPARE(error.message(), "Unable to write to " + tasks(folder, "a.tsk"));
     }
-    QVERIFY_THROWS_EXCEPTION(AppError, TaskStore::writeTask({"a.tsk", "new", true, "High"}, "new"));
+    QVERIFY_THROWS_EXCEPTION(AppError, testStore().writeTask({"a.tsk", "new", true, "High"}, "new"));
     QCOMPARE(readTestFile(tasks(folder, "a.tsk")), oldProfile);
     QCOMPARE(readTestFile(tasks(folder, "a.tsk.des")), QByteArray("details"));
     // Writing the value it already holds needs no write, so it is no error.
-    TaskStore::setCompleted("a.tsk", false);
+    testStore().setCompleted("a.tsk", false);
 
     // A read-only details file: neither file changes.
     const QByteArray oldB = readTestFile(tasks(folder, "b.tsk"));
     QVERIFY(QFile::setPermissions(tasks(folder, "b.tsk.des"), QFile::ReadOwner));
     try {
-        TaskStore::writeTask({"b.tsk", "b2", false, "Low"}, "changed");
+        testStore().writeTask({"b.tsk", "b2", false, "Low"}, "changed");
         QFAIL("wrote a read-only details file");
     } catch (const AppError &error) {
         QCOMPARE(error.message(),
@@ -479,7 +477,7 @@ void TestTaskStore::refusedWritesShowErrorAndKeepFiles()
 
     // A read-only Tasks folder: no new task, no change, nothing left behind.
     QVERIFY(QFile::setPermissions(tasks(folder), QFile::ReadOwner | QFile::ExeOwner));
-    QVERIFY_THROWS_EXCEPTION(AppError, TaskStore::writeTask({"c.tsk", "c", false, "Low"}, ""));
+    QVERIFY_THROWS_EXCEPTION(AppError, testStore().writeTask({"c.tsk", "c", false, "Low"}, ""));
     QVERIFY(!QFile::exists(tasks(folder, "c.tsk")));
     QCOMPARE(QDir(tasks(folder)).entryList(QDir::Files | QDir::Hidden).size(), 4);
     QVERIFY(QFile::setPermissions(tasks(folder), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
@@ -505,9 +503,9 @@ void TestTaskStore::fullDiskKeepsOldFiles()
         }
         QSKIP("mounting a small file system needs root and mount namespaces");
     }
-    DataFolder::setForTesting(mounted);
-    TaskStore::writeTask({"a.tsk", "Old", false, "Low"}, "old details");
-    const QByteArray profile = readTestFile(TaskStore::profilePath("a.tsk"));
+    const TaskStore store{DataFolder(mounted)};
+    store.writeTask({"a.tsk", "Old", false, "Low"}, "old details");
+    const QByteArray profile = readTestFile(store.filePath("a.tsk"));
     // Fill the disk but for two pages: room for a new profile, not for details.
     QVERIFY(QFile(mounted + "/spare").open(QIODevice::WriteOnly));
     writeTestFile(mounted + "/spare", QByteArray(8192, 's'));
@@ -519,19 +517,19 @@ void TestTaskStore::fullDiskKeepsOldFiles()
         }
     }
     QVERIFY(QFile::remove(mounted + "/spare"));
-    const auto expectFailure = [](const TaskRecord &task, const QString &details, const QString &message) {
+    const auto expectFailure = [&store](const TaskRecord &task, const QString &details, const QString &message) {
         try {
-            TaskStore::writeTask(task, details);
+            store.writeTask(task, details);
             QFAIL("wrote to a full disk");
         } catch (const AppError &error) {
             QCOMPARE(error.message(), message);
         }
     };
     expectFailure({"a.tsk", "New", true, "High"}, QString(20000, 'x'),
-                  "Cannot create file \"" + TaskStore::detailsPath("a.tsk") + "\". No space left on device");
+                  "Cannot create file \"" + store.detailsPath("a.tsk") + "\". No space left on device");
     // Half a save is no save: the profile would have fitted but stays old.
-    QCOMPARE(readTestFile(TaskStore::profilePath("a.tsk")), profile);
-    QCOMPARE(readTestFile(TaskStore::detailsPath("a.tsk")), QByteArray("old details"));
+    QCOMPARE(readTestFile(store.filePath("a.tsk")), profile);
+    QCOMPARE(readTestFile(store.detailsPath("a.tsk")), QByteArray("old details"));
 
     {
         QFile filler(mounted + "/filler");
@@ -540,12 +538,11 @@ void TestTaskStore::fullDiskKeepsOldFiles()
         while (filler.write(block) == block.size() && filler.flush()) {
         }
     }
-    expectFailure({"b.tsk", "B", false, "Low"}, "", "Unable to write to " + TaskStore::profilePath("b.tsk"));
-    QCOMPARE(readTestFile(TaskStore::profilePath("a.tsk")), profile);
+    expectFailure({"b.tsk", "B", false, "Low"}, "", "Unable to write to " + store.filePath("b.tsk"));
+    QCOMPARE(readTestFile(store.filePath("a.tsk")), profile);
     // No half-written temporary files are left behind.
-    QCOMPARE(QDir(DataFolder::tasksFolder()).entryList(QDir::Files | QDir::Hidden),
+    QCOMPARE(QDir(store.folder().tasksFolder()).entryList(QDir::Files | QDir::Hidden),
              (QStringList{"a.tsk", "a.tsk.des"}));
-    DataFolder::setForTesting(QString());
 }
 
 // Makes this process write `letter` to its output just before each rename
@@ -567,18 +564,18 @@ static void announceRenames()
 // and writes "l"; with TODOLIST_OUTSIDE it saves that file instead of a task.
 static int saveOnce()
 {
-    DataFolder::setForTesting(qEnvironmentVariable("TODOLIST_SAVE_ONCE"));
-    FolderLock lock(DataFolder::path());
+    const TaskStore store(DataFolder(qEnvironmentVariable("TODOLIST_SAVE_ONCE")));
+    FolderLock lock(store.folder().path());
     if (qEnvironmentVariableIsSet("TODOLIST_TAKE_LOCK")) {
         if (!lock.tryLock() || ::write(STDOUT_FILENO, "l", 1) != 1)
             return 2;
     }
     announceRenames();
     if (qEnvironmentVariableIsSet("TODOLIST_OUTSIDE"))
-        FileIo::writeBytesNotedIn(qEnvironmentVariable("TODOLIST_OUTSIDE"), "new", DataFolder::path());
+        FileIo::writeBytesNotedIn(qEnvironmentVariable("TODOLIST_OUTSIDE"), "new", store.folder().path());
     else
-        TaskStore::writeTask({"k.tsk", qEnvironmentVariable("TODOLIST_SAVE_TITLE"), false, "Low"},
-                             qEnvironmentVariable("TODOLIST_SAVE_DETAILS"));
+        store.writeTask({"k.tsk", qEnvironmentVariable("TODOLIST_SAVE_TITLE"), false, "Low"},
+                        qEnvironmentVariable("TODOLIST_SAVE_DETAILS"));
     if (::write(STDOUT_FILENO, "d", 1) != 1)
         return 2;
     if (qEnvironmentVariableIsSet("TODOLIST_TAKE_LOCK")) {
@@ -638,7 +635,7 @@ private:
 // `announce`, it writes the letter of the save to its output just before
 // each rename and waits for a byte on its input, so that the parent can kill
 // it exactly there.
-static int writeForever(bool announce)
+static int writeForever(const TaskStore &store, bool announce)
 {
     if (announce) {
         announceRenames();
@@ -649,7 +646,7 @@ static int writeForever(bool announce)
     for (int i = 0;; ++i) {
         announcedLetter = i % 2 ? 'B' : 'A';
         const QByteArray fill(i % 2 ? 300000 : 100, announcedLetter);
-        TaskStore::writeTask({"k.tsk", QString::fromLatin1(fill), i % 2 != 0, "Low"}, QString::fromLatin1(fill));
+        store.writeTask({"k.tsk", QString::fromLatin1(fill), i % 2 != 0, "Low"}, QString::fromLatin1(fill));
     }
 }
 
@@ -703,9 +700,9 @@ void TestTaskStore::killDuringWritesLeavesOldOrNew()
 
         if (filesIn(tasks(folder)) != QStringList{"k.tsk", "k.tsk.des"})
             ++landedInsideASave;
-        TaskStore::recoverInterruptedSaves();
+        testStore().recoverInterruptedSaves();
         const QByteArray details = readTestFile(tasks(folder, "k.tsk.des"));
-        const TaskRecord task = TaskStore::readTask("k.tsk");
+        const TaskRecord task = testStore().readTask("k.tsk");
         const bool wholeA = details == QByteArray(100, 'A') && task.title == QString(100, 'A') && !task.completed;
         const bool wholeB = details == QByteArray(300000, 'B') && task.title == QString(2047, 'B') && task.completed;
         QVERIFY2(wholeA || wholeB, qPrintable(QString("round %1: title %2..., %3 details bytes")
@@ -742,7 +739,7 @@ void TestTaskStore::recoveryFinishesCommittedSaves()
                   ".a.tsk.des.todolist-Ab12Cd.tmp\n.a.tsk.todolist-Ef34Gh.tmp\nend\n");
     QCOMPARE(::rename(QFile::encodeName(tasks(folder, ".a.tsk.des.todolist-Ab12Cd.tmp")).constData(),
                       QFile::encodeName(tasks(folder, "a.tsk.des")).constData()), 0);
-    TaskStore::recoverInterruptedSaves();
+    testStore().recoverInterruptedSaves();
     QCOMPARE(readTestFile(tasks(folder, "a.tsk")), newProfile);
     QCOMPARE(readTestFile(tasks(folder, "a.tsk.des")), QByteArray("new"));
     QCOMPARE(filesIn(tasks(folder)), (QStringList{"a.tsk", "a.tsk.des"}));
@@ -750,7 +747,7 @@ void TestTaskStore::recoveryFinishesCommittedSaves()
     // Killed while writing the record: the save did not happen.
     setUp();
     writeTestFile(tasks(folder, ".a.tsk.des.todolist-Zz99zz.commit"), ".a.tsk.des.todolist-Ab12Cd.tmp\n.a.t");
-    TaskStore::recoverInterruptedSaves();
+    testStore().recoverInterruptedSaves();
     QCOMPARE(readTestFile(tasks(folder, "a.tsk")), oldProfile);
     QCOMPARE(readTestFile(tasks(folder, "a.tsk.des")), QByteArray("old"));
     QCOMPARE(filesIn(tasks(folder)), (QStringList{"a.tsk", "a.tsk.des"}));
@@ -762,7 +759,7 @@ void TestTaskStore::recoveryFinishesCommittedSaves()
     writeTestFile(tasks(folder, ".b.todolist-Zz99zz.commit"),
                   "../elsewhere/.x.todolist-Ab12Cd.tmp\n" + QFile::encodeName(folder.path("elsewhere/.x.todolist-Ab12Cd.tmp"))
                       + "\nnotes.txt\nend\n");
-    TaskStore::recoverInterruptedSaves();
+    testStore().recoverInterruptedSaves();
     QCOMPARE(readTestFile(folder.path("elsewhere/.x.todolist-Ab12Cd.tmp")), QByteArray("outside"));
     QVERIFY(!QFile::exists(folder.path("elsewhere/x")));
     QCOMPARE(filesIn(tasks(folder)), (QStringList{"a.tsk", "a.tsk.des", "notes.txt"}));
@@ -798,7 +795,7 @@ void TestTaskStore::recoveryNeverSetsASaveBack()
     QFETCH(QString, title);
     QFETCH(QByteArray, details);
     DataFolderFixture folder;
-    TaskStore::writeTask({"k.tsk", "v1", false, "Low"}, "d1");
+    testStore().writeTask({"k.tsk", "v1", false, "Low"}, "d1");
     {
         SteppedSave save(folder.path(), {"TODOLIST_SAVE_TITLE=v2", "TODOLIST_SAVE_DETAILS=d2"});
         for (int rename = 0; rename < killAt; ++rename) {
@@ -809,11 +806,11 @@ void TestTaskStore::recoveryNeverSetsASaveBack()
         save.kill();
     }
     if (meanwhile == "later save") {
-        TaskStore::writeTask({"k.tsk", "v3", false, "Low"}, "d3");
+        testStore().writeTask({"k.tsk", "v3", false, "Low"}, "d3");
     } else if (meanwhile == "later save, same details") {
-        TaskStore::writeTask({"k.tsk", "v3", false, "Low"}, "d2");
+        testStore().writeTask({"k.tsk", "v3", false, "Low"}, "d2");
     } else if (meanwhile == "deleted") {
-        TaskStore::deleteTask("k.tsk");
+        testStore().deleteTask("k.tsk");
     } else if (meanwhile == "profile replaced") {
         writeTestFile(tasks(folder, "k.tsk"), "[Task]\r\nTitle=other\r\n");
     } else if (meanwhile == "temporary cut short") {
@@ -821,12 +818,12 @@ void TestTaskStore::recoveryNeverSetsASaveBack()
         QCOMPARE(temporaries.size(), 1);
         QVERIFY(QFile::resize(tasks(folder, temporaries.first()), 5));
     }
-    TaskStore::recoverInterruptedSaves();
+    testStore().recoverInterruptedSaves();
     if (title.isEmpty()) {
         QCOMPARE(filesIn(tasks(folder)), QStringList());
         return;
     }
-    QCOMPARE(TaskStore::readTask("k.tsk").title, title);
+    QCOMPARE(testStore().readTask("k.tsk").title, title);
     QCOMPARE(readTestFile(tasks(folder, "k.tsk.des")), details);
     QCOMPARE(filesIn(tasks(folder)), (QStringList{"k.tsk", "k.tsk.des"}));
 }
@@ -854,26 +851,26 @@ void TestTaskStore::failedRenamesLeaveNoRecord()
     QFETCH(QString, title);
     QFETCH(QByteArray, details);
     DataFolderFixture folder;
-    TaskStore::writeTask({"k.tsk", "v1", false, "Low"}, "d1");
+    testStore().writeTask({"k.tsk", "v1", false, "Low"}, "d1");
     FileReplacement::setRenameHookForTesting([&](const QByteArray &target) {
         int &left = target.endsWith(".des") ? detailsFailures : profileFailures;
         return left-- > 0 ? EIO : 0;
     });
     QString error;
     try {
-        TaskStore::writeTask({"k.tsk", "v2", false, "Low"}, "d2");
+        testStore().writeTask({"k.tsk", "v2", false, "Low"}, "d2");
     } catch (const AppError &e) {
         error = e.message();
     }
     FileReplacement::setRenameHookForTesting({});
-    QCOMPARE(error, reported ? AppError::cannotCreateFile(TaskStore::detailsPath("k.tsk"), AppError::systemText(EIO)).message()
+    QCOMPARE(error, reported ? AppError::cannotCreateFile(testStore().detailsPath("k.tsk"), AppError::systemText(EIO)).message()
                              : QString());
     QCOMPARE(filesIn(tasks(folder)), (QStringList{"k.tsk", "k.tsk.des"}));
-    QCOMPARE(TaskStore::readTask("k.tsk").title, title);
+    QCOMPARE(testStore().readTask("k.tsk").title, title);
     QCOMPARE(readTestFile(tasks(folder, "k.tsk.des")), details);
     // Nothing is left for a start to redo.
-    TaskStore::recoverInterruptedSaves();
-    QCOMPARE(TaskStore::readTask("k.tsk").title, title);
+    testStore().recoverInterruptedSaves();
+    QCOMPARE(testStore().readTask("k.tsk").title, title);
     QCOMPARE(readTestFile(tasks(folder, "k.tsk.des")), details);
 }
 
@@ -883,7 +880,7 @@ void TestTaskStore::failedRenamesLeaveNoRecord()
 void TestTaskStore::oneWriterPerFolder()
 {
     DataFolderFixture folder;
-    TaskStore::writeTask({"k.tsk", "v1", false, "Low"}, "d1");
+    testStore().writeTask({"k.tsk", "v1", false, "Low"}, "d1");
     {
         SteppedSave save(folder.path(), {"TODOLIST_TAKE_LOCK=1", "TODOLIST_SAVE_TITLE=v2", "TODOLIST_SAVE_DETAILS=d2"});
         QCOMPARE(save.next(), QByteArray("l"));
@@ -904,7 +901,7 @@ void TestTaskStore::oneWriterPerFolder()
         QVERIFY(lock.tryLock());
         QVERIFY(lock.isLocked());
     }
-    QCOMPARE(TaskStore::readTask("k.tsk").title, QString("v2"));
+    QCOMPARE(testStore().readTask("k.tsk").title, QString("v2"));
     QCOMPARE(readTestFile(tasks(folder, "k.tsk.des")), QByteArray("d2"));
     QCOMPARE(filesIn(folder.path()), (QStringList{".todolist.lock", "Tasks"}));
     QCOMPARE(readTestFile(folder.path(".todolist.lock")), QByteArray());
@@ -939,7 +936,7 @@ void TestTaskStore::outsideSavesLeaveNothingWhenKilled()
     writeTestFile(folder.path(".x.todolist-Ab12Cd.note"), QFile::encodeName(outside.filePath("precious.txt")) + "\n");
     writeTestFile(folder.path(".y.todolist-Ab12Cd.note"),
                   QFile::encodeName(outside.filePath(".kept.todolist-Ab12Cd.tmp")) + "\n");
-    TaskStore::recoverInterruptedSaves();
+    testStore().recoverInterruptedSaves();
     QCOMPARE(filesIn(outside.path()), (QStringList{".kept.todolist-Ab12Cd.tmp", "precious.txt", "report.txt"}));
     QCOMPARE(readTestFile(report), QByteArray("old"));
     QCOMPARE(filesIn(folder.path()), QStringList());
@@ -985,9 +982,9 @@ void TestTaskStore::detailsKeepTheirEncoding()
     makeTasksFolder(folder);
     writeTestFile(tasks(folder, "k.tsk"), "[Task]\r\nTitle=k\r\n");
     writeTestFile(tasks(folder, "k.tsk.des"), before);
-    TaskStore::writeTask({"k.tsk", "k", false, "Low"}, text);
+    testStore().writeTask({"k.tsk", "k", false, "Low"}, text);
     QCOMPARE(readTestFile(tasks(folder, "k.tsk.des")), after);
-    QCOMPARE(TextLines::editorTextFromFile(TaskStore::readDetails("k.tsk")), text);
+    QCOMPARE(TextLines::editorTextFromFile(testStore().readDetails("k.tsk")), text);
 }
 
 // Whatever people and other programs keep beside the tasks stays, however
@@ -1030,11 +1027,11 @@ void TestTaskStore::peoplesFilesSurvive()
         }
     }
     // Every path that saves, then a start.
-    TaskStore::writeTask({"k.tsk", "k", false, "Low"}, "details");
-    TaskStore::writeTask({"k.tsk", "k", true, "High"}, "more");
-    TaskStore::setCompleted("k.tsk", false);
-    Settings::writePopUpSchedule(30, true);
-    TaskStore::recoverInterruptedSaves();
+    testStore().writeTask({"k.tsk", "k", false, "Low"}, "details");
+    testStore().writeTask({"k.tsk", "k", true, "High"}, "more");
+    testStore().setCompleted("k.tsk", false);
+    testSettings().writePopUpSchedule(30, true);
+    testStore().recoverInterruptedSaves();
     for (const QString &place : {tasks(folder), folder.path()}) {
         const QFileInfo info(place + '/' + name);
         QVERIFY2(info.exists() || info.isSymLink(), qPrintable(info.filePath()));
@@ -1057,7 +1054,7 @@ void TestTaskStore::startRemovesOurTemporaryFiles()
         writeTestFile(place + "/.Config.cfg.todolist-000000.tmp", "");
         writeTestFile(place + "/.k.tsk.des.todolist-zzzzzz.commit", "half a rec");
     }
-    TaskStore::recoverInterruptedSaves();
+    testStore().recoverInterruptedSaves();
     QCOMPARE(filesIn(tasks(folder)), QStringList());
     QCOMPARE(filesIn(folder.path()), (QStringList{"Tasks"}));
 }
@@ -1171,7 +1168,7 @@ void TestTaskStore::toolFilesAreNoTasks()
     QFETCH(bool, isFolder);
     DataFolderFixture folder;
     makeTasksFolder(folder);
-    TaskStore::writeTask({"a.tsk", "a", false, "Low"}, "details");
+    testStore().writeTask({"a.tsk", "a", false, "Low"}, "details");
     if (isFolder) {
         // A tool's folder holding what looks like tasks: its own versions.
         QVERIFY(QDir().mkpath(tasks(folder, name)));
@@ -1180,12 +1177,12 @@ void TestTaskStore::toolFilesAreNoTasks()
         writeTestFile(tasks(folder, name), "[Task]\r\nTitle=not a task\r\n");
         QCOMPARE(TaskStore::taskOfFileName(name), std::nullopt);
     }
-    const QList<TaskStore::TaskFile> files = TaskStore::listTaskFiles(true);
+    const QList<TaskStore::TaskFile> files = testStore().listTaskFiles(true);
     QCOMPARE(files.size(), 1);
     QCOMPARE(files.first().key, QString("a.tsk"));
-    TaskStore::recoverInterruptedSaves();
-    TaskStore::writeTask({"a.tsk", "b", true, "High"}, "more");
-    TaskStore::deleteTask("a.tsk");
+    testStore().recoverInterruptedSaves();
+    testStore().writeTask({"a.tsk", "b", true, "High"}, "more");
+    testStore().deleteTask("a.tsk");
     if (isFolder)
         QCOMPARE(readTestFile(tasks(folder, name + "/a.tsk")), QByteArray("[Task]\r\nTitle=old version\r\n"));
     else if (!name.contains(".todolist-"))
@@ -1200,11 +1197,11 @@ const QString kSyncthing = QStringLiteral(".sync-conflict-20240402-101500-ABCDEF
 // file alone; task c with copies of both, paired.
 void writeConflicts(const DataFolderFixture &folder)
 {
-    TaskStore::writeTask({"a.tsk", "A here", false, "High"}, "A's details");
+    testStore().writeTask({"a.tsk", "A here", false, "High"}, "A's details");
     writeTestFile(tasks(folder, "a" + kSyncthing + ".tsk"), "[Task]\r\nTitle=A there\r\nCompleted=1\r\n");
-    TaskStore::writeTask({"b.tsk", "B", false, "Normal"}, "B here");
+    testStore().writeTask({"b.tsk", "B", false, "Normal"}, "B here");
     writeTestFile(tasks(folder, "b.tsk" + kSyncthing + ".des"), "B there");
-    TaskStore::writeTask({"c.tsk", "C here", false, "Low"}, "C's details here");
+    testStore().writeTask({"c.tsk", "C here", false, "Low"}, "C's details here");
     writeTestFile(tasks(folder, "c" + kSyncthing + ".tsk"), "[Task]\r\nTitle=C there\r\n");
     writeTestFile(tasks(folder, "c.tsk" + kSyncthing + ".des"), "C's details there");
 }
@@ -1224,31 +1221,31 @@ void TestTaskStore::conflictCopiesShowBothVersions()
 
     // Listed: every profile file, and both details copies.
     QStringList listed;
-    for (const TaskStore::TaskFile &file : TaskStore::listTaskFiles(false))
+    for (const TaskStore::TaskFile &file : testStore().listTaskFiles(false))
         listed.append(file.key + (file.isDetailsCopy ? " (details copy)" : ""));
     QCOMPARE(listed, (QStringList{aCopy, "a.tsk", "b.tsk", bCopy + " (details copy)", cCopy, "c.tsk",
                                   cDetails + " (details copy)"}));
-    QCOMPARE(TaskStore::enumerateTasks(), (QStringList{aCopy, "a.tsk", "b.tsk", cCopy, "c.tsk"}));
+    QCOMPARE(testStore().enumerateTasks(), (QStringList{aCopy, "a.tsk", "b.tsk", cCopy, "c.tsk"}));
     // A details copy paired with a profile copy is that entry's details.
-    QVERIFY(TaskStore::taskFileStatus(bCopy));
-    QCOMPARE(TaskStore::taskFileStatus(cDetails), std::nullopt);
+    QVERIFY(testStore().taskFileStatus(bCopy));
+    QCOMPARE(testStore().taskFileStatus(cDetails), std::nullopt);
 
     // A profile file's copy without a details copy shows its task's details.
-    QCOMPARE(TaskStore::readTask(aCopy).title, QString("A there"));
-    QCOMPARE(TaskStore::readTask(aCopy).completed, true);
-    QCOMPARE(TaskStore::readDetails(aCopy), QByteArray("A's details"));
+    QCOMPARE(testStore().readTask(aCopy).title, QString("A there"));
+    QCOMPARE(testStore().readTask(aCopy).completed, true);
+    QCOMPARE(testStore().readDetails(aCopy), QByteArray("A's details"));
     // A details file's copy alone shows its task's profile, with its own key.
-    const TaskRecord b = TaskStore::readTask(bCopy);
+    const TaskRecord b = testStore().readTask(bCopy);
     QCOMPARE(b.key, bCopy);
     QCOMPARE(b.title, QString("B"));
     QCOMPARE(b.priority, QString("Normal"));
-    QCOMPARE(TaskStore::readDetails(bCopy), QByteArray("B there"));
-    QCOMPARE(TaskStore::readDetails("b.tsk"), QByteArray("B here"));
-    QCOMPARE(TaskStore::readDetails(cCopy), QByteArray("C's details there"));
-    QCOMPARE(TaskStore::readDetails("c.tsk"), QByteArray("C's details here"));
+    QCOMPARE(testStore().readDetails(bCopy), QByteArray("B there"));
+    QCOMPARE(testStore().readDetails("b.tsk"), QByteArray("B here"));
+    QCOMPARE(testStore().readDetails(cCopy), QByteArray("C's details there"));
+    QCOMPARE(testStore().readDetails("c.tsk"), QByteArray("C's details here"));
 
     // The cache lists the same, every version once.
-    TaskFolderCache cache;
+    TaskFolderCache cache(testStore());
     QStringList entries;
     for (const TaskRecord &task : cache.reload())
         entries.append(task.key + '=' + task.title);
@@ -1263,15 +1260,15 @@ void TestTaskStore::conflictCopiesShowBothVersions()
     // Marked before ".tsk.des" too, outranked by one marked before ".des".
     const QString cOwn = "c" + kSyncthing + ".tsk.des";
     writeTestFile(tasks(folder, cOwn), "C's own");
-    QCOMPARE(TaskStore::readDetails(cCopy), QByteArray("C's details there"));
-    QVERIFY(TaskStore::taskFileStatus(cOwn));
+    QCOMPARE(testStore().readDetails(cCopy), QByteArray("C's details there"));
+    QVERIFY(testStore().taskFileStatus(cOwn));
     QVERIFY(QFile::remove(tasks(folder, cDetails)));
-    QCOMPARE(TaskStore::readDetails(cCopy), QByteArray("C's own"));
-    QCOMPARE(TaskStore::taskFileStatus(cOwn), std::nullopt);
+    QCOMPARE(testStore().readDetails(cCopy), QByteArray("C's own"));
+    QCOMPARE(testStore().taskFileStatus(cOwn), std::nullopt);
     // Without its profile copy, a details copy is an entry of its own.
     QVERIFY(QFile::remove(tasks(folder, cCopy)));
-    QVERIFY(TaskStore::taskFileStatus(cOwn));
-    QCOMPARE(TaskStore::readTask(cOwn).title, QString("C here"));
+    QVERIFY(testStore().taskFileStatus(cOwn));
+    QCOMPARE(testStore().readTask(cOwn).title, QString("C here"));
 }
 
 // Deleting a copy's entry trashes the copy's files, and nothing else;
@@ -1294,7 +1291,7 @@ void TestTaskStore::deletingACopyTrashesOnlyItsFiles()
     DataFolderFixture folder;
     writeConflicts(folder);
     QStringList before = filesIn(tasks(folder));
-    TaskStore::deleteTask(key);
+    testStore().deleteTask(key);
     QStringList inTrash = QDir(folder.path("xdg-data/Trash/files")).entryList(QDir::Files);
     inTrash.sort();
     trashed.sort();
@@ -1309,33 +1306,33 @@ void TestTaskStore::deletingACopyTrashesOnlyItsFiles()
 void TestTaskStore::unchangedFilesAreLeftAlone()
 {
     DataFolderFixture folder;
-    TaskStore::writeTask({"a.tsk", "A", false, "Low"}, "details");
+    testStore().writeTask({"a.tsk", "A", false, "Low"}, "details");
     const auto status = [&](const QString &name) {
         struct stat info {};
         return ::stat(QFile::encodeName(tasks(folder, name)).constData(), &info) == 0 ? info.st_ino : ino_t(0);
     };
     const ino_t profile = status("a.tsk");
     const ino_t details = status("a.tsk.des");
-    TaskStore::writeTask({"a.tsk", "A", false, "Low"}, "details");
+    testStore().writeTask({"a.tsk", "A", false, "Low"}, "details");
     QCOMPARE(status("a.tsk"), profile);
     QCOMPARE(status("a.tsk.des"), details);
 
-    TaskStore::writeTask({"a.tsk", "New title", false, "Low"}, "details");
+    testStore().writeTask({"a.tsk", "New title", false, "Low"}, "details");
     QVERIFY(status("a.tsk") != profile);
     QCOMPARE(status("a.tsk.des"), details);
     const ino_t newProfile = status("a.tsk");
-    TaskStore::writeTask({"a.tsk", "New title", false, "Low"}, "new details");
+    testStore().writeTask({"a.tsk", "New title", false, "Low"}, "new details");
     QCOMPARE(status("a.tsk"), newProfile);
     QVERIFY(status("a.tsk.des") != details);
     QCOMPARE(readTestFile(tasks(folder, "a.tsk.des")), QByteArray("new details"));
     // Details written by Windows keep their bytes when unchanged.
     writeTestFile(tasks(folder, "a.tsk.des"), "one\r\ntwo");
     const ino_t windows = status("a.tsk.des");
-    TaskStore::writeTask({"a.tsk", "New title", false, "Low"}, "one\ntwo");
+    testStore().writeTask({"a.tsk", "New title", false, "Low"}, "one\ntwo");
     QCOMPARE(status("a.tsk.des"), windows);
     // A task without a details file gets one, empty or not.
     QVERIFY(QFile::remove(tasks(folder, "a.tsk.des")));
-    TaskStore::writeTask({"a.tsk", "New title", false, "Low"}, "");
+    testStore().writeTask({"a.tsk", "New title", false, "Low"}, "");
     QCOMPARE(readTestFile(tasks(folder, "a.tsk.des")), QByteArray(""));
     QCOMPARE(filesIn(tasks(folder)), (QStringList{"a.tsk", "a.tsk.des"}));
 }
@@ -1346,9 +1343,9 @@ void TestTaskStore::writesGoToProfileFilesOnly()
     DataFolderFixture folder;
     writeConflicts(folder);
     const QString bCopy = "b.tsk" + kSyncthing + ".des";
-    QVERIFY_THROWS_EXCEPTION(AppError, TaskStore::setCompleted(bCopy, true));
-    QVERIFY_THROWS_EXCEPTION(AppError, TaskStore::writeTask({bCopy, "B", true, "Low"}, "x"));
-    QVERIFY_THROWS_EXCEPTION(AppError, TaskStore::writeTask({"notes.txt", "N", true, "Low"}, "x"));
+    QVERIFY_THROWS_EXCEPTION(AppError, testStore().setCompleted(bCopy, true));
+    QVERIFY_THROWS_EXCEPTION(AppError, testStore().writeTask({bCopy, "B", true, "Low"}, "x"));
+    QVERIFY_THROWS_EXCEPTION(AppError, testStore().writeTask({"notes.txt", "N", true, "Low"}, "x"));
     QCOMPARE(readTestFile(tasks(folder, bCopy)), QByteArray("B there"));
     QVERIFY(!QFile::exists(tasks(folder, bCopy + ".des")));
     QVERIFY(!QFile::exists(tasks(folder, "notes.txt")));
@@ -1357,8 +1354,8 @@ void TestTaskStore::writesGoToProfileFilesOnly()
 int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsSet("TODOLIST_WRITE_FOREVER")) {
-        DataFolder::setForTesting(qEnvironmentVariable("TODOLIST_WRITE_FOREVER"));
-        return writeForever(qEnvironmentVariableIntValue("TODOLIST_ANNOUNCE_RENAMES") != 0);
+        return writeForever(TaskStore(DataFolder(qEnvironmentVariable("TODOLIST_WRITE_FOREVER"))),
+                            qEnvironmentVariableIntValue("TODOLIST_ANNOUNCE_RENAMES") != 0);
     }
     if (qEnvironmentVariableIsSet("TODOLIST_SAVE_ONCE"))
         return saveOnce();

@@ -24,7 +24,7 @@ namespace {
 
 QString tasksPath(const QString &name)
 {
-    return DataFolder::tasksFolder() + '/' + name;
+    return testFolder().tasksFolder() + '/' + name;
 }
 
 void writeTask(const QString &key, const QString &title, bool completed = false)
@@ -43,7 +43,7 @@ void rename(const QString &from, const QString &to)
 // The titles a full reload shows, as the program would show them afresh.
 QStringList reloadedTitles(bool hideCompleted)
 {
-    TaskFolderCache fresh;
+    TaskFolderCache fresh(testStore());
     QStringList titles;
     for (const TaskRecord &task : fresh.reload()) {
         if (!hideCompleted || !task.completed)
@@ -83,8 +83,8 @@ QStringList shownRows(const QAbstractItemModel &model)
 // The same rows read afresh by a list of their own.
 QStringList reloadedRows()
 {
-    TaskListModel fresh;
-    TaskListSync sync(&fresh);
+    TaskListModel fresh(testStore());
+    TaskListSync sync(&fresh, testStore());
     sync.reload();
     return shownRows(fresh);
 }
@@ -148,10 +148,10 @@ void TestTaskListSync::refreshByNameMatchesAFullReload()
     QFETCH(bool, hideCompleted);
     QFETCH(int, rowsTouched);
     DataFolderFixture folder;
-    QVERIFY(QDir().mkpath(DataFolder::tasksFolder()));
+    QVERIFY(QDir().mkpath(testFolder().tasksFolder()));
     for (int i = 0; i < 20; ++i)
         writeTask(QString("2024%1.tsk").arg(i, 2, 10, QChar('0')), QString("Task %1").arg(i), i == 7);
-    FollowedList list;
+    FollowedList list(testStore());
     QAbstractItemModel &model = list.shown;
     list.shown.setHideCompleted(hideCompleted);
     list.sync.reload();
@@ -199,9 +199,9 @@ void TestTaskListSync::refreshByNameMatchesAFullReload()
 void TestTaskListSync::lostEventsFallBackToARescan()
 {
     DataFolderFixture folder;
-    QVERIFY(QDir().mkpath(DataFolder::tasksFolder()));
+    QVERIFY(QDir().mkpath(testFolder().tasksFolder()));
     writeTask("a.tsk", "A");
-    FollowedList list;
+    FollowedList list(testStore());
     const TaskListModel &model = list.model;
     QSignalSpy rescans(&list.watcher, &FolderWatcher::tasksNeedRescan);
 
@@ -221,14 +221,14 @@ void TestTaskListSync::lostEventsFallBackToARescan()
 void TestTaskListSync::ownWritesChangeNothingElse()
 {
     DataFolderFixture folder;
-    QVERIFY(QDir().mkpath(DataFolder::tasksFolder()));
+    QVERIFY(QDir().mkpath(testFolder().tasksFolder()));
     writeTask("a.tsk", "A");
     writeTask("b.tsk", "B");
-    FollowedList list;
+    FollowedList list(testStore());
     QSignalSpy refreshed(&list.watcher, &FolderWatcher::tasksChanged);
     ModelSpies spies(&list.shown);
     TaskListModel::toggleCompleted(&list.shown, 1);
-    QCOMPARE(TaskStore::readTask("b.tsk").completed, true);
+    QCOMPARE(testStore().readTask("b.tsk").completed, true);
     QTRY_VERIFY(refreshed.count() > 0);
     QApplication::processEvents();
     QCOMPARE(spies.rowsTouched(), 1);
@@ -246,11 +246,11 @@ void TestTaskListSync::ownWritesChangeNothingElse()
 void TestTaskListSync::conflictCopiesFollowTheFolder()
 {
     DataFolderFixture folder;
-    QVERIFY(QDir().mkpath(DataFolder::tasksFolder()));
+    QVERIFY(QDir().mkpath(testFolder().tasksFolder()));
     writeTask("a.tsk", "A");
     writeTask("k.tsk", "Mine");
     writeTask("z.tsk", "Z");
-    FollowedList list;
+    FollowedList list(testStore());
     const QString mark = ".sync-conflict-20240402-101500-ABCDEF2";
     const QString profileCopy = tasksPath("k" + mark + ".tsk");
     const QString detailsCopy = tasksPath("k.tsk" + mark + ".des");
@@ -303,9 +303,9 @@ void TestTaskListSync::conflictCopiesFollowTheFolder()
 void TestTaskListSync::syncToolsOwnFilesSendNothing()
 {
     DataFolderFixture folder;
-    QVERIFY(QDir().mkpath(DataFolder::tasksFolder()));
+    QVERIFY(QDir().mkpath(testFolder().tasksFolder()));
     writeTask("a.tsk", "A");
-    FollowedList list;
+    FollowedList list(testStore());
     QSignalSpy refreshed(&list.watcher, &FolderWatcher::tasksChanged);
     QSignalSpy rescans(&list.watcher, &FolderWatcher::tasksNeedRescan);
     QVERIFY(QDir().mkpath(tasksPath(".stversions")));
@@ -337,9 +337,9 @@ void TestTaskListSync::longWritesHoldNothingBack()
 {
     QFETCH(QString, writtenOnAndOn);
     DataFolderFixture folder;
-    QVERIFY(QDir().mkpath(DataFolder::tasksFolder()));
+    QVERIFY(QDir().mkpath(testFolder().tasksFolder()));
     writeTask("a.tsk", "A");
-    FollowedList list;
+    FollowedList list(testStore());
     QFile busy(tasksPath(writtenOnAndOn));
     QVERIFY(busy.open(QIODevice::WriteOnly));
     QTimer writer;
@@ -361,10 +361,10 @@ void TestTaskListSync::longWritesHoldNothingBack()
 void TestTaskListSync::hiddenTasksAreCounted()
 {
     DataFolderFixture folder;
-    QVERIFY(QDir().mkpath(DataFolder::tasksFolder()));
+    QVERIFY(QDir().mkpath(testFolder().tasksFolder()));
     writeTask("a.tsk", "A", true);
     writeTask("b.tsk", "B");
-    FollowedList list;
+    FollowedList list(testStore());
     const auto hidden = [&list] {
         return list.shown.headerData(0, Qt::Horizontal, TaskListModel::HiddenCountRole).toInt();
     };
@@ -396,15 +396,15 @@ void TestTaskListSync::hiddenTasksAreCounted()
 void TestTaskListSync::tickedRowsStayUntilReadAfresh()
 {
     DataFolderFixture folder;
-    QVERIFY(QDir().mkpath(DataFolder::tasksFolder()));
+    QVERIFY(QDir().mkpath(testFolder().tasksFolder()));
     writeTask("a.tsk", "A");
     writeTask("b.tsk", "B");
-    FollowedList list;
+    FollowedList list(testStore());
     list.shown.setHideCompleted(true);
     list.sync.reload();
     QSignalSpy refreshed(&list.watcher, &FolderWatcher::tasksChanged);
     TaskListModel::toggleCompleted(&list.shown, 0);
-    QCOMPARE(TaskStore::readTask("a.tsk").completed, true);
+    QCOMPARE(testStore().readTask("a.tsk").completed, true);
     QTRY_VERIFY(refreshed.count() > 0);
     QApplication::processEvents();
     QCOMPARE(titles(list.shown), (QStringList{"A", "B"}));
@@ -420,10 +420,10 @@ void TestTaskListSync::refusedTickPutsTheRowBack()
     if (ranAsUnprivilegedChild())
         return;
     DataFolderFixture folder;
-    QVERIFY(QDir().mkpath(DataFolder::tasksFolder()));
+    QVERIFY(QDir().mkpath(testFolder().tasksFolder()));
     writeTask("a.tsk", "A");
     writeTask("b.tsk", "B", true);
-    FollowedList list;
+    FollowedList list(testStore());
     for (const char *name : {"a.tsk", "b.tsk"})
         QVERIFY(QFile::setPermissions(tasksPath(name), QFileDevice::ReadOwner));
     MessageBox::setAnswerForTesting(true);
@@ -436,8 +436,8 @@ void TestTaskListSync::refusedTickPutsTheRowBack()
         QCOMPARE(shown.first().text, errorBoxText(AppError::unableToWrite(tasksPath(row == 0 ? "a.tsk" : "b.tsk")).message()));
     }
     MessageBox::setAnswerForTesting(false);
-    QCOMPARE(TaskStore::readTask("a.tsk").completed, false);
-    QCOMPARE(TaskStore::readTask("b.tsk").completed, true);
+    QCOMPARE(testStore().readTask("a.tsk").completed, false);
+    QCOMPARE(testStore().readTask("b.tsk").completed, true);
 }
 
 QTEST_MAIN(TestTaskListSync)
