@@ -1,17 +1,106 @@
 #include "desktop/WindowActivation.h"
 
 #include <QApplication>
+#include <QGuiApplication>
+#include <QRegularExpression>
 #include <QWidget>
+
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <memory>
+#include <optional>
+
+namespace {
+
+bool isX11()
+{
+    return QGuiApplication::platformName() == QLatin1String("xcb");
+}
+
+bool isWayland()
+{
+    return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
+// The X connection, on X11 and XWayland.
+xcb_connection_t *xConnection()
+{
+    const auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 ? x11->connection() : nullptr;
+}
+
+xcb_atom_t atom(xcb_connection_t *connection, const char *name)
+{
+    const std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
+        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, uint16_t(qstrlen(name)), name), nullptr),
+        &std::free);
+    return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+}
+
+xcb_window_t rootOf(xcb_connection_t *connection)
+{
+    const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+    return screen ? screen->root : xcb_window_t(XCB_WINDOW_NONE);
+}
+
+// The first 32-bit value of a window's property, if it has one.
+std::optional<quint32> cardinal(xcb_connection_t *connection, xcb_window_t window, xcb_atom_t property,
+                                xcb_atom_t type)
+{
+    const std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(
+        xcb_get_property_reply(connection, xcb_get_property(connection, 0, window, property, type, 0, 1), nullptr),
+        &std::free);
+    if (!reply || reply->format != 32 || xcb_get_property_value_length(reply.get()) < 4)
+        return std::nullopt;
+    return *static_cast<const quint32 *>(xcb_get_property_value(reply.get()));
+}
+
+// The launcher's time in a startup id ("..._TIME1234"), which tells the
+// window manager that the user asked for the window just then.
+std::optional<quint32> userTimeIn(const QByteArray &startupId)
+{
+    static const QRegularExpression time(QStringLiteral("_TIME(\\d+)$"));
+    const QRegularExpressionMatch match = time.match(QString::fromLatin1(startupId));
+    bool ok = false;
+    const quint32 value = match.hasMatch() ? match.captured(1).toUInt(&ok) : 0;
+    return ok ? std::optional<quint32>(value) : std::nullopt;
+}
+
+// Asks the window manager to activate the window as of the user's time:
+// the window's _NET_WM_USER_TIME, then _NET_ACTIVE_WINDOW with it, as a
+// launcher's own request would be.
+void activateAsOf(xcb_connection_t *connection, xcb_window_t window, quint32 userTime)
+{
+    // Where the window names another window for its user time, the window
+    // manager reads it there.
+    const std::optional<quint32> timeWindow =
+        cardinal(connection, window, atom(connection, "_NET_WM_USER_TIME_WINDOW"), XCB_ATOM_WINDOW);
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, timeWindow ? xcb_window_t(*timeWindow) : window,
+                        atom(connection, "_NET_WM_USER_TIME"), XCB_ATOM_CARDINAL, 32, 1, &userTime);
+    xcb_client_message_event_t message {};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = window;
+    message.type = atom(connection, "_NET_ACTIVE_WINDOW");
+    message.data.data32[0] = 1; // from an application
+    message.data.data32[1] = userTime;
+    xcb_send_event(connection, 0, rootOf(connection),
+                   XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                   reinterpret_cast<const char *>(&message));
+    xcb_flush(connection);
+}
+
+} // namespace
 
 namespace WindowActivation {
 
 void bringToFront(QWidget *window, const QByteArray &activationToken)
 {
-    const bool wayland = QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
-    if (wayland && !activationToken.isEmpty()) {
+    if (isWayland() && !activationToken.isEmpty()) {
         // Qt hands the token to the compositor at the next activation.
         qputenv("XDG_ACTIVATION_TOKEN", activationToken);
-    } else if (wayland && qEnvironmentVariableIsEmpty("XDG_ACTIVATION_TOKEN") && window->isVisible()
+    } else if (isWayland() && qEnvironmentVariableIsEmpty("XDG_ACTIVATION_TOKEN") && window->isVisible()
                && !QApplication::activeModalWidget()) {
         // No token: a window mapped anew comes to the front.
         window->hide();
@@ -20,11 +109,32 @@ void bringToFront(QWidget *window, const QByteArray &activationToken)
     window->showNormal();
     window->raise();
     window->activateWindow();
+    if (isX11()) {
+        if (xcb_connection_t *connection = xConnection()) {
+            if (const std::optional<quint32> userTime = userTimeIn(activationToken))
+                activateAsOf(connection, xcb_window_t(window->winId()), *userTime);
+        }
+    }
 }
 
 bool isInFront(const QWidget *window)
 {
-    return window->isActiveWindow();
+    if (!window->isActiveWindow())
+        return false;
+    xcb_connection_t *connection = isX11() ? xConnection() : nullptr;
+    if (!connection)
+        return true;
+    // Qt's own idea can be wrong under a window manager that refused the
+    // focus: ask the window manager which window is active, and whether this
+    // one is still iconic.
+    const xcb_window_t self = xcb_window_t(window->winId());
+    const xcb_atom_t wmState = atom(connection, "WM_STATE");
+    constexpr quint32 kIconic = 3;
+    if (cardinal(connection, self, wmState, wmState) == kIconic)
+        return false;
+    const std::optional<quint32> active =
+        cardinal(connection, rootOf(connection), atom(connection, "_NET_ACTIVE_WINDOW"), XCB_ATOM_WINDOW);
+    return !active || *active == self;
 }
 
 } // namespace WindowActivation

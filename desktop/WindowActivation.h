@@ -10,10 +10,12 @@ namespace WindowActivation {
 // Shows the window at normal size, raised and active. On Wayland a window
 // takes the focus with the activation token its asker got (a launcher, the
 // tray, a notification server); without one it is mapped anew, which also
-// undoes a minimise the compositor made.
+// undoes a minimise the compositor made. On X11 a token is a startup id whose
+// time tells the window manager that the user just asked for the window.
 void bringToFront(QWidget *window, const QByteArray &activationToken = QByteArray());
 
-// Whether the window came to the front: active, as the desktop reports it.
+// Whether the window came to the front: active, and on X11 the window the
+// window manager itself calls active, not minimised.
 bool isInFront(const QWidget *window);
 
 } // namespace WindowActivation
