@@ -1,5 +1,7 @@
 #include "desktop/TrayIcon.h"
 
+#include "desktop/TrayAppearance.h"
+
 #include <QGuiApplication>
 #include <QStyleHints>
 
@@ -8,22 +10,19 @@ TrayIcon::TrayIcon(const QIcon &icon, const QString &tip, QObject *parent) : QOb
     icon_.setIcon(icon);
     icon_.setToolTip(tip);
     connect(&icon_, &QSystemTrayIcon::activated, this, &TrayIcon::activated);
-    areaWatch_.setInterval(2000);
-    connect(&areaWatch_, &QTimer::timeout, this, &TrayIcon::checkArea);
+    areaWatch_ = new TrayAppearance(this);
+    connect(areaWatch_, &TrayAppearance::appeared, this, &TrayIcon::checkArea);
 }
 
 void TrayIcon::add()
 {
     wanted_ = true;
-    areaAvailable_ = QSystemTrayIcon::isSystemTrayAvailable();
     icon_.show();
-    areaWatch_.start();
 }
 
 void TrayIcon::remove()
 {
     wanted_ = false;
-    areaWatch_.stop();
     icon_.hide();
 }
 
@@ -32,18 +31,14 @@ bool TrayIcon::isShown() const
     return wanted_ && icon_.isVisible() && QSystemTrayIcon::isSystemTrayAvailable();
 }
 
+// A notification area has appeared: hand it the icon afresh.
 void TrayIcon::checkArea()
 {
-    const bool available = QSystemTrayIcon::isSystemTrayAvailable();
-    if (available && !areaAvailable_ && wanted_) {
-        // A notification area has appeared: hand it the icon afresh.
-        icon_.hide();
-        icon_.show();
-        areaAvailable_ = true;
-        emit areaAppeared();
+    if (!wanted_ || !QSystemTrayIcon::isSystemTrayAvailable())
         return;
-    }
-    areaAvailable_ = available;
+    icon_.hide();
+    icon_.show();
+    emit areaAppeared();
 }
 
 void TrayIcon::activated(QSystemTrayIcon::ActivationReason reason)

@@ -4,13 +4,13 @@
 #include <QIcon>
 #include <QObject>
 #include <QSystemTrayIcon>
-#include <QTimer>
 
 // The program's icon in the desktop's notification area. Only a double-click
 // does anything. Some tray protocols report a double-click as two single
 // clicks, so two clicks within the double-click interval count as one.
 // Where the desktop has no notification area yet, the icon shows as soon as
-// one appears, and again whenever the area is re-created.
+// one appears, and again whenever the area is re-created: the area tells
+// (TrayAppearance), so nothing polls for it.
 class TrayIcon : public QObject {
     Q_OBJECT
 
@@ -35,7 +35,6 @@ private:
 
     QSystemTrayIcon icon_;
     QElapsedTimer lastClick_;
-    QTimer areaWatch_;
+    class TrayAppearance *areaWatch_;
     bool wanted_ = false;
-    bool areaAvailable_ = false;
 };
