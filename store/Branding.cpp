@@ -1,9 +1,14 @@
 #include "store/Branding.h"
 
+#include "store/AppError.h"
 #include "store/FileIo.h"
 #include "store/ProfileFile.h"
 
+#include <QFile>
+
+#include <cerrno>
 #include <cstring>
+#include <elf.h>
 
 namespace {
 
@@ -36,6 +41,42 @@ LinkStyle readLink(const ProfileSnapshot &file, int number, const QString &defau
     link.top = file.readInteger(kOptions, prefix + QStringLiteral("Top"), 12);
     link.left = file.readInteger(kOptions, prefix + QStringLiteral("Left"), 16);
     return link;
+}
+
+// Where the program's own image ends in its executable, for an ELF file
+// (its section headers and segments); 0 when the file is no ELF image.
+qint64 imageEnd(QFile &file)
+{
+    Elf64_Ehdr header {};
+    if (file.read(reinterpret_cast<char *>(&header), sizeof header) != qint64(sizeof header)
+        || std::memcmp(header.e_ident, ELFMAG, SELFMAG) != 0 || header.e_ident[EI_CLASS] != ELFCLASS64)
+        return 0;
+    qint64 end = qint64(header.e_shoff) + qint64(header.e_shnum) * header.e_shentsize;
+    for (int i = 0; i < header.e_phnum; ++i) {
+        Elf64_Phdr segment {};
+        if (!file.seek(qint64(header.e_phoff) + qint64(i) * header.e_phentsize)
+            || file.read(reinterpret_cast<char *>(&segment), sizeof segment) != qint64(sizeof segment))
+            return 0;
+        end = qMax(end, qint64(segment.p_offset + segment.p_filesz));
+    }
+    return qBound<qint64>(0, end, file.size());
+}
+
+// The bytes a distributor may have appended, with the image's last bytes
+// that a marker could begin in: the image itself holds no marker, so the
+// last one lies there, and a start need not read the whole image. A file
+// that is no ELF image is read whole.
+QByteArray appendedPart(const QString &executable)
+{
+    QFile file(executable);
+    if (!file.open(QIODevice::ReadOnly))
+        return FileIo::readBytes(executable, kMaxExecutableSize); // throws with the system's reason
+    if (file.size() > kMaxExecutableSize)
+        throw AppError::cannotOpenFile(executable, AppError::systemText(EFBIG));
+    const qint64 start = qMax<qint64>(0, imageEnd(file) - (Branding::marker().size() - 1));
+    if (!file.seek(start))
+        throw AppError::cannotOpenFile(executable, file.errorString());
+    return file.readAll();
 }
 
 } // namespace
@@ -71,7 +112,7 @@ qsizetype findLastMarker(QByteArrayView data)
 
 bool extractBlock(const QString &executable, const QString &iniPath)
 {
-    const QByteArray image = FileIo::readBytes(executable, kMaxExecutableSize);
+    const QByteArray image = appendedPart(executable);
     const qsizetype found = Branding::findLastMarker(image);
     if (found < 0)
         return false;

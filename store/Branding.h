@@ -28,7 +28,8 @@ bool markerAt(QByteArrayView data, qsizetype position);
 // Position of the last marker, or -1.
 qsizetype findLastMarker(QByteArrayView data);
 
-// Reads the executable once and writes everything after its last marker to
+// Reads what follows the program's own image in the executable (all of a
+// file that is no ELF image) and writes everything after its last marker to
 // iniPath, replacing it unless it already holds that. Returns false, writing
 // nothing, when there is no marker. Throws "Cannot open file ..." / "Cannot create file ...".
 bool extractBlock(const QString &executable, const QString &iniPath);

@@ -49,6 +49,7 @@ private slots:
     void findsTheLastMarker();
     void programImageHoldsNoBlock();
     void extractsTheLastBlock();
+    void extractsWhatADistributorAppendsToTheProgram();
     void extractionFailures();
     void readsSettingsWithDefaults();
     void mainWindowTakesTheBranding();
@@ -143,6 +144,26 @@ void TestBranding::extractsTheLastBlock()
     writeTestFile(exe, image({}));
     QVERIFY(!Branding::extractBlock(exe, ini));
     QCOMPARE(readTestFile(ini), QByteArray("[Options]\r\nTitle=Stale\r\n"));
+}
+
+// The program itself, as a distributor brands it: blocks appended after its
+// image, the last one counting; unbranded, nothing.
+void TestBranding::extractsWhatADistributorAppendsToTheProgram()
+{
+    const QString exe = setup_.folder().path("todolist");
+    const QString ini = setup_.folder().path("i.ini");
+    const QByteArray program = FileIo::readBytes(QStringLiteral(TODOLIST_EXECUTABLE), qint64(1) << 30);
+    writeTestFile(exe, program);
+    QVERIFY(!Branding::extractBlock(exe, ini));
+    QVERIFY(!QFile::exists(ini));
+    writeTestFile(exe, program + Branding::marker() + "[Options]\r\nTitle=First\r\n" + Branding::marker()
+                           + "[Options]\r\nTitle=Branded\r\n");
+    QVERIFY(Branding::extractBlock(exe, ini));
+    QCOMPARE(readTestFile(ini), QByteArray("[Options]\r\nTitle=Branded\r\n"));
+    // A marker right where the image ends.
+    writeTestFile(exe, program + Branding::marker());
+    QVERIFY(Branding::extractBlock(exe, ini));
+    QCOMPARE(readTestFile(ini), QByteArray());
 }
 
 void TestBranding::extractionFailures()
