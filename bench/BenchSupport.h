@@ -93,3 +93,15 @@ inline std::function<QDateTime()> testClock()
 {
     return {};
 }
+
+// main() for benchmarks of widgets: they run offscreen.
+#define TODOLIST_WIDGET_BENCHMARK_MAIN() \
+    int main(int argc, char **argv) \
+    { \
+        qputenv("QT_QPA_PLATFORM", "offscreen"); \
+        QApplication app(argc, argv); \
+        benchmark::Initialize(&argc, argv); \
+        benchmark::RunSpecifiedBenchmarks(); \
+        benchmark::Shutdown(); \
+        return 0; \
+    }

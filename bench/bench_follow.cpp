@@ -107,12 +107,4 @@ BENCHMARK_CAPTURE(syncToolWriteToList, DetailsConflictCopy, Arrival::DetailsConf
     ->Iterations(20)
     ->Unit(benchmark::kMillisecond);
 
-int main(int argc, char **argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+TODOLIST_WIDGET_BENCHMARK_MAIN()

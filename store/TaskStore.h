@@ -134,7 +134,7 @@ void setCompleted(const QString &key, bool completed) const;
 
 // Finishes the saves a crash interrupted and removes what they left behind,
 // in the Tasks folder and the data folder. Only at start-up, while the
-// program holds the folder's single-instance lock.
+// program holds the folder's lock (FolderLock).
 void recoverInterruptedSaves() const;
 
 // Moves the details file, then the profile file, to the desktop's trash, so

@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QProcess>
 #include <QStringList>
+#include <QTest>
 #include <QVariantMap>
 
 // A notification server of our own on a private session bus, recording what
@@ -87,3 +88,18 @@ public:
 private:
     QProcess bus_;
 };
+
+// main() for a test on a private session bus of its own, with the given
+// application object.
+#define TODOLIST_PRIVATE_BUS_TEST_MAIN(TestObject, Application) \
+    int main(int argc, char **argv) \
+    { \
+        PrivateSessionBus bus; \
+        if (!bus.start()) { \
+            qWarning("SKIP: no dbus-daemon"); \
+            return 0; \
+        } \
+        Application app(argc, argv); \
+        TestObject test; \
+        return QTest::qExec(&test, argc, argv); \
+    }

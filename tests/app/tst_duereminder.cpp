@@ -201,16 +201,6 @@ void TestDueReminder::withoutAServerTheWindowShowsTheTask()
     QVERIFY(server_->start());
 }
 
-int main(int argc, char **argv)
-{
-    PrivateSessionBus bus;
-    if (!bus.start()) {
-        qWarning("SKIP: no dbus-daemon");
-        return 0;
-    }
-    QApplication app(argc, argv);
-    TestDueReminder test;
-    return QTest::qExec(&test, argc, argv);
-}
+TODOLIST_PRIVATE_BUS_TEST_MAIN(TestDueReminder, QApplication)
 
 #include "tst_duereminder.moc"

@@ -143,16 +143,6 @@ void TestDueNotifications::withoutAServerTheWindowMustSayIt()
     QVERIFY(server_->start());
 }
 
-int main(int argc, char **argv)
-{
-    PrivateSessionBus bus;
-    if (!bus.start()) {
-        qWarning("SKIP: no dbus-daemon");
-        return 0;
-    }
-    QCoreApplication app(argc, argv);
-    TestDueNotifications test;
-    return QTest::qExec(&test, argc, argv);
-}
+TODOLIST_PRIVATE_BUS_TEST_MAIN(TestDueNotifications, QCoreApplication)
 
 #include "tst_duenotifications.moc"

@@ -97,16 +97,6 @@ void TestReminderNotification::withoutAServerNothingShows()
     QVERIFY(server_->start());
 }
 
-int main(int argc, char **argv)
-{
-    PrivateSessionBus bus;
-    if (!bus.start()) {
-        qWarning("SKIP: no dbus-daemon");
-        return 0;
-    }
-    QCoreApplication app(argc, argv);
-    TestReminderNotification test;
-    return QTest::qExec(&test, argc, argv);
-}
+TODOLIST_PRIVATE_BUS_TEST_MAIN(TestReminderNotification, QCoreApplication)
 
 #include "tst_remindernotification.moc"
