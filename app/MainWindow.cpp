@@ -17,6 +17,7 @@
 #include "store/Settings.h"
 #include "store/TaskStore.h"
 #include "tasklist/DetailsTip.h"
+#include "tasklist/TaskFilterBar.h"
 #include "tasklist/TaskListFilter.h"
 #include "tasklist/TaskListModel.h"
 #include "tasklist/TaskListSync.h"
@@ -30,6 +31,8 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QKeySequence>
+#include <QLineEdit>
 #include <QMenu>
 #include <QSessionManager>
 #include <QTimer>
@@ -57,6 +60,13 @@ bool askToQuit()
     return MessageBox::confirm(MainWindow::tr("Are you sure you want to quit?"));
 }
 
+// The platform's keys for a command, or these where it has none.
+QList<QKeySequence> standardKeys(QKeySequence::StandardKey command, const QKeySequence &otherwise)
+{
+    const QList<QKeySequence> keys = QKeySequence::keyBindings(command);
+    return keys.isEmpty() ? QList<QKeySequence>{otherwise} : keys;
+}
+
 } // namespace
 
 MainWindow::MainWindow(const DataFolder &folder, std::function<QDateTime()> clock, QWidget *parent)
@@ -73,7 +83,9 @@ MainWindow::MainWindow(const DataFolder &folder, std::function<QDateTime()> cloc
     shown_->setSourceModel(model_);
     TaskListView *list = ui_->taskList;
     list->setModel(shown_);
-    // The distributor's links come after the list.
+    ui_->filterBar->setFilter(shown_);
+    // The filter above the list comes before it, the distributor's links after.
+    setTabOrder(ui_->filterBar->field(), list);
     setTabOrder(list, ui_->link1Label);
     setTabOrder(ui_->link1Label, ui_->link2Label);
     tip_ = new DetailsTip(list);
@@ -94,6 +106,7 @@ MainWindow::MainWindow(const DataFolder &folder, std::function<QDateTime()> cloc
     centreOnScreen();
     list->setFocus();
     runReportingErrors([this] { startUp(); });
+    loadListSort();
     dueReminder_ = new DueReminder(model_, store_, this);
     connect(dueReminder_, &DueReminder::showTaskRequested, this, &MainWindow::showTask);
     // What fell due while the program was not running, once the window is up.
@@ -106,8 +119,26 @@ MainWindow::MainWindow(const DataFolder &folder, std::function<QDateTime()> cloc
 
 MainWindow::~MainWindow() = default;
 
+void MainWindow::setShortcuts()
+{
+    ui_->newTaskAction->setShortcuts(QKeySequence::New);
+    ui_->editTaskAction->setShortcuts({QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter),
+                                       QKeySequence(Qt::Key_F2)});
+    ui_->deleteTaskAction->setShortcuts(QKeySequence::Delete);
+    ui_->hideCompletedAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
+    ui_->filterAction->setShortcuts(QKeySequence::Find);
+    ui_->quitAction->setShortcuts(standardKeys(QKeySequence::Quit, QKeySequence(Qt::CTRL | Qt::Key_Q)));
+    // Enter and Delete act on the selected task only from the list, so that
+    // typing in the filter never opens or deletes one.
+    for (QAction *onTask : {ui_->editTaskAction, ui_->deleteTaskAction}) {
+        onTask->setShortcutContext(Qt::WidgetShortcut);
+        ui_->taskList->addAction(onTask);
+    }
+}
+
 void MainWindow::connectCommands()
 {
+    setShortcuts();
     TaskListView *list = ui_->taskList;
     connect(list, &QWidget::customContextMenuRequested, this, &MainWindow::showContextMenu);
     connect(list, &TaskListView::editRequested, this, reportingErrors(this, &MainWindow::editSelectedTask));
@@ -116,6 +147,11 @@ void MainWindow::connectCommands()
     connect(ui_->editTaskAction, &QAction::triggered, this, reportingErrors(this, &MainWindow::editSelectedTask));
     connect(ui_->deleteTaskAction, &QAction::triggered, this, reportingErrors(this, &MainWindow::deleteSelectedTask));
     connect(ui_->hideCompletedAction, &QAction::triggered, this, reportingErrors(this, &MainWindow::toggleHideCompleted));
+    connect(ui_->filterAction, &QAction::triggered, ui_->filterBar, &TaskFilterBar::focusField);
+    connect(ui_->filterBar, &TaskFilterBar::leaveRequested, list, [list] { list->setFocus(Qt::OtherFocusReason); });
+    connect(ui_->quitAction, &QAction::triggered, this, &QWidget::close);
+    connect(list, &TaskListView::sortChosen, this,
+            [this](int column, Qt::SortOrder order) { runReportingErrors([&] { saveListSort(column, order); }); });
     connect(ui_->summaryAction, &QAction::triggered, this, reportingErrors(this, &MainWindow::showSummary));
     connect(ui_->scheduleAction, &QAction::triggered, this, reportingErrors(this, &MainWindow::showSchedule));
     connect(qApp, &QGuiApplication::commitDataRequest, this, &MainWindow::commitData);
@@ -168,7 +204,16 @@ void MainWindow::editTask(const QString &key)
     }
     loadTaskList();
     // The task just edited or made is the current one.
-    ui_->taskList->selectTask(edited);
+    selectTask(edited);
+}
+
+// Where the filter hides the task, it no longer filters.
+void MainWindow::selectTask(const QString &key)
+{
+    if (ui_->taskList->selectTask(key) || shown_->filterText().isEmpty() || model_->rowOf(key) < 0)
+        return;
+    ui_->filterBar->field()->clear();
+    ui_->taskList->selectTask(key);
 }
 
 void MainWindow::newTask()
@@ -190,6 +235,19 @@ void MainWindow::deleteSelectedTask()
         return;
     store_.deleteTask(key);
     loadTaskList();
+}
+
+// The order the user chose last; a column the list does not know is the key order.
+void MainWindow::loadListSort()
+{
+    const Settings::ListSort sort = settings_.readListSort();
+    const int column = TaskListModel::columnNamed(sort.column);
+    ui_->taskList->sortBy(column, column < 0 ? Qt::AscendingOrder : sort.order);
+}
+
+void MainWindow::saveListSort(int column, Qt::SortOrder order)
+{
+    settings_.writeListSort({TaskListModel::columnName(column), order});
 }
 
 void MainWindow::toggleHideCompleted()
@@ -233,7 +291,7 @@ void MainWindow::bringToFront(const QByteArray &activationToken)
 void MainWindow::showTask(const QString &key, const QByteArray &activationToken)
 {
     bringToFront(activationToken);
-    ui_->taskList->selectTask(key);
+    selectTask(key);
 }
 
 void MainWindow::showReminder()

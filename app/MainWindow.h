@@ -84,11 +84,15 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
+    void setShortcuts();
     void connectCommands();
+    void loadListSort();
+    void saveListSort(int column, Qt::SortOrder order);
     void startUp();
     void commitData(QSessionManager &manager);
     void showContextMenu(const QPoint &position);
     void editTask(const QString &key);
+    void selectTask(const QString &key);
     void centreOnScreen();
 
     std::unique_ptr<Ui::MainWindow> ui_;

@@ -1,19 +1,31 @@
 // Loading and saving the main window's list with 10,000 tasks, beside the
-// floor of reading the same files' bytes once.
+// floor of reading the same files' bytes once; filtering and sorting it.
 #include "BenchSupport.h"
 
+#include "tasklist/TaskListFilter.h"
 #include "tasklist/TaskListModel.h"
 #include "tasklist/TaskListSync.h"
+#include "tasklist/TaskListView.h"
 #include "app/MainWindow.h"
 #include "widgets/MessageBox.h"
 
 #include <QAccessible>
 #include <QAccessibleTableInterface>
 #include <QApplication>
+#include <QCollator>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
 #include <QTableView>
 
+#include <algorithm>
 #include <map>
 #include <memory>
+#include <numeric>
+#include <vector>
+
+#include <malloc.h>
 
 namespace {
 
@@ -179,6 +191,216 @@ void readRowAloud(benchmark::State &state, bool throughAccessibility)
 }
 BENCHMARK_CAPTURE(readRowAloud, Floor, false)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(readRowAloud, ThroughAccessibility, true)->Unit(benchmark::kMicrosecond);
+
+// What the filter field and a click on a column's header cost at 10,000
+// tasks, beside the full load above. A keystroke goes to the field and is
+// timed until the list's proxy shows the rows that hold the text, over
+// titles and details (goal: a frame, 16 ms); a click on a header until the
+// proxy shows the new order (goal: 100 ms). Their floors: scanning the same
+// folded texts once, and sorting row numbers by the same collation keys.
+
+constexpr double kFrameMs = 16;
+constexpr double kSortClickMs = 100;
+
+// The same tasks, every other one due.
+TaskFolder &folderWithDues()
+{
+    static TaskFolder tasks(kTasks);
+    static const bool due = [] {
+        const QStringList keys = testStore().enumerateTasks();
+        for (int i = 0; i < keys.size(); i += 2) {
+            QFile file(testStore().filePath(keys.at(i)));
+            if (file.open(QIODevice::Append))
+                file.write(QStringLiteral("Due=2024-%1-%2 %3:00\r\n")
+                               .arg(1 + i % 12, 2, 10, QLatin1Char('0'))
+                               .arg(1 + i % 28, 2, 10, QLatin1Char('0'))
+                               .arg(i % 24, 2, 10, QLatin1Char('0'))
+                               .toLatin1());
+        }
+        return true;
+    }();
+    Q_UNUSED(due);
+    tasks.use();
+    return tasks;
+}
+
+void sendKey(QWidget *to, int key, const QString &text)
+{
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QApplication::sendEvent(to, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    QApplication::sendEvent(to, &release);
+}
+
+void clickHeader(QHeaderView *header, int column)
+{
+    const QPoint at(header->sectionViewportPosition(column) + header->sectionSize(column) / 2, header->height() / 2);
+    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent click(type, at, header->viewport()->mapToGlobal(at), Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(header->viewport(), &click);
+    }
+}
+
+// Heap bytes in use, as the C library counts them.
+double heapKiB()
+{
+    return double(::mallinfo2().uordblks) / 1024.0;
+}
+
+// From the text before to the one after: a character more, or a Backspace.
+void filterKeystroke(benchmark::State &state, const QString &before, const QString &after, int sortColumn)
+{
+    folder();
+    MainWindow window(testFolder(), testClock());
+    window.show();
+    auto *list = window.findChild<TaskListView *>(QStringLiteral("taskList"));
+    auto *field = window.findChild<QLineEdit *>(QStringLiteral("filterEdit"));
+    list->sortBy(sortColumn, Qt::AscendingOrder);
+    // As when the field takes the focus.
+    window.shownTasks()->prepareFilterText();
+    const bool typed = after.size() > before.size();
+    for (auto _ : state) {
+        state.PauseTiming();
+        field->setText(before);
+        field->end(false);
+        QApplication::processEvents();
+        state.ResumeTiming();
+        sendKey(field, typed ? Qt::Key_unknown : Qt::Key_Backspace, typed ? after.right(1) : QString());
+    }
+    if (field->text() != after)
+        state.SkipWithError("the keystroke did not reach the field");
+    state.counters["shown"] = double(window.shownTasks()->rowCount());
+    state.counters["goal_ms"] = kFrameMs;
+}
+BENCHMARK_CAPTURE(filterKeystroke, FirstCharacter, QString(), QStringLiteral("7"), -1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(filterKeystroke, EveryTaskHoldsIt, QString(), QStringLiteral("t"), -1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(filterKeystroke, NoTaskHoldsIt, QString(), QStringLiteral("x"), -1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(filterKeystroke, Narrows, QStringLiteral("4"), QStringLiteral("42"), -1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(filterKeystroke, Widens, QStringLiteral("42"), QStringLiteral("4"), -1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(filterKeystroke, EmptiedAllBack, QStringLiteral("x"), QString(), -1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(filterKeystroke, TitleSortNarrows, QStringLiteral("4"), QStringLiteral("42"),
+                  int(TaskListModel::TitleColumn))->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(filterKeystroke, TitleSortWidens, QStringLiteral("42"), QStringLiteral("4"),
+                  int(TaskListModel::TitleColumn))->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(filterKeystroke, TitleSortEmptiedAllBack, QStringLiteral("x"), QString(),
+                  int(TaskListModel::TitleColumn))->Unit(benchmark::kMillisecond);
+
+// The floor of a keystroke: the kept texts of every task scanned once.
+void BM_FilterScanFloor(benchmark::State &state)
+{
+    folder();
+    TaskListModel model(testStore());
+    TaskListSync sync(&model, testStore());
+    sync.reload();
+    QStringList texts;
+    for (int row = 0; row < model.rowCount(); ++row)
+        texts.append(model.index(row, 0).data(TaskListModel::SearchTextRole).toString());
+    const QString text = QStringLiteral("42");
+    for (auto _ : state) {
+        int held = 0;
+        for (const QString &kept : std::as_const(texts))
+            held += kept.contains(text);
+        benchmark::DoNotOptimize(held);
+    }
+}
+BENCHMARK(BM_FilterScanFloor)->Unit(benchmark::kMillisecond);
+
+// Once a load, as the field takes the focus: every task's details read and
+// kept, folded with its title. What they take on the heap, beside the size of
+// the details files and of the task files.
+void BM_FilterReadsTheDetails(benchmark::State &state)
+{
+    folder();
+    MainWindow window(testFolder(), testClock());
+    double keptKiB = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        window.loadTaskList();
+        const double before = heapKiB();
+        state.ResumeTiming();
+        window.shownTasks()->prepareFilterText();
+        state.PauseTiming();
+        keptKiB = heapKiB() - before;
+        state.ResumeTiming();
+    }
+    const double allKiB = double(TaskFolder::readBytes(true)) / 1024.0;
+    const double profilesKiB = double(TaskFolder::readBytes(false)) / 1024.0;
+    state.counters["kept_KiB"] = keptKiB;
+    state.counters["details_files_KiB"] = allKiB - profilesKiB;
+    state.counters["task_files_KiB"] = profilesKiB;
+}
+BENCHMARK(BM_FilterReadsTheDetails)->Unit(benchmark::kMillisecond);
+
+// The floor of reading the details: their files' bytes read once.
+void BM_ReadDetailsBytesFloor(benchmark::State &state)
+{
+    folder();
+    const QStringList keys = testStore().enumerateTasks();
+    for (auto _ : state) {
+        qint64 total = 0;
+        for (const QString &key : keys)
+            total += FileIo::tryReadBytes(testStore().detailsPath(key)).value_or(QByteArray()).size();
+        benchmark::DoNotOptimize(total);
+    }
+}
+BENCHMARK(BM_ReadDetailsBytesFloor)->Unit(benchmark::kMillisecond);
+
+// One click on a header, from the key order to the column's order. The
+// first click by title after a load makes the titles' collation keys too.
+void sortClick(benchmark::State &state, int column, bool afterLoad)
+{
+    column == TaskListModel::DueColumn ? folderWithDues() : folder();
+    MainWindow window(testFolder(), testClock());
+    window.show();
+    auto *list = window.findChild<TaskListView *>(QStringLiteral("taskList"));
+    QHeaderView *header = list->horizontalHeader();
+    double keptKiB = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        list->sortBy(-1, Qt::AscendingOrder);
+        if (afterLoad)
+            window.loadTaskList();
+        QApplication::processEvents();
+        const double before = heapKiB();
+        state.ResumeTiming();
+        clickHeader(header, column);
+        state.PauseTiming();
+        keptKiB = heapKiB() - before;
+        state.ResumeTiming();
+    }
+    if (header->sortIndicatorSection() != column || window.shownTasks()->sortColumn() != column)
+        state.SkipWithError("the click did not sort the list");
+    state.counters["rows"] = double(window.shownTasks()->rowCount());
+    if (afterLoad)
+        state.counters["kept_KiB"] = keptKiB;
+    state.counters["goal_ms"] = kSortClickMs;
+}
+BENCHMARK_CAPTURE(sortClick, Completed, int(TaskListModel::CompletedColumn), false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(sortClick, Priority, int(TaskListModel::PriorityColumn), false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(sortClick, Title, int(TaskListModel::TitleColumn), false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(sortClick, TitleFirstAfterALoad, int(TaskListModel::TitleColumn), true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(sortClick, Due, int(TaskListModel::DueColumn), false)->Unit(benchmark::kMillisecond);
+
+// The floor of a click by title: row numbers sorted by the same keys.
+void BM_SortFloor(benchmark::State &state)
+{
+    folder();
+    TaskListModel model(testStore());
+    TaskListSync sync(&model, testStore());
+    sync.reload();
+    QCollator collator{QLocale()};
+    std::vector<QCollatorSortKey> keys;
+    for (const TaskRow &row : model.rows())
+        keys.push_back(collator.sortKey(row.title));
+    std::vector<int> order(keys.size());
+    for (auto _ : state) {
+        std::iota(order.begin(), order.end(), 0);
+        std::stable_sort(order.begin(), order.end(), [&keys](int a, int b) { return keys[a].compare(keys[b]) < 0; });
+        benchmark::DoNotOptimize(order.data());
+    }
+}
+BENCHMARK(BM_SortFloor)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -14,6 +14,11 @@ const QString kWordWrap = QStringLiteral("WordWrap");
 // The key is spelled as the files have always spelled it.
 const QString kWordWrapKey = QStringLiteral("TaskEddit");
 const QString kAutostart = QStringLiteral("Autostart");
+const QString kView = QStringLiteral("View");
+const QString kSortColumn = QStringLiteral("SortColumn");
+const QString kSortOrder = QStringLiteral("SortOrder");
+const QString kAscending = QStringLiteral("Ascending");
+const QString kDescending = QStringLiteral("Descending");
 
 } // namespace
 
@@ -74,4 +79,24 @@ std::optional<bool> Settings::readStartAtLogIn() const
 void Settings::writeStartAtLogIn(bool start) const
 {
     config().writeBool(kAutostart, kEnable, start);
+}
+
+Settings::ListSort Settings::readListSort() const
+{
+    const ProfileSnapshot file = ProfileSnapshot::read(configPath());
+    const QString column = file.readString(kView, kSortColumn, QString()).trimmed();
+    const QString order = file.readString(kView, kSortOrder, QString()).trimmed();
+    if (column.isEmpty())
+        return {};
+    if (order.compare(kAscending, Qt::CaseInsensitive) == 0)
+        return {column, Qt::AscendingOrder};
+    if (order.compare(kDescending, Qt::CaseInsensitive) == 0)
+        return {column, Qt::DescendingOrder};
+    return {};
+}
+
+void Settings::writeListSort(const ListSort &sort) const
+{
+    config().writeStrings(kView, {{kSortColumn, sort.column},
+                                  {kSortOrder, sort.order == Qt::DescendingOrder ? kDescending : kAscending}});
 }

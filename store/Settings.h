@@ -36,6 +36,18 @@ public:
     std::optional<bool> readStartAtLogIn() const;
     void writeStartAtLogIn(bool start) const;
 
+    // How the task list is sorted: by a column, as the list names it, or in
+    // the key order (no column). A value that cannot be read is the key order.
+    struct ListSort {
+        QString column;
+        Qt::SortOrder order = Qt::AscendingOrder;
+
+        bool operator==(const ListSort &) const = default;
+    };
+    ListSort readListSort() const;
+    // Writes SortColumn and SortOrder together.
+    void writeListSort(const ListSort &sort) const;
+
 private:
     ProfileFile config() const;
 

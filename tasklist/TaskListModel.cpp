@@ -1,7 +1,9 @@
 #include "tasklist/TaskListModel.h"
 
+#include "store/Priority.h"
 #include "store/TaskStore.h"
 #include "store/TextLines.h"
+#include "tasklist/SearchText.h"
 #include "widgets/Colors.h"
 #include "widgets/PriorityNames.h"
 
@@ -9,8 +11,25 @@
 #include <QLocale>
 
 #include <algorithm>
+#include <array>
 
 namespace {
+
+const std::array<QLatin1String, 4> kColumnNames = {QLatin1String("Completed"), QLatin1String("Priority"),
+                                                       QLatin1String("Title"), QLatin1String("Due")};
+
+int sortRank(Priority priority)
+{
+    switch (priority) {
+    case Priority::High:
+        return 0;
+    case Priority::Normal:
+        return 1;
+    case Priority::Low:
+        return 2;
+    }
+    return 3;
+}
 
 // High tasks are drawn on pale yellow; priority matching is exact. Their text
 // is near-black whatever the colour scheme, so that it stays readable on the
@@ -20,12 +39,29 @@ constexpr quint32 kHighRowTextColor = 0x00202020;
 
 } // namespace
 
-TaskListModel::TaskListModel(const TaskStore &store, QObject *parent) : QAbstractTableModel(parent), store_(store) {}
+TaskListModel::TaskListModel(const TaskStore &store, QObject *parent)
+    : QAbstractTableModel(parent), store_(store), collator_(QLocale())
+{
+}
+
+QString TaskListModel::columnName(int column)
+{
+    return column >= 0 && column < int(kColumnNames.size()) ? QString(kColumnNames.at(column)) : QString();
+}
+
+int TaskListModel::columnNamed(QStringView name)
+{
+    const auto found = std::find_if(kColumnNames.cbegin(), kColumnNames.cend(), [name](QLatin1String known) {
+        return name.compare(known, Qt::CaseInsensitive) == 0;
+    });
+    return found == kColumnNames.cend() ? -1 : int(found - kColumnNames.cbegin());
+}
 
 void TaskListModel::setRows(QList<TaskRow> rows)
 {
     beginResetModel();
     rows_ = std::move(rows);
+    kept_ = QList<Kept>(rows_.size());
     rowsWithDue_ = int(std::count_if(rows_.cbegin(), rows_.cend(), [](const TaskRow &row) { return row.due.has_value(); }));
     endResetModel();
 }
@@ -70,6 +106,7 @@ void TaskListModel::putRow(const TaskRow &task)
         if (task.due)
             countDue(&before, &task);
         rows_[row] = task;
+        kept_[row] = {};
         if (!task.due)
             countDue(&before, &task);
         emit dataChanged(index(row, 0), index(row, columnCount() - 1));
@@ -78,6 +115,7 @@ void TaskListModel::putRow(const TaskRow &task)
     countDue(nullptr, &task);
     beginInsertRows({}, row, row);
     rows_.insert(row, task);
+    kept_.insert(row, {});
     endInsertRows();
 }
 
@@ -89,6 +127,7 @@ void TaskListModel::removeTask(const QString &key)
     const TaskRow removed = rows_.at(row);
     beginRemoveRows({}, row, row);
     rows_.removeAt(row);
+    kept_.removeAt(row);
     endRemoveRows();
     countDue(&removed, nullptr);
 }
@@ -96,8 +135,11 @@ void TaskListModel::removeTask(const QString &key)
 void TaskListModel::announceDetailsChanged(const QString &key)
 {
     const int row = rowOf(key);
-    if (row >= 0)
-        emit dataChanged(index(row, 0), index(row, columnCount() - 1), {DetailsRole, Qt::AccessibleDescriptionRole});
+    if (row < 0)
+        return;
+    kept_[row].searchText.reset();
+    emit dataChanged(index(row, 0), index(row, columnCount() - 1),
+                     {DetailsRole, Qt::AccessibleDescriptionRole, SearchTextRole});
 }
 
 void TaskListModel::announceDueCame(const QString &key)
@@ -122,6 +164,63 @@ QString TaskListModel::detailsShown(const QString &key) const
     return text;
 }
 
+QString TaskListModel::titleShown(const TaskRow &row) const
+{
+    if (row.conflict)
+        return row.title.isEmpty() ? tr("(conflict)") : row.title + QLatin1Char(' ') + tr("(conflict)");
+    return row.title;
+}
+
+const QString &TaskListModel::searchText(int row) const
+{
+    std::optional<QString> &kept = kept_[row].searchText;
+    if (!kept) {
+        const TaskRow &task = rows_.at(row);
+        const QString details =
+            TextLines::editorTextFromFile(store_.tryReadDetails(task.key).value_or(QByteArray()));
+        kept = SearchText::fold(titleShown(task)) + QLatin1Char('\n') + SearchText::fold(details);
+    }
+    return *kept;
+}
+
+const QCollatorSortKey &TaskListModel::titleKey(int row) const
+{
+    std::optional<QCollatorSortKey> &kept = kept_[row].titleKey;
+    if (!kept)
+        kept = collator_.sortKey(titleShown(rows_.at(row)));
+    return *kept;
+}
+
+bool TaskListModel::hasSortKey(int row, int column) const
+{
+    switch (column) {
+    case PriorityColumn:
+        return Priorities::readExact(rows_.at(row).priority).has_value();
+    case DueColumn:
+        return rows_.at(row).due.has_value();
+    default:
+        return true;
+    }
+}
+
+int TaskListModel::compareSortKeys(int left, int right, int column) const
+{
+    const TaskRow &a = rows_.at(left);
+    const TaskRow &b = rows_.at(right);
+    switch (column) {
+    case CompletedColumn:
+        return int(a.completed) - int(b.completed);
+    case PriorityColumn:
+        return sortRank(*Priorities::readExact(a.priority)) - sortRank(*Priorities::readExact(b.priority));
+    case TitleColumn:
+        return titleKey(left).compare(titleKey(right));
+    case DueColumn:
+        return *a.due < *b.due ? -1 : *b.due < *a.due ? 1 : 0;
+    default:
+        return 0;
+    }
+}
+
 int TaskListModel::rowCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : int(rows_.size());
@@ -143,9 +242,7 @@ QVariant TaskListModel::data(const QModelIndex &index, int role) const
         case PriorityColumn:
             return priorityDisplayText(row.priority);
         case TitleColumn:
-            if (row.conflict)
-                return row.title.isEmpty() ? tr("(conflict)") : row.title + QLatin1Char(' ') + tr("(conflict)");
-            return row.title;
+            return titleShown(row);
         case DueColumn:
             return row.due ? QLocale().toString(*row.due, QLocale::ShortFormat) : QString();
         default:
@@ -177,6 +274,8 @@ QVariant TaskListModel::data(const QModelIndex &index, int role) const
         return row.key;
     case ConflictRole:
         return row.conflict;
+    case SearchTextRole:
+        return searchText(index.row());
     case Qt::CheckStateRole:
         if (index.column() == CompletedColumn)
             return row.completed ? Qt::Checked : Qt::Unchecked;
@@ -233,6 +332,8 @@ QVariant TaskListModel::headerData(int section, Qt::Orientation orientation, int
 {
     if (orientation == Qt::Horizontal && role == HiddenCountRole)
         return 0;
+    if (orientation == Qt::Horizontal && role == FilterTextRole)
+        return QString();
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
         return {};
     switch (section) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <QCollator>
 #include <QDateTime>
 #include <QList>
 #include <QString>
@@ -27,7 +28,9 @@ struct TaskRow {
 };
 
 // Every task of the folder, one row each, in key order; a filter above it
-// (TaskListFilter) decides what the list shows. A tick through setData
+// (TaskListFilter) decides what the list shows and in which order. What the
+// filter compares (a row's search text, a title's collation key) is made
+// when first asked for and kept until the row changes. A tick through setData
 // changes the row here and asks for it to be written (completedToggled).
 // The Due column is there only while some task has a due, so that a list
 // without dues has just the three columns it always had.
@@ -47,10 +50,21 @@ public:
         HiddenCountRole,
         DueRole,     // when the task is due (a QDateTime), or nothing
         OverdueRole, // due, not completed, and the time has come
+        // The title as shown and the whole details as the filter compares
+        // them (SearchText), a line break apart.
+        SearchTextRole,
+        // Of the horizontal header: the text a filter above the list narrows
+        // it to (none here).
+        FilterTextRole,
     };
     static constexpr qsizetype kMaxDetailsShown = 1023;
 
     explicit TaskListModel(const TaskStore &store, QObject *parent = nullptr);
+
+    // A column's name as the settings keep it, the same in every language;
+    // and the column of a name, or -1.
+    static QString columnName(int column);
+    static int columnNamed(QStringView name);
 
     void setRows(QList<TaskRow> rows);
     const QList<TaskRow> &rows() const { return rows_; }
@@ -66,6 +80,15 @@ public:
     void announceDueCame(const QString &key);
     // Sets whether a row is completed without asking for a write: a tick put back.
     void setCompleted(int row, bool completed);
+    // Whether a row has what a column sorts by: a due, a priority the
+    // program knows (as the list shows it); every row has a completed mark
+    // and a title.
+    bool hasSortKey(int row, int column) const;
+    // How two rows that have it compare in a column: below 0 when `left`
+    // comes first (pending before completed; High, Normal, Low; titles in the
+    // locale's collation; the earlier due), 0 for a tie.
+    int compareSortKeys(int left, int right, int column) const;
+
     // Ticks or unticks a row of the tasks, or of a model above them (what the
     // list shows), as a click on its check box does.
     static void toggleCompleted(QAbstractItemModel *model, int row);
@@ -82,14 +105,25 @@ signals:
     void completedToggled(int row);
 
 private:
+    // What is made of a row for the filter when first asked for.
+    struct Kept {
+        std::optional<QString> searchText;
+        std::optional<QCollatorSortKey> titleKey;
+    };
+
     // Where a row with this key is, or would go.
     int lowerBound(const QString &key) const;
     QString detailsShown(const QString &key) const;
+    QString titleShown(const TaskRow &row) const;
+    const QString &searchText(int row) const;
+    const QCollatorSortKey &titleKey(int row) const;
     bool isOverdue(const TaskRow &row) const;
     // Keeps the count of rows with a due, adding or taking away the column.
     void countDue(const TaskRow *before, const TaskRow *after);
 
     const TaskStore &store_;
     QList<TaskRow> rows_;
+    mutable QList<Kept> kept_; // beside rows_
+    QCollator collator_;
     int rowsWithDue_ = 0;
 };

@@ -9,6 +9,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 
@@ -51,8 +52,16 @@ TaskListView::TaskListView(QWidget *parent) : QTableView(parent)
     Q_UNUSED(accessible);
     setItemDelegate(new RowDelegate(this));
     setMouseTracking(true);
-    horizontalHeader()->setSectionsClickable(false);
-    horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    // A click sorts by the column, a second reverses the order, a third
+    // brings back the key order.
+    QHeaderView *header = horizontalHeader();
+    header->setSectionsClickable(true);
+    header->setSortIndicatorClearable(true);
+    header->setSortIndicator(-1, Qt::AscendingOrder);
+    setSortingEnabled(true);
+    connect(header, &QHeaderView::sectionClicked, this,
+            [this, header] { emit sortChosen(header->sortIndicatorSection(), header->sortIndicatorOrder()); });
+    header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     setTabKeyNavigation(false);
@@ -64,12 +73,15 @@ void TaskListView::setModel(QAbstractItemModel *model)
     QTableView::setModel(model);
     connect(model, &QAbstractItemModel::modelAboutToBeReset, this, &TaskListView::rememberSelectedTask);
     connect(model, &QAbstractItemModel::modelReset, this, &TaskListView::restoreSelectedTask);
+    connect(model, &QAbstractItemModel::layoutAboutToBeChanged, this, &TaskListView::rememberLayout);
+    connect(model, &QAbstractItemModel::layoutChanged, this, &TaskListView::followLayout);
     connect(model, &QAbstractItemModel::rowsInserted, this, &TaskListView::keepACurrentRow);
     connect(model, &QAbstractItemModel::rowsRemoved, this, &TaskListView::keepACurrentRow);
     connect(selectionModel(), &QItemSelectionModel::currentChanged, this, &TaskListView::followCurrentRow);
     for (const auto rowsChanged : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
         connect(model, rowsChanged, this, &TaskListView::updateEmptyHint);
     connect(model, &QAbstractItemModel::modelReset, this, &TaskListView::updateEmptyHint);
+    connect(model, &QAbstractItemModel::layoutChanged, this, &TaskListView::updateEmptyHint);
     connect(model, &QAbstractItemModel::headerDataChanged, this, &TaskListView::updateEmptyHint);
     for (const auto columnsChanged : {&QAbstractItemModel::columnsInserted, &QAbstractItemModel::columnsRemoved})
         connect(model, columnsChanged, this, &TaskListView::fitDueColumn);
@@ -89,11 +101,12 @@ int TaskListView::rowOf(const QString &key) const
     return found.isEmpty() ? -1 : found.first().row();
 }
 
-void TaskListView::selectTask(const QString &key)
+bool TaskListView::selectTask(const QString &key)
 {
     const int row = rowOf(key);
     if (row >= 0)
         selectRowAsCurrent(row);
+    return row >= 0;
 }
 
 QString TaskListView::selectedKey() const
@@ -114,6 +127,8 @@ void TaskListView::followCurrentRow(const QModelIndex &current)
 {
     if (!current.isValid())
         return;
+    if (!standingIn_)
+        chosenKey_ = current.siblingAtColumn(0).data(TaskListModel::KeyRole).toString();
     if (current.column() != TaskListModel::CompletedColumn || !selectionModel()->isRowSelected(current.row(), {}))
         selectRowAsCurrent(current.row());
 }
@@ -173,11 +188,22 @@ int TaskListView::selectedRow() const
     return rows.isEmpty() ? -1 : rows.first().row();
 }
 
+void TaskListView::sortBy(int column, Qt::SortOrder order)
+{
+    if (!model() || column >= model()->columnCount())
+        column = -1;
+    sortByColumn(column, column < 0 ? Qt::AscendingOrder : order);
+}
+
 QString TaskListView::emptyHint() const
 {
     if (!model() || model()->rowCount() > 0)
         return {};
-    if (model()->headerData(0, Qt::Horizontal, TaskListModel::HiddenCountRole).toInt() > 0)
+    const int hidden = model()->headerData(0, Qt::Horizontal, TaskListModel::HiddenCountRole).toInt();
+    const QString filterText = model()->headerData(0, Qt::Horizontal, TaskListModel::FilterTextRole).toString();
+    if (hidden > 0 && !filterText.isEmpty())
+        return tr("No task holds “%1”.").arg(filterText);
+    if (hidden > 0)
         return tr("All tasks are completed and hidden. View → Hide Completed Tasks shows them again.");
     return tr("No tasks yet. Tasks → New Task adds one.");
 }
@@ -237,7 +263,6 @@ void TaskListView::toggleSelectedRow()
 void TaskListView::rememberSelectedTask()
 {
     keptRow_ = selectedRow();
-    keptKey_ = selectedKey();
     keptScroll_ = verticalScrollBar()->value();
 }
 
@@ -245,12 +270,33 @@ void TaskListView::rememberSelectedTask()
 // took its place does.
 void TaskListView::restoreSelectedTask()
 {
-    const int row = rowOf(keptKey_);
+    const int row = rowOf(chosenKey_);
     if (row >= 0)
         selectRowAsCurrent(row);
     else
         keepACurrentRow();
     verticalScrollBar()->setValue(keptScroll_);
+}
+
+void TaskListView::rememberLayout()
+{
+    keptInSight_ = currentIndex().isValid() && viewport()->rect().intersects(visualRect(currentIndex()));
+}
+
+// Filtered or sorted anew: the task chosen last stays selected, and in sight
+// if it was. While the filter hides it, the first row stands in for it, and
+// it is selected again once it shows.
+void TaskListView::followLayout()
+{
+    const int row = rowOf(chosenKey_);
+    if (row >= 0) {
+        selectRowAsCurrent(row);
+    } else if (model()->rowCount() > 0) {
+        const QScopedValueRollback standingIn(standingIn_, true);
+        selectRowAsCurrent(0);
+    }
+    if (keptInSight_ && currentIndex().isValid())
+        scrollTo(currentIndex());
 }
 
 // As designed, or wider where the header's text needs it (a translation).

@@ -7,7 +7,8 @@
 // selected task from any cell, and Tab leaves the list while the arrow keys
 // move in it. While it has rows one of them is selected, and it is the
 // current one; the selected task and the scroll position stay when the list
-// is read afresh. Assistive technology gets a table whose check cells tick
+// is read afresh, and the selected task stays when it is filtered or sorted
+// anew. A click on a column's header sorts by it. Assistive technology gets a table whose check cells tick
 // (TaskListAccessible), hears the current row when the list takes the focus,
 // and hears each tick. While the list has no rows it shows the way, quietly in
 // its middle and as its accessible description.
@@ -23,14 +24,21 @@ public:
     int selectedRow() const;
     // The selected task's key, or empty.
     QString selectedKey() const;
-    void selectTask(const QString &key);
+    // Selects the task, where the list shows it.
+    bool selectTask(const QString &key);
 
     // What the list says while it has no rows; empty while it has some.
     QString emptyHint() const;
 
+    // Sorts by a column, as clicks on its header do; -1, or a column the list
+    // does not have (Due, while no task has one), is the key order.
+    void sortBy(int column, Qt::SortOrder order);
+
 signals:
     void editRequested();   // a double click
     void deleteRequested(); // the Delete key
+    // A click on a column's header chose this order (column -1: the key order).
+    void sortChosen(int column, Qt::SortOrder order);
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -49,13 +57,17 @@ private:
     void fitDueColumn();
     void rememberSelectedTask();
     void restoreSelectedTask();
+    void rememberLayout();
+    void followLayout();
     void selectRowAsCurrent(int row);
     void followCurrentRow(const QModelIndex &current);
     void keepACurrentRow();
     void announceCurrentCell();
     void updateEmptyHint();
 
-    QString keptKey_;
+    QString chosenKey_; // the task selected last, other than by standing in
+    bool standingIn_ = false;
     int keptRow_ = 0;
+    bool keptInSight_ = false;
     int keptScroll_ = 0;
 };

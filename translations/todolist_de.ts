@@ -126,6 +126,14 @@
         <source>Todo List</source>
         <translation>Aufgabenliste</translation>
     </message>
+    <message>
+        <source>Filter Tasks</source>
+        <translation>Aufgaben filtern</translation>
+    </message>
+    <message>
+        <source>Quit</source>
+        <translation>Beenden</translation>
+    </message>
 </context>
 <context>
     <name>MessageBox</name>
@@ -343,6 +351,24 @@ diese Fassung als Aufgabe und verschiebt die Kopie in den Papierkorb.</translati
     </message>
 </context>
 <context>
+    <name>TaskFilterBar</name>
+    <message>
+        <source>Filter tasks</source>
+        <translation>Aufgaben filtern</translation>
+    </message>
+    <message>
+        <source>Filter tasks by title or details</source>
+        <translation>Aufgaben nach Titel oder Details filtern</translation>
+    </message>
+    <message numerus="yes">
+        <source>Tasks shown: %n</source>
+        <translation>
+            <numerusform>Angezeigte Aufgaben: %n</numerusform>
+            <numerusform>Angezeigte Aufgaben: %n</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>TaskListModel</name>
     <message>
         <source>Completed</source>
@@ -382,6 +408,10 @@ diese Fassung als Aufgabe und verschiebt die Kopie in den Papierkorb.</translati
     <message>
         <source>No tasks yet. Tasks → New Task adds one.</source>
         <translation>Noch keine Aufgaben. Mit Aufgaben → Neue Aufgabe legen Sie eine an.</translation>
+    </message>
+    <message>
+        <source>No task holds “%1”.</source>
+        <translation>Keine Aufgabe enthält „%1“.</translation>
     </message>
 </context>
 </TS>

@@ -126,6 +126,14 @@
         <source>Todo List</source>
         <translation>Lista de tareas</translation>
     </message>
+    <message>
+        <source>Filter Tasks</source>
+        <translation>Filtrar tareas</translation>
+    </message>
+    <message>
+        <source>Quit</source>
+        <translation>Salir</translation>
+    </message>
 </context>
 <context>
     <name>MessageBox</name>
@@ -343,6 +351,24 @@ Aceptar conserva esta versión como la tarea y mueve la copia a la papelera.</tr
     </message>
 </context>
 <context>
+    <name>TaskFilterBar</name>
+    <message>
+        <source>Filter tasks</source>
+        <translation>Filtrar tareas</translation>
+    </message>
+    <message>
+        <source>Filter tasks by title or details</source>
+        <translation>Filtrar tareas por título o detalles</translation>
+    </message>
+    <message numerus="yes">
+        <source>Tasks shown: %n</source>
+        <translation>
+            <numerusform>Tareas mostradas: %n</numerusform>
+            <numerusform>Tareas mostradas: %n</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>TaskListModel</name>
     <message>
         <source>Completed</source>
@@ -382,6 +408,10 @@ Aceptar conserva esta versión como la tarea y mueve la copia a la papelera.</tr
     <message>
         <source>No tasks yet. Tasks → New Task adds one.</source>
         <translation>Aún no hay tareas. Añada una con Tareas → Nueva tarea.</translation>
+    </message>
+    <message>
+        <source>No task holds “%1”.</source>
+        <translation>Ninguna tarea contiene «%1».</translation>
     </message>
 </context>
 </TS>

@@ -126,6 +126,14 @@
         <source>Todo List</source>
         <translation>Liste de tâches</translation>
     </message>
+    <message>
+        <source>Filter Tasks</source>
+        <translation>Filtrer les tâches</translation>
+    </message>
+    <message>
+        <source>Quit</source>
+        <translation>Quitter</translation>
+    </message>
 </context>
 <context>
     <name>MessageBox</name>
@@ -343,6 +351,24 @@ cette version comme tâche et met la copie à la corbeille.</translation>
     </message>
 </context>
 <context>
+    <name>TaskFilterBar</name>
+    <message>
+        <source>Filter tasks</source>
+        <translation>Filtrer les tâches</translation>
+    </message>
+    <message>
+        <source>Filter tasks by title or details</source>
+        <translation>Filtrer les tâches par titre ou par détails</translation>
+    </message>
+    <message numerus="yes">
+        <source>Tasks shown: %n</source>
+        <translation>
+            <numerusform>Tâche affichée&#xa0;: %n</numerusform>
+            <numerusform>Tâches affichées&#xa0;: %n</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>TaskListModel</name>
     <message>
         <source>Completed</source>
@@ -382,6 +408,10 @@ cette version comme tâche et met la copie à la corbeille.</translation>
     <message>
         <source>No tasks yet. Tasks → New Task adds one.</source>
         <translation>Aucune tâche pour l’instant. Ajoutez-en une avec Tâches → Nouvelle tâche.</translation>
+    </message>
+    <message>
+        <source>No task holds “%1”.</source>
+        <translation>Aucune tâche ne contient «&#xa0;%1&#xa0;».</translation>
     </message>
 </context>
 </TS>

@@ -30,6 +30,8 @@
 #include <QTableView>
 #include <QTest>
 
+#include <functional>
+
 namespace {
 
 QAccessibleInterface *accessible(QObject *object)
@@ -110,6 +112,7 @@ private slots:
     void noTextIsCutOff();
     void unbrandedWindowIsNamed();
     void editedTaskIsTheCurrentRowAfterTheDialog();
+    void filterFieldSaysHowManyTasksShow();
 
 private:
     WindowTestSetup setup_;
@@ -569,6 +572,47 @@ void TestAccessibility::editedTaskIsTheCurrentRowAfterTheDialog()
     find<QAction>(&window, "newTaskAction")->trigger();
     QCOMPARE(list->currentIndex().siblingAtColumn(TaskListModel::TitleColumn).data().toString(), QString("New one"));
     QCOMPARE(list->selectionModel()->selectedRows().first().row(), list->currentIndex().row());
+}
+
+// The filter field is named; how many tasks it shows is its description,
+// which a screen reader says when it changes; an empty result is the list's.
+void TestAccessibility::filterFieldSaysHowManyTasksShow()
+{
+    for (const char *title : {"Apples", "Apricots", "Cherries"})
+        testStore().writeTask({QString(title).toLower() + ".tsk", title, false, "Low"}, "");
+    MainWindow window(testFolder(), testClock());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QCOMPARE(unnamedControls(window), QStringList());
+    auto *filter = find<QLineEdit>(&window, "filterEdit");
+    QAccessibleInterface *field = accessible(filter);
+    QAccessibleInterface *list = accessible(find<QTableView>(&window, "taskList"));
+    QCOMPARE(field->role(), QAccessible::EditableText);
+    QCOMPARE(field->text(QAccessible::Name), QString("Filter tasks"));
+    // Without a text, it is described by its placeholder.
+    const QString placeholder = "Filter tasks by title or details";
+    QCOMPARE(field->text(QAccessible::Description), placeholder);
+
+    QTest::keySequence(&window, QKeySequence("Ctrl+F"));
+    QCOMPARE(QApplication::focusWidget(), filter);
+    struct Step {
+        std::function<void()> keys;
+        QString field;
+        QString list;
+    };
+    const QList<Step> steps{
+        {[filter] { QTest::keyClicks(filter, "a"); }, "Tasks shown: 2", ""},
+        {[filter] { QTest::keyClicks(filter, "p"); }, "Tasks shown: 2", ""},
+        {[filter] { QTest::keyClicks(filter, "z"); }, "Tasks shown: 0", "No task holds “apz”."},
+        {[filter] { QTest::keyClick(filter, Qt::Key_Backspace); }, "Tasks shown: 2", ""},
+        {[filter] { QTest::keyClicks(filter, "p"); }, "Tasks shown: 1", ""},
+        {[filter] { QTest::keyClick(filter, Qt::Key_Escape); }, placeholder, ""},
+    };
+    for (const Step &step : steps) {
+        step.keys();
+        QCOMPARE(field->text(QAccessible::Description), step.field);
+        QCOMPARE(list->text(QAccessible::Description), step.list);
+    }
 }
 
 QTEST_MAIN(TestAccessibility)

@@ -17,6 +17,8 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QDir>
+#include <QLabel>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -28,6 +30,9 @@
 #include <QTableView>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
+
+#include <functional>
 
 namespace {
 
@@ -113,6 +118,61 @@ int hintPixels(const MainWindow &window)
     return count;
 }
 
+// The task dialog that an action opens, cancelled at once: its title, or
+// "no dialog" when none opened.
+QString taskDialogDuring(const std::function<void()> &action)
+{
+    QString title = "no dialog";
+    QTimer watch;
+    watch.setInterval(5);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        QWidget *dialog = QApplication::activeModalWidget();
+        if (!dialog || !dialog->isVisible())
+            return;
+        watch.stop();
+        title = find<QLineEdit>(dialog, "titleEdit")->text();
+        find<QPushButton>(dialog, "cancelButton")->click();
+    });
+    watch.start();
+    action();
+    return title;
+}
+
+// Every file of the data folder and of its Tasks folder, with its bytes and
+// modification time.
+QStringList folderSnapshot()
+{
+    QStringList files;
+    for (const QString &folder : {testFolder().path(), testFolder().tasksFolder()}) {
+        const QDir dir(folder);
+        for (const QString &name : dir.entryList(QDir::Files | QDir::Hidden, QDir::Name)) {
+            const QFileInfo file(dir.filePath(name));
+            files.append(file.filePath() + ' ' + file.lastModified().toString(Qt::ISODateWithMs) + ' '
+                         + readTestFile(file.filePath()).toHex());
+        }
+    }
+    return files;
+}
+
+QLineEdit *filterOf(const MainWindow &window)
+{
+    return find<QLineEdit>(&window, "filterEdit");
+}
+
+QString selectedTitle(const MainWindow &window)
+{
+    const QModelIndexList rows = listOf(window)->selectionModel()->selectedRows();
+    return rows.isEmpty() ? QString() : rows.first().siblingAtColumn(TaskListModel::TitleColumn).data().toString();
+}
+
+void clickHeader(const MainWindow &window, int column)
+{
+    QHeaderView *header = listOf(window)->horizontalHeader();
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                      QPoint(header->sectionViewportPosition(column) + header->sectionSize(column) / 2,
+                             header->height() / 2));
+}
+
 const QString kNoTasksHint = QStringLiteral("No tasks yet. Tasks → New Task adds one.");
 const QString kAllHiddenHint =
     QStringLiteral("All tasks are completed and hidden. View → Hide Completed Tasks shows them again.");
@@ -169,6 +229,14 @@ private slots:
     void reminderPopsUpEvenUnderADialog();
     void minimiseWithoutNotificationAreaStaysReachable();
     void startsMinimisedWithoutNotificationArea();
+    void keyboardShortcuts_data();
+    void keyboardShortcuts();
+    void filterAsYouType();
+    void filterKeepsTheSelectedTask();
+    void taskHiddenByTheFilterIsShownWhenSelected();
+    void headerClicksSortAndAreRemembered();
+    void sortIsReadFromTheSettings_data();
+    void sortIsReadFromTheSettings();
 
 private:
     WindowTestSetup setup_;
@@ -221,8 +289,11 @@ void TestMainWindow::windowLayout()
     QCOMPARE(headers, (QStringList{"Completed", "Priority", "Task Description"}));
     QCOMPARE(header->sectionSize(TaskListModel::CompletedColumn), 75);
     QCOMPARE(header->sectionSize(TaskListModel::PriorityColumn), 50);
-    QVERIFY(!header->sectionsClickable());
-    QVERIFY(!list->isSortingEnabled());
+    // A click on a header sorts; until then the list is in the key order.
+    QVERIFY(header->sectionsClickable());
+    QVERIFY(list->isSortingEnabled());
+    QVERIFY(header->isSortIndicatorShown());
+    QCOMPARE(header->sortIndicatorSection(), -1);
     QVERIFY(list->showGrid());
     QCOMPARE(list->selectionMode(), QAbstractItemView::SingleSelection);
     QCOMPARE(list->selectionBehavior(), QAbstractItemView::SelectRows);
@@ -235,7 +306,11 @@ void TestMainWindow::windowLayout()
     QStringList tasks;
     for (QAction *item : find<QMenu>(&window, "tasksMenu")->actions())
         tasks.append(item->text());
-    QCOMPARE(tasks, (QStringList{"New Task", "Edit Task", "Delete Task"}));
+    QCOMPARE(tasks, (QStringList{"New Task", "Edit Task", "Delete Task", "", "Quit"}));
+    QStringList view;
+    for (QAction *item : find<QMenu>(&window, "viewMenu")->actions())
+        view.append(item->text());
+    QCOMPARE(view, (QStringList{"Hide Completed Tasks", "Filter Tasks"}));
     QStringList popup;
     for (QAction *item : find<QMenu>(&window, "contextMenu")->actions())
         popup.append(item->objectName() + '=' + item->text());
@@ -244,8 +319,27 @@ void TestMainWindow::windowLayout()
     QVERIFY(action(window, "hideCompletedAction")->isCheckable());
     QVERIFY(action(window, "hideCompletedAction")->actionGroup()); // drawn as a radio item
     QVERIFY(!action(window, "hideCompletedAction")->isChecked());
-    for (QAction *item : window.findChildren<QAction *>())
-        QVERIFY2(item->shortcut().isEmpty(), qPrintable(item->objectName()));
+    // The menus show the usual keys; Enter and Delete act from the list alone.
+    const QMap<QString, QList<QKeySequence>> keys{
+        {"newTaskAction", {QKeySequence("Ctrl+N")}},
+        {"editTaskAction", {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter), QKeySequence(Qt::Key_F2)}},
+        {"deleteTaskAction", {QKeySequence(Qt::Key_Delete)}},
+        {"quitAction", {QKeySequence("Ctrl+Q")}},
+        {"hideCompletedAction", {QKeySequence("Ctrl+H")}},
+        {"filterAction", {QKeySequence("Ctrl+F")}},
+    };
+    for (QAction *item : window.findChildren<QAction *>()) {
+        if (!item->objectName().isEmpty())
+            QCOMPARE(item->shortcuts(), keys.value(item->objectName()));
+    }
+    for (const char *onTask : {"editTaskAction", "deleteTaskAction"}) {
+        QCOMPARE(action(window, onTask)->shortcutContext(), Qt::WidgetShortcut);
+        QVERIFY(list->actions().contains(action(window, onTask)));
+    }
+    // The filter field is above the list, and comes before it.
+    auto *filter = find<QLineEdit>(&window, "filterEdit");
+    QVERIFY(filter->isClearButtonEnabled());
+    QCOMPARE(filter->placeholderText(), QString("Filter tasks by title or details"));
 
     QCOMPARE(find<QWidget>(&window, "linkPanel")->height(), 57);
     QVERIFY(find<LinkLabel>(&window, "link1Label"));
@@ -254,6 +348,10 @@ void TestMainWindow::windowLayout()
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QCOMPARE(QApplication::focusWidget(), list);
+    QVERIFY(filter->mapTo(&window, QPoint(0, filter->height())).y() <= list->mapTo(&window, QPoint(0, 0)).y());
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    filter->setFocus();
+    QCOMPARE(tabWalk(1), (QStringList{"filterEdit", "taskList"}));
 }
 
 void TestMainWindow::highRowsArePaleYellowUnlessSelected()
@@ -920,6 +1018,326 @@ void TestMainWindow::startsMinimisedWithoutNotificationArea()
     window.bringToFront();
     QVERIFY(window.isVisible());
     QVERIFY(!window.isMinimized());
+}
+
+void TestMainWindow::keyboardShortcuts_data()
+{
+    QTest::addColumn<QString>("focus");  // where the focus is: the list or the filter field
+    QTest::addColumn<QKeySequence>("keys");
+    QTest::addColumn<QStringList>("done");
+    const QStringList nothing;
+    QTest::newRow("Ctrl+N in the list") << "list" << QKeySequence("Ctrl+N") << QStringList{"dialog ''"};
+    QTest::newRow("Ctrl+N in the filter") << "filter" << QKeySequence("Ctrl+N") << QStringList{"dialog ''"};
+    QTest::newRow("Enter in the list") << "list" << QKeySequence(Qt::Key_Return) << QStringList{"dialog 'Bread'"};
+    QTest::newRow("keypad Enter in the list") << "list" << QKeySequence(Qt::Key_Enter) << QStringList{"dialog 'Bread'"};
+    QTest::newRow("F2 in the list") << "list" << QKeySequence(Qt::Key_F2) << QStringList{"dialog 'Bread'"};
+    QTest::newRow("Enter in the filter") << "filter" << QKeySequence(Qt::Key_Return) << nothing;
+    QTest::newRow("F2 in the filter") << "filter" << QKeySequence(Qt::Key_F2) << nothing;
+    QTest::newRow("Delete in the list") << "list" << QKeySequence(Qt::Key_Delete) << QStringList{"Bread deleted"};
+    QTest::newRow("Delete in the filter") << "filter" << QKeySequence(Qt::Key_Delete) << QStringList{"filter 'ea'"};
+    QTest::newRow("Ctrl+H in the list") << "list" << QKeySequence("Ctrl+H") << QStringList{"completed hidden"};
+    QTest::newRow("Ctrl+H in the filter") << "filter" << QKeySequence("Ctrl+H") << QStringList{"completed hidden"};
+    QTest::newRow("Ctrl+F in the list") << "list" << QKeySequence("Ctrl+F") << QStringList{"focus in filterEdit"};
+    QTest::newRow("Ctrl+Q in the list") << "list" << QKeySequence("Ctrl+Q") << QStringList{"asked to quit"};
+    QTest::newRow("Ctrl+Q in the filter") << "filter" << QKeySequence("Ctrl+Q") << QStringList{"asked to quit"};
+    QTest::newRow("Esc in the filter") << "filter" << QKeySequence(Qt::Key_Escape)
+                                       << QStringList{"filter ''", "focus in taskList"};
+}
+
+// Each key does its command, and only that, from where it acts.
+void TestMainWindow::keyboardShortcuts()
+{
+    QFETCH(QString, focus);
+    QFETCH(QKeySequence, keys);
+    QFETCH(QStringList, done);
+    addTask("a.tsk", "Apples", true, "Low");
+    addTask("b.tsk", "Bread", false, "Low");
+    MainWindow window(testFolder(), testClock());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QLineEdit *filter = filterOf(window);
+    if (focus == "filter") {
+        // Bread is shown and selected, which a key that reached the list would act on.
+        filter->setText("rea");
+        filter->setCursorPosition(0);
+        filter->setFocus();
+        QCOMPARE(titles(window), QStringList{"Bread"});
+    } else {
+        listOf(window)->setFocus();
+        selectRow(window, 1);
+    }
+    QCOMPARE(selectedTitle(window), QString("Bread"));
+    const QString startText = filter->text();
+    QWidget *focused = QApplication::focusWidget();
+    QCOMPARE(focused, focus == "filter" ? static_cast<QWidget *>(filter) : listOf(window));
+
+    QStringList happened;
+    const QString dialog = taskDialogDuring([&] { QTest::keySequence(focused, keys); });
+    if (dialog != "no dialog") {
+        happened.append("dialog '" + dialog + "'");
+        // No window manager gives the window back its activation.
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+    }
+    if (!QFile::exists(setup_.folder().path("Tasks/b.tsk")))
+        happened.append("Bread deleted");
+    if (filter->text() != startText)
+        happened.append("filter '" + filter->text() + "'");
+    if (action(window, "hideCompletedAction")->isChecked())
+        happened.append("completed hidden");
+    if (QApplication::focusWidget() != focused)
+        happened.append("focus in " + (QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : "nothing"));
+    const QList<MessageBox::Record> asked = MessageBox::takeShownForTesting();
+    if (asked.size() == 1 && asked.first().text == "Are you sure you want to quit?")
+        happened.append("asked to quit");
+    QCOMPARE(happened, done);
+    QVERIFY(QFile::exists(setup_.folder().path("Tasks/a.tsk")));
+    QVERIFY(window.isVisible());
+}
+
+// Typing narrows the list to the tasks whose title or details hold the text;
+// the count of tasks shown is beside the field and its description; an
+// empty result says so quietly. Filtering writes nothing.
+void TestMainWindow::filterAsYouType()
+{
+    addTask("a.tsk", "Buy stamps", false, "Low", "at the post office");
+    addTask("b.tsk", "Call the office", true, "Normal");
+    addTask("c.tsk", "Water plants", false, "High", "the Ficus");
+    MainWindow window(testFolder(), testClock());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    const QStringList files = folderSnapshot();
+    auto *list = find<TaskListView>(&window, "taskList");
+    QLineEdit *filter = filterOf(window);
+    auto *count = find<QLabel>(&window, "filterCountLabel");
+    QVERIFY(!count->isVisible());
+    QCOMPARE(filter->accessibleDescription(), QString());
+
+    QTest::keySequence(list, QKeySequence("Ctrl+F"));
+    QCOMPARE(QApplication::focusWidget(), filter);
+    QTest::keyClicks(filter, "OFFICE");
+    QCOMPARE(titles(window), (QStringList{"Buy stamps", "Call the office"}));
+    QVERIFY(count->isVisible());
+    QCOMPARE(count->text(), QString("Tasks shown: 2"));
+    QCOMPARE(filter->accessibleDescription(), QString("Tasks shown: 2"));
+    // With Hide Completed.
+    QTest::keySequence(filter, QKeySequence("Ctrl+H"));
+    QCOMPARE(titles(window), QStringList{"Buy stamps"});
+    QCOMPARE(filter->accessibleDescription(), QString("Tasks shown: 1"));
+    QTest::keySequence(filter, QKeySequence("Ctrl+H"));
+    QCOMPARE(titles(window), (QStringList{"Buy stamps", "Call the office"}));
+
+    QTest::keyClicks(filter, "s!");
+    QCOMPARE(titles(window), QStringList());
+    QCOMPARE(list->accessibleDescription(), QString("No task holds “OFFICEs!”."));
+    QCOMPARE(list->emptyHint(), list->accessibleDescription());
+    QVERIFY(hintPixels(window) > 0);
+    QCOMPARE(filter->accessibleDescription(), QString("Tasks shown: 0"));
+    // Emptied by hand, the field shows every task again.
+    filter->selectAll();
+    QTest::keyClick(filter, Qt::Key_Backspace);
+    QCOMPARE(titles(window), (QStringList{"Buy stamps", "Call the office", "Water plants"}));
+    QCOMPARE(list->accessibleDescription(), QString());
+    QVERIFY(!count->isVisible());
+    QCOMPARE(filter->accessibleDescription(), QString());
+    QCOMPARE(folderSnapshot(), files);
+}
+
+// The task selected before the filter hid it is selected again when the
+// filter shows it, by Esc or by emptying the field; a task chosen in the
+// filtered list stays selected.
+void TestMainWindow::filterKeepsTheSelectedTask()
+{
+    for (int i = 0; i < 40; ++i)
+        addTask(QString("%1.tsk").arg(i, 2, 10, QChar('0')), QString("Task %1").arg(i), false, "Low",
+                i % 2 ? "odd" : "even");
+    MainWindow window(testFolder(), testClock());
+    window.show();
+    window.resize(500, 300);
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QTableView *list = listOf(window);
+    QLineEdit *filter = filterOf(window);
+    const auto inSight = [list] { return list->viewport()->rect().contains(list->visualRect(list->currentIndex())); };
+    selectRow(window, 31);
+    list->scrollTo(list->currentIndex());
+    QCOMPARE(selectedTitle(window), QString("Task 31"));
+
+    filter->setFocus();
+    QTest::keyClicks(filter, "task 3");
+    QCOMPARE(titles(window).size(), 11);
+    QCOMPARE(selectedTitle(window), QString("Task 31"));
+    QVERIFY(inSight());
+    // Hidden: another task stands in, and the list still has a current row.
+    QTest::keyClicks(filter, "0");
+    QCOMPARE(titles(window), QStringList{"Task 30"});
+    QCOMPARE(selectedTitle(window), QString("Task 30"));
+    QCOMPARE(list->currentIndex().row(), 0);
+    QTest::keyClick(filter, Qt::Key_Backspace);
+    QCOMPARE(selectedTitle(window), QString("Task 31"));
+    QTest::keyClicks(filter, "0");
+    QTest::keyClick(filter, Qt::Key_Escape);
+    QCOMPARE(filter->text(), QString());
+    QCOMPARE(titles(window).size(), 40);
+    QCOMPARE(selectedTitle(window), QString("Task 31"));
+    QCOMPARE(QApplication::focusWidget(), list);
+    QVERIFY(inSight());
+
+    // Chosen in the filtered list, through the details.
+    filter->setFocus();
+    QTest::keyClicks(filter, "EVEN");
+    QCOMPARE(titles(window).size(), 20);
+    QCOMPARE(selectedTitle(window), QString("Task 0"));
+    selectRow(window, 2);
+    QCOMPARE(selectedTitle(window), QString("Task 4"));
+    filter->selectAll();
+    QTest::keyClick(filter, Qt::Key_Delete);
+    QCOMPARE(titles(window).size(), 40);
+    QCOMPARE(selectedTitle(window), QString("Task 4"));
+    QVERIFY(inSight());
+}
+
+// A task the filter hides is shown when the window is to select it: a task
+// just made, or one a notification opens.
+void TestMainWindow::taskHiddenByTheFilterIsShownWhenSelected()
+{
+    addTask("a.tsk", "Apples", false, "Low");
+    addTask("b.tsk", "Bread", false, "Low");
+    MainWindow window(testFolder(), testClock());
+    window.show();
+    filterOf(window)->setText("apple");
+    QCOMPARE(titles(window), QStringList{"Apples"});
+    window.showTask("b.tsk");
+    QCOMPARE(filterOf(window)->text(), QString());
+    QCOMPARE(selectedTitle(window), QString("Bread"));
+
+    filterOf(window)->setText("bread");
+    onNextModal([](QWidget *dialog) {
+        find<QLineEdit>(dialog, "titleEdit")->setText("Cheese");
+        find<QPushButton>(dialog, "okButton")->click();
+    });
+    action(window, "newTaskAction")->trigger();
+    QCOMPARE(filterOf(window)->text(), QString());
+    QCOMPARE(selectedTitle(window), QString("Cheese"));
+    // A task the filter shows leaves it as it is.
+    filterOf(window)->setText("e");
+    window.showTask("b.tsk");
+    QCOMPARE(filterOf(window)->text(), QString("e"));
+    QCOMPARE(selectedTitle(window), QString("Bread"));
+}
+
+// A click on a header sorts by its column, a second reverses the order, a
+// third brings back the key order. Each choice is kept in Config.cfg, for the
+// next start; no task file is written, and the selected task stays selected.
+void TestMainWindow::headerClicksSortAndAreRemembered()
+{
+    addTask("a.tsk", "Bread", false, "Normal");
+    addTask("b.tsk", "Apples", true, "High");
+    addTask("c.tsk", "Cheese", false, "Low");
+    writeTestFile(setup_.folder().path("Config.cfg"), "[PopUp]\r\nInterval=30\r\n");
+    const QStringList files = folderSnapshot().filter("/Tasks/");
+    MainWindow window(testFolder(), testClock());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QHeaderView *header = listOf(window)->horizontalHeader();
+    selectRow(window, 2);
+    struct Click {
+        int column;
+        QStringList titles;
+        int indicator;
+        Qt::SortOrder order;
+        QByteArray config;
+    };
+    const QList<Click> clicks{
+        {TaskListModel::PriorityColumn, {"Apples", "Bread", "Cheese"}, TaskListModel::PriorityColumn,
+         Qt::AscendingOrder, "[View]\r\nSortColumn=Priority\r\nSortOrder=Ascending\r\n"},
+        {TaskListModel::PriorityColumn, {"Cheese", "Bread", "Apples"}, TaskListModel::PriorityColumn,
+         Qt::DescendingOrder, "[View]\r\nSortColumn=Priority\r\nSortOrder=Descending\r\n"},
+        {TaskListModel::PriorityColumn, {"Bread", "Apples", "Cheese"}, -1, Qt::AscendingOrder,
+         "[View]\r\nSortColumn=\r\nSortOrder=Ascending\r\n"},
+        {TaskListModel::CompletedColumn, {"Bread", "Cheese", "Apples"}, TaskListModel::CompletedColumn,
+         Qt::AscendingOrder, "[View]\r\nSortColumn=Completed\r\nSortOrder=Ascending\r\n"},
+        {TaskListModel::TitleColumn, {"Apples", "Bread", "Cheese"}, TaskListModel::TitleColumn, Qt::AscendingOrder,
+         "[View]\r\nSortColumn=Title\r\nSortOrder=Ascending\r\n"},
+        {TaskListModel::TitleColumn, {"Cheese", "Bread", "Apples"}, TaskListModel::TitleColumn, Qt::DescendingOrder,
+         "[View]\r\nSortColumn=Title\r\nSortOrder=Descending\r\n"},
+    };
+    for (const Click &click : clicks) {
+        clickHeader(window, click.column);
+        QCOMPARE(titles(window), click.titles);
+        QCOMPARE(header->sortIndicatorSection(), click.indicator);
+        QCOMPARE(header->sortIndicatorOrder(), click.order);
+        QCOMPARE(readTestFile(setup_.folder().path("Config.cfg")),
+                 "[PopUp]\r\nInterval=30\r\n" + click.config);
+        QCOMPARE(selectedTitle(window), QString("Cheese"));
+    }
+    QCOMPARE(folderSnapshot().filter("/Tasks/"), files);
+
+    MainWindow restarted(testFolder(), testClock());
+    QCOMPARE(titles(restarted), (QStringList{"Cheese", "Bread", "Apples"}));
+    QCOMPARE(listOf(restarted)->horizontalHeader()->sortIndicatorSection(), int(TaskListModel::TitleColumn));
+    QCOMPARE(listOf(restarted)->horizontalHeader()->sortIndicatorOrder(), Qt::DescendingOrder);
+}
+
+void TestMainWindow::sortIsReadFromTheSettings_data()
+{
+    QTest::addColumn<QByteArray>("config");
+    QTest::addColumn<bool>("withDue");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<Qt::SortOrder>("order");
+    QTest::addColumn<QStringList>("shown");
+    const QStringList keyOrder{"Bread", "Apples", "Cheese"};
+    QTest::newRow("no file") << QByteArray() << false << -1 << Qt::AscendingOrder << keyOrder;
+    QTest::newRow("title, descending")
+        << QByteArray("[View]\r\nSortColumn=Title\r\nSortOrder=Descending\r\n") << false
+        << int(TaskListModel::TitleColumn) << Qt::DescendingOrder << QStringList{"Cheese", "Bread", "Apples"};
+    QTest::newRow("any letter case, blanks")
+        << QByteArray("[view]\nsortorder = ascending \nsortcolumn= priority\n") << false
+        << int(TaskListModel::PriorityColumn) << Qt::AscendingOrder << QStringList{"Apples", "Bread", "Cheese"};
+    QTest::newRow("completed")
+        << QByteArray("[View]\nSortColumn=Completed\nSortOrder=Descending\n") << false
+        << int(TaskListModel::CompletedColumn) << Qt::DescendingOrder << QStringList{"Apples", "Bread", "Cheese"};
+    QTest::newRow("no order") << QByteArray("[View]\nSortColumn=Title\n") << false << -1 << Qt::AscendingOrder
+                              << keyOrder;
+    QTest::newRow("an order that cannot be read")
+        << QByteArray("[View]\nSortColumn=Title\nSortOrder=Sideways\n") << false << -1 << Qt::AscendingOrder
+        << keyOrder;
+    QTest::newRow("a column that does not exist")
+        << QByteArray("[View]\nSortColumn=Colour\nSortOrder=Ascending\n") << false << -1 << Qt::AscendingOrder
+        << keyOrder;
+    QTest::newRow("no column") << QByteArray("[View]\nSortColumn=\nSortOrder=Descending\n") << false << -1
+                               << Qt::AscendingOrder << keyOrder;
+    QTest::newRow("a number") << QByteArray("[View]\nSortColumn=2\nSortOrder=Ascending\n") << false << -1
+                              << Qt::AscendingOrder << keyOrder;
+    QTest::newRow("due, while no task has one")
+        << QByteArray("[View]\nSortColumn=Due\nSortOrder=Descending\n") << false << -1 << Qt::AscendingOrder
+        << keyOrder;
+    QTest::newRow("due") << QByteArray("[View]\nSortColumn=Due\nSortOrder=Descending\n") << true
+                         << int(TaskListModel::DueColumn) << Qt::DescendingOrder
+                         << QStringList{"Cheese", "Bread", "Apples"};
+    QTest::newRow("another section") << QByteArray("[List]\nSortColumn=Title\nSortOrder=Ascending\n") << false
+                                     << -1 << Qt::AscendingOrder << keyOrder;
+    QTest::newRow("garbage") << QByteArray("\xff\xfe[View\r\nSortColumn\x00=Title\r\n", 28) << false << -1
+                             << Qt::AscendingOrder << keyOrder;
+}
+
+// What Config.cfg says, and where it says nothing readable the key order;
+// reading it writes nothing.
+void TestMainWindow::sortIsReadFromTheSettings()
+{
+    QFETCH(QByteArray, config);
+    QFETCH(bool, withDue);
+    QFETCH(QStringList, shown);
+    testStore().writeTask({"a.tsk", "Bread", false, "Normal", withDue ? std::optional<QString>("2024-05-02") : std::nullopt}, "");
+    addTask("b.tsk", "Apples", true, "High");
+    testStore().writeTask({"c.tsk", "Cheese", false, "Low", withDue ? std::optional<QString>("2024-05-03") : std::nullopt}, "");
+    if (!config.isNull())
+        writeTestFile(setup_.folder().path("Config.cfg"), config);
+    const QStringList files = folderSnapshot();
+    MainWindow window(testFolder(), testClock());
+    QTEST(listOf(window)->horizontalHeader()->sortIndicatorSection(), "column");
+    QTEST(listOf(window)->horizontalHeader()->sortIndicatorOrder(), "order");
+    QCOMPARE(titles(window), shown);
+    QCOMPARE(folderSnapshot(), files);
 }
 
 int main(int argc, char **argv)

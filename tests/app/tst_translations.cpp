@@ -14,6 +14,8 @@
 #include "widgets/PlainTextWrap.h"
 
 #include <QAbstractButton>
+#include <QAction>
+#include <QKeySequence>
 #include <QComboBox>
 #include <QDir>
 #include <QHeaderView>
@@ -131,6 +133,8 @@ private slots:
     void shownInTheUsersLanguage();
     void textsFitTheirPlaces_data();
     void textsFitTheirPlaces();
+    void shortcutsAreTheSameInEveryLanguage_data();
+    void shortcutsAreTheSameInEveryLanguage();
     void everyTextIsTranslated_data();
     void everyTextIsTranslated();
     void translationsFollowTheSources();
@@ -273,6 +277,45 @@ void TestTranslations::textsFitTheirPlaces()
         QVERIFY2(header->sectionSize(column) >= header->fontMetrics().horizontalAdvance(text) + 2 * margin,
                  qPrintable(text));
     }
+}
+
+void TestTranslations::shortcutsAreTheSameInEveryLanguage_data()
+{
+    QTest::addColumn<QString>("locale");
+    for (const QString &language : languages())
+        QTest::newRow(qPrintable(language)) << language;
+}
+
+// The keys are Qt's own, never a translated text: each command has the same
+// keys in every language, and they work.
+void TestTranslations::shortcutsAreTheSameInEveryLanguage()
+{
+    QFETCH(QString, locale);
+    const auto shortcuts = [](const MainWindow &window) {
+        QStringList keys;
+        for (const QAction *action : window.findChildren<QAction *>()) {
+            if (!action->shortcuts().isEmpty())
+                keys.append(action->objectName() + '=' + QKeySequence::listToString(action->shortcuts()));
+        }
+        keys.sort();
+        return keys;
+    };
+    QStringList english;
+    {
+        MainWindow window(testFolder(), testClock());
+        english = shortcuts(window);
+    }
+    QCOMPARE(english.size(), 6);
+    QVERIFY(!Translations::install(QLocale(locale)).isEmpty());
+    MainWindow window(testFolder(), testClock());
+    QVERIFY(window.menuBar()->actions().first()->text() != "Tasks");
+    QCOMPARE(shortcuts(window), english);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QTest::keySequence(&window, QKeySequence("Ctrl+F"));
+    QCOMPARE(QApplication::focusWidget()->objectName(), QString("filterEdit"));
+    QTest::keySequence(QApplication::focusWidget(), QKeySequence("Ctrl+H"));
+    QVERIFY(find<QAction>(&window, "hideCompletedAction")->isChecked());
 }
 
 void TestTranslations::everyTextIsTranslated_data()
