@@ -8,6 +8,7 @@
 #include <xcb/xcb.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <optional>
 
@@ -67,6 +68,34 @@ std::optional<quint32> userTimeIn(const QByteArray &startupId)
     return ok ? std::optional<quint32>(value) : std::nullopt;
 }
 
+// The X server's time now, as a property change on a window of our own
+// reports it. The window manager weighs a request to activate by its time
+// against the user's last input elsewhere. A connection of our own, as Qt's
+// hands every event to Qt.
+std::optional<quint32> serverTimeNow()
+{
+    const std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)> connection(xcb_connect(nullptr, nullptr),
+                                                                                  &xcb_disconnect);
+    xcb_connection_t *c = connection.get();
+    if (xcb_connection_has_error(c))
+        return std::nullopt;
+    const xcb_window_t window = xcb_generate_id(c);
+    const quint32 events = XCB_EVENT_MASK_PROPERTY_CHANGE;
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, window, rootOf(c), -1, -1, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+                      XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &events);
+    // Appending nothing changes nothing, yet is reported with its time.
+    xcb_change_property(c, XCB_PROP_MODE_APPEND, window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8, 0, nullptr);
+    xcb_flush(c);
+    while (xcb_generic_event_t *next = xcb_wait_for_event(c)) {
+        const std::unique_ptr<xcb_generic_event_t, decltype(&std::free)> event(next, &std::free);
+        if (event->response_type == 0)
+            return std::nullopt; // an error: no change will be reported
+        if ((event->response_type & 0x7f) == XCB_PROPERTY_NOTIFY)
+            return reinterpret_cast<const xcb_property_notify_event_t *>(next)->time;
+    }
+    return std::nullopt; // the connection broke
+}
+
 // Asks the window manager to activate the window as of the user's time:
 // the window's _NET_WM_USER_TIME, then _NET_ACTIVE_WINDOW with it, as a
 // launcher's own request would be.
@@ -91,6 +120,35 @@ void activateAsOf(xcb_connection_t *connection, xcb_window_t window, quint32 use
     xcb_flush(connection);
 }
 
+// Tells the launcher that the start it announced is over (startup
+// notification's "remove"), as the window it was for is the running one:
+// otherwise the desktop shows the start as busy until its own time-out.
+void completeStartup(xcb_connection_t *connection, xcb_window_t window, const QByteArray &startupId)
+{
+    QByteArray text = "remove: ID=";
+    for (const char c : startupId) {
+        if (c == ' ' || c == '"' || c == '\\')
+            text += '\\';
+        text += c;
+    }
+    text += '\0';
+    // The text goes in pieces of 20 bytes, the first one marked as the beginning.
+    constexpr qsizetype kPiece = 20;
+    const xcb_atom_t begin = atom(connection, "_NET_STARTUP_INFO_BEGIN");
+    const xcb_atom_t more = atom(connection, "_NET_STARTUP_INFO");
+    for (qsizetype at = 0; at < text.size(); at += kPiece) {
+        xcb_client_message_event_t message {};
+        message.response_type = XCB_CLIENT_MESSAGE;
+        message.format = 8;
+        message.window = window;
+        message.type = at == 0 ? begin : more;
+        std::memcpy(message.data.data8, text.constData() + at, size_t(qMin(kPiece, text.size() - at)));
+        xcb_send_event(connection, 0, rootOf(connection), XCB_EVENT_MASK_PROPERTY_CHANGE,
+                       reinterpret_cast<const char *>(&message));
+    }
+    xcb_flush(connection);
+}
+
 } // namespace
 
 namespace WindowActivation {
@@ -108,13 +166,26 @@ void bringToFront(QWidget *window, const QByteArray &activationToken)
     window->show();
     window->showNormal();
     window->raise();
-    window->activateWindow();
-    if (isX11()) {
-        if (xcb_connection_t *connection = xConnection()) {
-            if (const std::optional<quint32> userTime = userTimeIn(activationToken))
-                activateAsOf(connection, xcb_window_t(window->winId()), *userTime);
-        }
+    xcb_connection_t *connection = isX11() ? xConnection() : nullptr;
+    if (!connection) {
+        window->activateWindow();
+        return;
     }
+    // Qt asks as of the last event it saw, which the window manager finds
+    // older than the user's input elsewhere since and refuses (GNOME under
+    // XWayland then leaves the window minimised). Someone has just asked for
+    // the window: the launcher's time where its startup id has one, now
+    // otherwise.
+    const xcb_window_t self = xcb_window_t(window->winId());
+    if (!activationToken.isEmpty())
+        completeStartup(connection, self, activationToken);
+    std::optional<quint32> userTime = userTimeIn(activationToken);
+    if (!userTime)
+        userTime = serverTimeNow();
+    if (userTime)
+        activateAsOf(connection, self, *userTime);
+    else
+        window->activateWindow();
 }
 
 bool isInFront(const QWidget *window)
