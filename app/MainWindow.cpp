@@ -74,8 +74,12 @@ MainWindow::MainWindow(const DataFolder &folder, std::function<QDateTime()> cloc
       settings_(folder), taskDialogLink_(designedTaskDialogLink())
 {
     ui_->setupUi(this);
-    const QIcon icon = programIcon();
-    setWindowIcon(icon);
+    // The application drew it already; drawing its sizes costs start-up time.
+    QIcon icon = QApplication::windowIcon();
+    if (icon.isNull()) {
+        icon = programIcon();
+        setWindowIcon(icon);
+    }
 
     model_ = new TaskListModel(store_, this);
     sync_ = new TaskListSync(model_, store_, this);
