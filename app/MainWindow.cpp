@@ -25,6 +25,7 @@
 #include "widgets/ErrorBox.h"
 #include "widgets/Icons.h"
 #include "widgets/LinkLabel.h"
+#include "widgets/MenuBarKeys.h"
 #include "widgets/MessageBox.h"
 #include "widgets/ScreenFit.h"
 
@@ -138,6 +139,20 @@ void MainWindow::setShortcuts()
         onTask->setShortcutContext(Qt::WidgetShortcut);
         ui_->taskList->addAction(onTask);
     }
+    new MenuBarKeys(menuBar());
+}
+
+// An item of the menu bar itself, chosen from the keyboard, opens its window
+// once the bar has left the keyboard's use and given the focus back, so that
+// the focus returns to the list when the window closes, not to the bar.
+std::function<void()> MainWindow::afterTheMenuBar(void (MainWindow::*command)())
+{
+    return [this, command] {
+        if (menuBar()->hasFocus())
+            QTimer::singleShot(0, this, reportingErrors(this, command));
+        else
+            reportingErrors(this, command)();
+    };
 }
 
 void MainWindow::connectCommands()
@@ -156,8 +171,8 @@ void MainWindow::connectCommands()
     connect(ui_->quitAction, &QAction::triggered, this, &QWidget::close);
     connect(list, &TaskListView::sortChosen, this,
             [this](int column, Qt::SortOrder order) { runReportingErrors([&] { saveListSort(column, order); }); });
-    connect(ui_->summaryAction, &QAction::triggered, this, reportingErrors(this, &MainWindow::showSummary));
-    connect(ui_->scheduleAction, &QAction::triggered, this, reportingErrors(this, &MainWindow::showSchedule));
+    connect(ui_->summaryAction, &QAction::triggered, this, afterTheMenuBar(&MainWindow::showSummary));
+    connect(ui_->scheduleAction, &QAction::triggered, this, afterTheMenuBar(&MainWindow::showSchedule));
     connect(qApp, &QGuiApplication::commitDataRequest, this, &MainWindow::commitData);
     connect(tray_, &TrayIcon::doubleClicked, this, [this] { bringToFront(); });
     // A window minimised while there was no notification area goes into one

@@ -86,6 +86,7 @@ protected:
 private:
     void setShortcuts();
     void connectCommands();
+    std::function<void()> afterTheMenuBar(void (MainWindow::*command)());
     void loadListSort();
     void saveListSort(int column, Qt::SortOrder order);
     void startUp();

@@ -1,5 +1,6 @@
 #include "tasklist/TaskFilterBar.h"
 
+#include "tasklist/FilterField.h"
 #include "tasklist/TaskListFilter.h"
 
 #include <QEvent>
@@ -14,7 +15,7 @@ constexpr int kMargin = 4;
 
 } // namespace
 
-TaskFilterBar::TaskFilterBar(QWidget *parent) : QWidget(parent), field_(new QLineEdit(this)), count_(new QLabel(this))
+TaskFilterBar::TaskFilterBar(QWidget *parent) : QWidget(parent), field_(new FilterField(this)), count_(new QLabel(this))
 {
     field_->setObjectName(QStringLiteral("filterEdit"));
     field_->setClearButtonEnabled(true);
@@ -46,8 +47,8 @@ void TaskFilterBar::setFilter(TaskListFilter *filter)
 
 void TaskFilterBar::focusField()
 {
+    // The field selects its text as it takes the focus.
     field_->setFocus(Qt::ShortcutFocusReason);
-    field_->selectAll();
 }
 
 QString TaskFilterBar::countText() const

@@ -153,6 +153,17 @@ void TaskListView::focusInEvent(QFocusEvent *event)
     QMetaObject::invokeMethod(this, &TaskListView::announceCurrentCell, Qt::QueuedConnection);
 }
 
+// Qt tells assistive technology of each new current cell as a focus even
+// while the focus is elsewhere, so a screen reader would leave the filter
+// field for the list at every keystroke. Only the focused list says so.
+void TaskListView::currentChanged(const QModelIndex &current, const QModelIndex &previous)
+{
+    if (hasFocus())
+        QTableView::currentChanged(current, previous);
+    else
+        QAbstractItemView::currentChanged(current, previous);
+}
+
 void TaskListView::announceCurrentCell()
 {
     if (!hasFocus() || !currentIndex().isValid() || !QAccessible::isActive())

@@ -231,6 +231,8 @@ private slots:
     void startsMinimisedWithoutNotificationArea();
     void keyboardShortcuts_data();
     void keyboardShortcuts();
+    void keysInTheMenuBarAreItsOwn_data();
+    void keysInTheMenuBarAreItsOwn();
     void filterAsYouType();
     void filterKeepsTheSelectedTask();
     void taskHiddenByTheFilterIsShownWhenSelected();
@@ -1093,6 +1095,38 @@ void TestMainWindow::keyboardShortcuts()
     QCOMPARE(happened, done);
     QVERIFY(QFile::exists(setup_.folder().path("Tasks/a.tsk")));
     QVERIFY(window.isVisible());
+}
+
+void TestMainWindow::keysInTheMenuBarAreItsOwn_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::newRow("Return") << int(Qt::Key_Return);
+    QTest::newRow("Enter") << int(Qt::Key_Enter);
+    QTest::newRow("Delete") << int(Qt::Key_Delete);
+}
+
+// After Alt the menu bar has the keys: Return opens the selected menu rather
+// than the list's shortcut for the same key (Edit Task), and Delete deletes
+// nothing.
+void TestMainWindow::keysInTheMenuBarAreItsOwn()
+{
+    QFETCH(int, key);
+    addTask("b.tsk", "Bread", false, "Low");
+    MainWindow window(testFolder(), testClock());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    listOf(window)->setFocus();
+    QCOMPARE(selectedTitle(window), QString("Bread"));
+    QTest::keyClick(listOf(window), Qt::Key_Alt);
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(window.menuBar()));
+    QMenu *tasks = find<QMenu>(&window, "tasksMenu");
+    QCOMPARE(window.menuBar()->activeAction(), tasks->menuAction());
+
+    const QString dialog = taskDialogDuring([&] { QTest::keyClick(window.menuBar(), Qt::Key(key)); });
+    QCOMPARE(dialog, QString("no dialog"));
+    QVERIFY(QFile::exists(setup_.folder().path("Tasks/b.tsk")));
+    if (key != Qt::Key_Delete)
+        QTRY_VERIFY(tasks->isVisible());
 }
 
 // Typing narrows the list to the tasks whose title or details hold the text;
