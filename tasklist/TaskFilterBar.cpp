@@ -3,6 +3,8 @@
 #include "tasklist/FilterField.h"
 #include "tasklist/TaskListFilter.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -12,6 +14,16 @@
 namespace {
 
 constexpr int kMargin = 4;
+const char kCountName[] = "filterCountLabel";
+
+// Assistive technology sees the count as a notification, which a screen
+// reader says whenever it shows.
+QAccessibleInterface *accessibleCount(const QString &className, QObject *object)
+{
+    if (className == QLatin1String("QLabel") && object->objectName() == QLatin1String(kCountName))
+        return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Notification);
+    return nullptr;
+}
 
 } // namespace
 
@@ -20,7 +32,12 @@ TaskFilterBar::TaskFilterBar(QWidget *parent) : QWidget(parent), field_(new Filt
     field_->setObjectName(QStringLiteral("filterEdit"));
     field_->setClearButtonEnabled(true);
     field_->installEventFilter(this);
-    count_->setObjectName(QStringLiteral("filterCountLabel"));
+    static const bool accessible = [] {
+        QAccessible::installFactory(&accessibleCount);
+        return true;
+    }();
+    Q_UNUSED(accessible);
+    count_->setObjectName(QString::fromLatin1(kCountName));
     count_->setForegroundRole(QPalette::PlaceholderText);
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(kMargin, kMargin, kMargin, kMargin);
@@ -61,10 +78,19 @@ QString TaskFilterBar::countText() const
 void TaskFilterBar::updateCount()
 {
     const QString text = countText();
-    count_->setText(text);
-    count_->setVisible(!text.isEmpty());
     if (field_->accessibleDescription() != text)
         field_->setAccessibleDescription(text);
+    if (text == count_->text()) {
+        count_->setVisible(!text.isEmpty());
+        return;
+    }
+    // A new count shows anew, which is what makes a screen reader say it:
+    // a changed description or name is not spoken (Qt 6.4 sends it to the
+    // screen reader as an object rather than as the text).
+    count_->hide();
+    count_->setText(text);
+    count_->setAccessibleName(text);
+    count_->setVisible(!text.isEmpty());
 }
 
 bool TaskFilterBar::eventFilter(QObject *watched, QEvent *event)

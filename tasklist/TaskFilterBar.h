@@ -8,8 +8,8 @@ class TaskListFilter;
 
 // The field above the task list that filters it as one types, with a clear
 // button, and beside it how many tasks are shown while a text filters them.
-// That count is also the field's accessible description, which a screen
-// reader says when it changes. Esc empties the field and gives the focus
+// That count is also the field's accessible description, and to assistive
+// technology a notification, which a screen reader says when it changes. Esc empties the field and gives the focus
 // back (leaveRequested). What the filter compares is read once the field
 // takes the focus, so that typing reads no file.
 class TaskFilterBar : public QWidget {

@@ -608,10 +608,16 @@ void TestAccessibility::filterFieldSaysHowManyTasksShow()
         {[filter] { QTest::keyClicks(filter, "p"); }, "Tasks shown: 1", ""},
         {[filter] { QTest::keyClick(filter, Qt::Key_Escape); }, placeholder, ""},
     };
+    // The count beside the field is a notification, which a screen reader says as it shows anew.
+    auto *countLabel = find<QLabel>(&window, "filterCountLabel");
+    QAccessibleInterface *count = accessible(countLabel);
+    QCOMPARE(count->role(), QAccessible::Notification);
     for (const Step &step : steps) {
         step.keys();
         QCOMPARE(field->text(QAccessible::Description), step.field);
         QCOMPARE(list->text(QAccessible::Description), step.list);
+        QCOMPARE(count->text(QAccessible::Name), step.field == placeholder ? QString() : step.field);
+        QCOMPARE(countLabel->isVisible(), step.field != placeholder);
     }
 }
 
