@@ -22,6 +22,7 @@
 #include "tasklist/TaskListModel.h"
 #include "tasklist/TaskListSync.h"
 #include "tasklist/TaskListView.h"
+#include "widgets/AfterFirstPaint.h"
 #include "widgets/ErrorBox.h"
 #include "widgets/Icons.h"
 #include "widgets/LinkLabel.h"
@@ -74,16 +75,18 @@ MainWindow::MainWindow(const DataFolder &folder, std::function<QDateTime()> cloc
     : QMainWindow(parent), ui_(std::make_unique<Ui::MainWindow>()), store_(folder, std::move(clock)),
       settings_(folder), taskDialogLink_(designedTaskDialogLink())
 {
-    ui_->setupUi(this);
-    // The application drew it already; drawing its sizes costs start-up time.
-    QIcon icon = QApplication::windowIcon();
-    if (icon.isNull()) {
-        icon = programIcon();
-        setWindowIcon(icon);
-    }
-
+    // The tasks are read while the window is built; the folder is watched
+    // from before, so that nothing changed meanwhile is missed.
     model_ = new TaskListModel(store_, this);
     sync_ = new TaskListSync(model_, store_, this);
+    folderWatcher_ = new FolderWatcher(store_.folder(), this);
+    sync_->follow(folderWatcher_);
+    sync_->readAhead();
+    ui_->setupUi(this);
+    // The application drew it already; drawing its sizes costs start-up time.
+    if (QApplication::windowIcon().isNull())
+        setWindowIcon(programIcon());
+
     shown_ = new TaskListFilter(this);
     shown_->setSourceModel(model_);
     TaskListView *list = ui_->taskList;
@@ -103,7 +106,6 @@ MainWindow::MainWindow(const DataFolder &folder, std::function<QDateTime()> cloc
     contextMenu_->setObjectName(QStringLiteral("contextMenu"));
     contextMenu_->addActions({ui_->newTaskAction, ui_->editTaskAction, ui_->deleteTaskAction});
 
-    tray_ = new TrayIcon(icon, tr("Todo List"), this);
     reminder_ = new PopUpReminder(this);
     notification_ = new ReminderNotification(this);
     connectCommands();
@@ -112,12 +114,8 @@ MainWindow::MainWindow(const DataFolder &folder, std::function<QDateTime()> cloc
     list->setFocus();
     runReportingErrors([this] { startUp(); });
     loadListSort();
-    dueReminder_ = new DueReminder(model_, store_, this);
-    connect(dueReminder_, &DueReminder::showTaskRequested, this, &MainWindow::showTask);
-    // What fell due while the program was not running, once the window is up.
-    QTimer::singleShot(0, dueReminder_, &DueReminder::catchUp);
-    folderWatcher_ = new FolderWatcher(store_.folder(), this);
-    sync_->follow(folderWatcher_);
+    // The rest, once the user sees the tasks.
+    new AfterFirstPaint(list->viewport(), [this] { joinDesktop(); });
     connect(folderWatcher_, &FolderWatcher::settingsChanged, this,
             reportingErrors(this, &MainWindow::loadReminderSchedule));
 }
@@ -174,25 +172,17 @@ void MainWindow::connectCommands()
     connect(ui_->summaryAction, &QAction::triggered, this, afterTheMenuBar(&MainWindow::showSummary));
     connect(ui_->scheduleAction, &QAction::triggered, this, afterTheMenuBar(&MainWindow::showSchedule));
     connect(qApp, &QGuiApplication::commitDataRequest, this, &MainWindow::commitData);
-    connect(tray_, &TrayIcon::doubleClicked, this, [this] { bringToFront(); });
-    // A window minimised while there was no notification area goes into one
-    // that appears later, as one started at log-in before the panel does.
-    connect(tray_, &TrayIcon::areaAppeared, this, [this] {
-        if (isMinimized())
-            hide();
-    });
     connect(reminder_, &PopUpReminder::timeout, this, &MainWindow::showReminder);
     connect(notification_, &ReminderNotification::openRequested, this, &MainWindow::bringToFront);
 }
 
-// What the window shows from the start: the tray icon, the tasks, the
-// reminder and the distributor's branding, in that order. An error stops
-// the rest, and the window shows what it has.
+// What the window shows from the start: the tasks, the reminder and the
+// distributor's branding, in that order. An error stops the rest, and the
+// window shows what it has.
 void MainWindow::startUp()
 {
-    tray_->add();
     loadTaskList();
-    loadReminderSchedule();
+    applyReminderSchedule();
     loadBranding();
 }
 
@@ -290,12 +280,44 @@ void MainWindow::showSchedule()
     loadReminderSchedule();
 }
 
+// What the first frame does not need: the tray icon, the start at log-in,
+// and the reminder of due tasks, which then tells of those that fell due
+// while the program was not running.
+void MainWindow::joinDesktop()
+{
+    if (dueReminder_)
+        return; // joined already
+    tray_ = new TrayIcon(windowIcon(), tr("Todo List"), this);
+    connect(tray_, &TrayIcon::doubleClicked, this, [this] { bringToFront(); });
+    // A window minimised while there was no notification area goes into one
+    // that appears later, as one started at log-in before the panel does.
+    connect(tray_, &TrayIcon::areaAppeared, this, [this] {
+        if (isMinimized())
+            hide();
+    });
+    tray_->add();
+    keepStartAtLogIn();
+    dueReminder_ = new DueReminder(model_, store_, this);
+    connect(dueReminder_, &DueReminder::showTaskRequested, this, &MainWindow::showTask);
+    dueReminder_->catchUp();
+}
+
 void MainWindow::loadReminderSchedule()
+{
+    applyReminderSchedule();
+    keepStartAtLogIn();
+}
+
+void MainWindow::applyReminderSchedule()
 {
     const Settings::PopUpSchedule schedule = settings_.readPopUpSchedule(5);
     reminder_->apply(schedule.intervalMinutes, schedule.enabled);
-    // Started at log-in only with the user's yes, and only while a reminder
-    // is on. Failing that, the reminder still runs.
+}
+
+// Started at log-in only with the user's yes, and only while a reminder is
+// on. Failing that, the reminder still runs.
+void MainWindow::keepStartAtLogIn()
+{
     runReportingErrors([this] {
         Autostart::keep(reminder_->isCounting() && settings_.readStartAtLogIn().value_or(false),
                         DataFolder::programFile(), store_.folder().path());
@@ -327,6 +349,8 @@ void MainWindow::showReminder()
 
 void MainWindow::showMinimizedAtStart()
 {
+    // Hidden in the tray, the window is not painted: the tray comes first.
+    joinDesktop();
     if (!tray_->isShown())
         showMinimized();
 }
@@ -358,7 +382,7 @@ void MainWindow::changeEvent(QEvent *event)
         notification_->withdraw();
     // A minimised window lives on as its tray icon; where the desktop has no
     // notification area it stays an ordinary minimised window.
-    if (event->type() == QEvent::WindowStateChange && isMinimized() && tray_->isShown())
+    if (event->type() == QEvent::WindowStateChange && isMinimized() && tray_ && tray_->isShown())
         QTimer::singleShot(0, this, [this] {
             if (isMinimized())
                 hide();
@@ -375,14 +399,16 @@ void MainWindow::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
-    tray_->remove();
+    if (tray_)
+        tray_->remove();
     event->accept();
     emit closed();
 }
 
 void MainWindow::endNow()
 {
-    tray_->remove();
+    if (tray_)
+        tray_->remove();
     endingNow_ = true; // the application's quit closes this window without a question
     emit closed();
 }

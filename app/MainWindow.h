@@ -90,6 +90,9 @@ private:
     void loadListSort();
     void saveListSort(int column, Qt::SortOrder order);
     void startUp();
+    void joinDesktop();
+    void applyReminderSchedule();
+    void keepStartAtLogIn();
     void commitData(QSessionManager &manager);
     void showContextMenu(const QPoint &position);
     void editTask(const QString &key);

@@ -1,4 +1,5 @@
 #include "app/CommandLine.h"
+#include "app/FontConfigWarmUp.h"
 #include "app/MainWindow.h"
 #include "desktop/SingleInstance.h"
 #include "desktop/TerminationSignals.h"
@@ -22,6 +23,7 @@ int main(int argc, char **argv)
     // first window: a second start hands it to the running window.
     const QByteArray launchToken = qEnvironmentVariableIsSet("XDG_ACTIVATION_TOKEN") ? qgetenv("XDG_ACTIVATION_TOKEN")
                                                                                     : qgetenv("DESKTOP_STARTUP_ID");
+    FontConfigWarmUp fonts;
     TodoApplication app(argc, argv);
     Translations::install();
     const DataFolder folder = DataFolder::forThisProgram();
@@ -41,6 +43,7 @@ int main(int argc, char **argv)
     if (folderLock.isLocked())
         TaskStore(folder).recoverInterruptedSaves();
     TerminationSignals termination;
+    fonts.wait();
     MainWindow window(folder);
     QObject::connect(&window, &MainWindow::closed, &app, &QApplication::quit, Qt::QueuedConnection);
     QObject::connect(&instance, &SingleInstance::activationRequested, &window, &MainWindow::bringToFront);

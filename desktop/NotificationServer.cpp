@@ -22,8 +22,15 @@ QDBusMessage call(const char *method)
 
 } // namespace
 
-NotificationServer::NotificationServer(QObject *parent) : QObject(parent)
+NotificationServer::NotificationServer(QObject *parent) : QObject(parent) {}
+
+// The server's signals are followed from the first notification on, which
+// keeps the bus's round trips out of the program's start.
+void NotificationServer::follow()
 {
+    if (following_)
+        return;
+    following_ = true;
     QDBusConnection bus = QDBusConnection::sessionBus();
     const QString service = QString::fromLatin1(kService);
     const QString path = QString::fromLatin1(kPath);
@@ -37,6 +44,7 @@ NotificationServer::NotificationServer(QObject *parent) : QObject(parent)
 
 void NotificationServer::notify(const Notification &notification, std::function<void(uint id)> posted)
 {
+    follow();
     QDBusMessage notify = call("Notify");
     QVariantMap hints{{QStringLiteral("desktop-entry"), QStringLiteral(TODOLIST_APP_ID)}};
     if (!notification.category.isEmpty())

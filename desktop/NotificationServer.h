@@ -49,5 +49,8 @@ private slots:
     void onClosed(uint id, uint reason);
 
 private:
+    void follow();
+
     QHash<uint, QByteArray> tokens_;
+    bool following_ = false;
 };

@@ -1,19 +1,24 @@
 #pragma once
 
-#include <QLocalServer>
+#include <QByteArray>
+#include <QHash>
 #include <QLockFile>
 #include <QObject>
 #include <QString>
 
+class QSocketNotifier;
+
 // One program per data folder. The first start for a folder holds a lock and
-// listens; a later start for the same folder asks the running one to show
-// its window and then ends. A copy that was killed leaves a lock that the
-// next start finds stale and takes over.
+// listens on a local socket that only its user can reach; a later start for
+// the same folder asks the running one to show its window and then ends. A
+// copy that was killed leaves a lock that the next start finds stale and
+// takes over.
 class SingleInstance : public QObject {
     Q_OBJECT
 
 public:
     explicit SingleInstance(const QString &dataFolder, QObject *parent = nullptr);
+    ~SingleInstance() override;
 
     // True when this process is now the one that runs for the folder; false
     // when another one runs and has been asked to come to the front. The
@@ -30,9 +35,17 @@ private:
     bool askRunningInstanceIfAny();
     bool askRunningInstance();
     void listen();
+    void acceptRequests();
+    void readRequest(int connection);
+    void closeConnection(int connection);
 
-    QString name_;
+    QString socketPath_;
     QByteArray activationToken_;
     QLockFile lock_;
-    QLocalServer server_;
+    int listener_ = -1;
+    struct Connection {
+        QSocketNotifier *notifier;
+        QByteArray received;
+    };
+    QHash<int, Connection> connections_;
 };

@@ -10,12 +10,15 @@ TrayIcon::TrayIcon(const QIcon &icon, const QString &tip, QObject *parent) : QOb
     icon_.setIcon(icon);
     icon_.setToolTip(tip);
     connect(&icon_, &QSystemTrayIcon::activated, this, &TrayIcon::activated);
-    areaWatch_ = new TrayAppearance(this);
-    connect(areaWatch_, &TrayAppearance::appeared, this, &TrayIcon::checkArea);
 }
 
 void TrayIcon::add()
 {
+    // Watched from the first time the icon is wanted on.
+    if (!areaWatch_) {
+        areaWatch_ = new TrayAppearance(this);
+        connect(areaWatch_, &TrayAppearance::appeared, this, &TrayIcon::checkArea);
+    }
     wanted_ = true;
     icon_.show();
 }

@@ -35,6 +35,6 @@ private:
 
     QSystemTrayIcon icon_;
     QElapsedTimer lastClick_;
-    class TrayAppearance *areaWatch_;
+    class TrayAppearance *areaWatch_ = nullptr;
     bool wanted_ = false;
 };

@@ -2,6 +2,7 @@
 
 #include "tasklist/FilterField.h"
 #include "tasklist/TaskListFilter.h"
+#include "widgets/AfterFirstPaint.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -30,7 +31,9 @@ QAccessibleInterface *accessibleCount(const QString &className, QObject *object)
 TaskFilterBar::TaskFilterBar(QWidget *parent) : QWidget(parent), field_(new FilterField(this)), count_(new QLabel(this))
 {
     field_->setObjectName(QStringLiteral("filterEdit"));
-    field_->setClearButtonEnabled(true);
+    // The clear button shows only over text, so it need not cost the first
+    // frame the style's icon look-up.
+    new AfterFirstPaint(field_, [this] { field_->setClearButtonEnabled(true); });
     field_->installEventFilter(this);
     static const bool accessible = [] {
         QAccessible::installFactory(&accessibleCount);

@@ -54,7 +54,21 @@ void TaskListSync::reload()
     deferred_.stop();
     deferredNames_.clear();
     deferredRescan_ = false;
-    model_->setRows(rowsFor(cache_.reload()));
+    model_->setRows(readAhead_.valid() ? std::exchange(readAhead_, {}).get() : rowsFor(cache_.reload()));
+}
+
+void TaskListSync::readAhead()
+{
+    readAhead_ = std::async(std::launch::async, [this] { return rowsFor(cache_.reload()); });
+}
+
+TaskFolderCache &TaskListSync::cache()
+{
+    // Any other look at the folder builds on what the read-ahead found, so
+    // the list shows that first.
+    if (readAhead_.valid())
+        model_->setRows(std::exchange(readAhead_, {}).get());
+    return cache_;
 }
 
 void TaskListSync::writeCompleted(int row)
@@ -67,7 +81,7 @@ void TaskListSync::writeCompleted(int row)
         throw;
     }
     // Its own write comes back from the folder as nothing new.
-    cache_.noteWritten(task.key, task.completed);
+    cache().noteWritten(task.key, task.completed);
 }
 
 bool TaskListSync::deferredForDialog()
@@ -92,7 +106,7 @@ void TaskListSync::refresh(const QSet<QString> &names)
         deferredNames_ += names;
         return;
     }
-    const TaskFolderCache::Changes changes = cache_.refresh(names);
+    const TaskFolderCache::Changes changes = cache().refresh(names);
     for (const QString &key : changes.removed)
         model_->removeTask(key);
     for (const TaskRecord &task : changes.changed)
@@ -109,7 +123,7 @@ void TaskListSync::rescan()
     }
     deferredRescan_ = false;
     deferredNames_.clear();
-    QList<TaskRow> rows = rowsFor(cache_.rescan());
+    QList<TaskRow> rows = rowsFor(cache().rescan());
     if (rows == model_->rows())
         return;
     // Row by row where few changed, so that the other rows stay as they are.

@@ -1,15 +1,16 @@
 #pragma once
 
 #include "store/TaskFolderCache.h"
+#include "tasklist/TaskListModel.h"
 
 #include <QObject>
 #include <QSet>
 #include <QString>
 #include <QTimer>
 
+#include <future>
+
 class FolderWatcher;
-class TaskListModel;
-struct TaskRow;
 
 // Keeps the tasks (TaskListModel) and the Tasks folder in step: loads every
 // task, follows the folder's changes one task at a time, and writes a tick
@@ -26,6 +27,9 @@ public:
 
     // Reads every task afresh.
     void reload();
+    // Starts reading every task on a thread of its own, so that the window
+    // can be built meanwhile; the next reload() takes what it read.
+    void readAhead();
 
     // Writes a tick; when the file refuses it the row gets back the state
     // it had, and the error is thrown.
@@ -40,12 +44,15 @@ public:
 private:
     static TaskRow rowFor(const TaskRecord &task);
     static QList<TaskRow> rowsFor(const QList<TaskRecord> &tasks);
+    // The folder's entries as last read, once a read-ahead has filled them.
+    TaskFolderCache &cache();
     bool deferredForDialog();
     void applyDeferred();
 
     TaskListModel *model_;
     const TaskStore &store_;
     TaskFolderCache cache_;
+    std::future<QList<TaskRow>> readAhead_; // after cache_, so that it ends first
     QTimer deferred_;
     QSet<QString> deferredNames_;
     bool deferredRescan_ = false;

@@ -2,8 +2,8 @@
 
 #include <QIcon>
 
-// The program's pictures, drawn from the SVGs in the resources, each with a
-// greyed form for disabled buttons.
+// The program's pictures, drawn from the SVGs in resources/icons when it is
+// built (tools/render_icons), each with a greyed form for disabled buttons.
 QIcon programIcon(); // "MAINICON": window and tray icon
 QIcon okIcon();   // green tick
 QIcon cancelIcon(); // red cross

@@ -64,8 +64,10 @@ void LinkLabel::setStyle(const LinkStyle &style)
         setColor(style.color);
     else
         useDefaultColor();
-    setFont(shape);
+    // The text first, so that the placeholder text is never measured in the
+    // new font.
     setText(style.text);
+    setFont(shape);
     address_ = style.address;
     move(style.left, style.top);
 }

@@ -340,7 +340,10 @@ void TestMainWindow::windowLayout()
     }
     // The filter field is above the list, and comes before it.
     auto *filter = find<QLineEdit>(&window, "filterEdit");
-    QVERIFY(filter->isClearButtonEnabled());
+    // Its clear button comes once the first frame is out.
+    QVERIFY(!filter->isClearButtonEnabled());
+    window.show();
+    QTRY_VERIFY(filter->isClearButtonEnabled());
     QCOMPARE(filter->placeholderText(), QString("Filter tasks by title or details"));
 
     QCOMPARE(find<QWidget>(&window, "linkPanel")->height(), 57);
@@ -970,6 +973,9 @@ void TestMainWindow::startsAtLogInWhileAReminderIsOn()
     if (yes)
         QVERIFY(QFile::remove(entry));
     MainWindow restarted(testFolder(), testClock());
+    restarted.show();
+    // Once its first frame is out.
+    QTRY_VERIFY(restarted.dueReminder());
     QCOMPARE(QFile::exists(entry), yes);
 }
 

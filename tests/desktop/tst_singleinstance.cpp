@@ -3,6 +3,10 @@
 #include "desktop/SingleInstance.h"
 
 #include <csignal>
+#include <optional>
+#include <sys/stat.h>
+
+#include <QDir>
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -15,6 +19,7 @@ private slots:
     void secondStartOnAFolderShowsTheFirst();
     void otherFoldersRunOnTheirOwn();
     void lockOfAKilledCopyIsTakenOver();
+    void onlyItsUserCanReachIt();
 };
 
 void TestSingleInstance::secondStartOnAFolderShowsTheFirst()
@@ -62,6 +67,41 @@ void TestSingleInstance::lockOfAKilledCopyIsTakenOver()
     QCOMPARE(child.exitStatus(), QProcess::CrashExit);
     SingleInstance next(folder.path());
     QVERIFY(next.claim());
+}
+
+// The socket is the user's alone from the moment it can be reached, and it
+// goes with the copy that made it.
+void TestSingleInstance::onlyItsUserCanReachIt()
+{
+    QTemporaryDir temp;
+    QTemporaryDir folder;
+    const std::optional<QByteArray> oldTemp =
+        qEnvironmentVariableIsSet("TMPDIR") ? std::optional(qgetenv("TMPDIR")) : std::nullopt;
+    qputenv("TMPDIR", QFile::encodeName(temp.path()));
+    {
+        SingleInstance first(folder.path());
+        QVERIFY(first.claim());
+        const QFileInfoList made = QDir(temp.path()).entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
+        QStringList sockets;
+        for (const QFileInfo &file : made) {
+            struct stat status;
+            QCOMPARE(::lstat(QFile::encodeName(file.filePath()).constData(), &status), 0);
+            if (S_ISSOCK(status.st_mode)) {
+                sockets.append(file.fileName());
+                QCOMPARE(status.st_mode & 0777, mode_t(0600));
+            }
+        }
+        // Beside it only its lock: nothing is left of the folder it was made in.
+        QCOMPARE(sockets.size(), 1);
+        QCOMPARE(made.size(), 2);
+        SingleInstance second(folder.path());
+        QVERIFY(!second.claim());
+    }
+    QCOMPARE(QDir(temp.path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot), QStringList());
+    if (oldTemp)
+        qputenv("TMPDIR", *oldTemp);
+    else
+        qunsetenv("TMPDIR");
 }
 
 QTEST_GUILESS_MAIN(TestSingleInstance)

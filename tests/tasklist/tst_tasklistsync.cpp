@@ -121,6 +121,7 @@ private slots:
     void hiddenTasksAreCounted();
     void tickedRowsStayUntilReadAfresh();
     void refusedTickPutsTheRowBack();
+    void readAheadShowsWhatAReloadShows();
 };
 
 // Each change another program might make, followed through the folder's
@@ -438,6 +439,39 @@ void TestTaskListSync::refusedTickPutsTheRowBack()
     MessageBox::setAnswerForTesting(false);
     QCOMPARE(testStore().readTask("a.tsk").completed, false);
     QCOMPARE(testStore().readTask("b.tsk").completed, true);
+}
+
+// The tasks read on a thread while the window is built are the tasks a
+// reload reads; a look at the folder meanwhile waits for that read and
+// builds on it, and a later reload reads afresh.
+void TestTaskListSync::readAheadShowsWhatAReloadShows()
+{
+    DataFolderFixture folder;
+    QVERIFY(QDir().mkpath(testFolder().tasksFolder()));
+    for (int i = 0; i < 200; ++i)
+        writeTask(QString("%1.tsk").arg(i, 3, 10, QChar('0')), QString("Task %1").arg(i), i % 3 == 0);
+    writeTestFile(tasksPath("007 (conflict copy).tsk"), "[Task]\r\nTitle=Copy\r\n");
+    const QStringList expected = reloadedRows();
+    QCOMPARE(expected.size(), 201);
+
+    TaskListModel model(testStore());
+    TaskListSync sync(&model, testStore());
+    sync.readAhead();
+    sync.reload();
+    QCOMPARE(shownRows(model), expected);
+
+    TaskListModel other(testStore());
+    TaskListSync otherSync(&other, testStore());
+    otherSync.readAhead();
+    writeTask("100.tsk", "Changed meanwhile");
+    QVERIFY(QFile::remove(tasksPath("101.tsk")));
+    otherSync.refresh({"100.tsk", "101.tsk"});
+    QCOMPARE(shownRows(other), reloadedRows());
+    // What the read-ahead found is not taken for the folder later.
+    writeTask("102.tsk", "Changed later");
+    otherSync.reload();
+    QCOMPARE(shownRows(other), reloadedRows());
+    QVERIFY(shownRows(other).contains("Changed later | details of Changed later"));
 }
 
 QTEST_MAIN(TestTaskListSync)
