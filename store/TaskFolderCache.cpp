@@ -1,6 +1,9 @@
 #include "store/TaskFolderCache.h"
 
 #include <algorithm>
+#include <future>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -15,7 +18,38 @@ bool isDetailsCopy(const QString &key)
     return key.endsWith(QLatin1StringView(".des"));
 }
 
+// Below this many files, one thread reads them as fast as several.
+constexpr qsizetype kFilesPerThread = 500;
+constexpr int kMostThreads = 4;
+
 } // namespace
+
+// Each profile file stands alone, and reading them is most of a full look:
+// a large folder is read by a few threads side by side.
+QList<TaskFolderCache::Entry> TaskFolderCache::readProfiles(const QList<TaskStore::TaskFile> &files) const
+{
+    QList<Entry> read(files.size());
+    Entry *out = read.data();
+    const auto readRange = [this, &files, out](qsizetype from, qsizetype to) {
+        for (qsizetype i = from; i < to; ++i) {
+            if (files[i].isDetailsCopy)
+                continue;
+            out[i].status = files[i].status;
+            out[i].task = store_.readTask(files[i].key, &out[i].status);
+        }
+    };
+    const int threads = int(std::clamp<qsizetype>(
+        std::min<qsizetype>(files.size() / kFilesPerThread, std::thread::hardware_concurrency()), 1, kMostThreads));
+    const qsizetype share = (files.size() + threads - 1) / threads;
+    std::vector<std::future<void>> others;
+    for (int thread = 1; thread < threads; ++thread)
+        others.push_back(std::async(std::launch::async, readRange, thread * share,
+                                    std::min(files.size(), (thread + 1) * share)));
+    readRange(0, std::min(files.size(), share));
+    for (std::future<void> &other : others)
+        other.get();
+    return read;
+}
 
 QList<TaskRecord> TaskFolderCache::reload()
 {
@@ -38,21 +72,25 @@ QList<TaskRecord> TaskFolderCache::read(bool onlyChanged)
     const QList<TaskStore::TaskFile> files = store_.listTaskFiles(onlyChanged);
     next.reserve(files.size());
     tasks.reserve(files.size());
+    const QList<Entry> fresh = onlyChanged ? QList<Entry>() : readProfiles(files);
     QSet<QString> listed;
     for (const TaskStore::TaskFile &file : files) {
         if (file.isDetailsCopy)
             listed.insert(file.key);
     }
-    for (const TaskStore::TaskFile &file : files) {
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        const TaskStore::TaskFile &file = files[i];
         if (file.isDetailsCopy)
             continue;
         const auto known = entries_.constFind(file.key);
         Entry entry;
-        if (onlyChanged && known != entries_.cend() && known->status == file.status) {
+        if (!onlyChanged) {
+            entry = fresh[i];
+        } else if (known != entries_.cend() && known->status == file.status) {
             entry = *known;
         } else {
             entry.status = file.status;
-            entry.task = store_.readTask(file.key, onlyChanged ? nullptr : &entry.status);
+            entry.task = store_.readTask(file.key);
         }
         if (TaskStore::isConflictCopy(file.key)) {
             copies.insert(file.key);

@@ -41,6 +41,7 @@ private:
     };
 
     QList<TaskRecord> read(bool onlyChanged);
+    QList<Entry> readProfiles(const QList<TaskStore::TaskFile> &files) const;
     // The conflict copies listed of this task.
     QStringList copiesOf(const QString &taskKey) const;
 

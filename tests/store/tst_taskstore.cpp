@@ -87,6 +87,7 @@ private slots:
     void toolFilesAreNoTasks_data();
     void toolFilesAreNoTasks();
     void conflictCopiesShowBothVersions();
+    void aLargeFolderReadsAsFileByFile();
     void deletingACopyTrashesOnlyItsFiles_data();
     void deletingACopyTrashesOnlyItsFiles();
     void unchangedFilesAreLeftAlone();
@@ -1269,6 +1270,51 @@ void TestTaskStore::conflictCopiesShowBothVersions()
     QVERIFY(QFile::remove(tasks(folder, cCopy)));
     QVERIFY(testStore().taskFileStatus(cOwn));
     QCOMPARE(testStore().readTask(cOwn).title, QString("C here"));
+}
+
+// A large folder is read by several threads at once: it reads exactly as a
+// look that reads one file after another, copies and odd files included.
+void TestTaskStore::aLargeFolderReadsAsFileByFile()
+{
+    DataFolderFixture folder;
+    QVERIFY(QDir().mkpath(tasks(folder)));
+    for (int i = 0; i < 3000; ++i) {
+        const QString key = QString("2024%1.tsk").arg(i, 13, 10, QChar('0'));
+        QByteArray profile = QString("[Task]\r\nTitle=Task %1 \u00e9\r\nCompleted=%2\r\nPriority=%3\r\n")
+                                 .arg(i)
+                                 .arg(i % 2)
+                                 .arg(i % 3 == 0 ? "High" : "low")
+                                 .toUtf8();
+        if (i % 7 == 0)
+            profile += "Due=2024-05-0" + QByteArray::number(1 + i % 9) + " 10:00\r\n";
+        if (i % 500 == 1)
+            profile = "no section at all";
+        if (i % 500 == 2)
+            profile.clear();
+        writeTestFile(tasks(folder, key), profile);
+        if (i % 250 == 3)
+            writeTestFile(tasks(folder, key.chopped(4) + kSyncthing + ".tsk"), "[Task]\r\nTitle=There\r\n");
+        if (i % 250 == 4)
+            writeTestFile(tasks(folder, key + kSyncthing + ".des"), "Details there");
+    }
+    const auto asText = [](const QList<TaskRecord> &read) {
+        QStringList lines;
+        for (const TaskRecord &task : read)
+            lines.append(QStringList{task.key, task.title, task.completed ? "1" : "0", task.priority,
+                                     task.due.value_or("-")}
+                             .join('|'));
+        return lines;
+    };
+    TaskFolderCache fileByFile(testStore());
+    const QStringList expected = asText(fileByFile.rescan());
+    QCOMPARE(expected.size(), 3024);
+    TaskFolderCache atOnce(testStore());
+    QCOMPARE(asText(atOnce.reload()), expected);
+    // It took each file's status as it read it: a look at every file finds
+    // nothing changed.
+    const QStringList names = QDir(tasks(folder)).entryList(QDir::Files);
+    QCOMPARE(atOnce.refresh(QSet<QString>(names.cbegin(), names.cend())).changed.size(), 0);
+    QCOMPARE(asText(atOnce.rescan()), expected);
 }
 
 // Deleting a copy's entry trashes the copy's files, and nothing else;
