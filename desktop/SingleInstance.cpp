@@ -7,6 +7,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/time.h>
@@ -55,10 +57,8 @@ bool addressOf(const QByteArray &path, sockaddr_un *address)
 } // namespace
 
 SingleInstance::SingleInstance(const QString &dataFolder, QObject *parent)
-    : QObject(parent), socketPath_(QDir::temp().filePath(nameFor(dataFolder))),
-      lock_(socketPath_ + QStringLiteral(".lock"))
+    : QObject(parent), socketPath_(QDir::temp().filePath(nameFor(dataFolder)))
 {
-    lock_.setStaleLockTime(0); // stale only when its process is gone
 }
 
 SingleInstance::~SingleInstance()
@@ -69,6 +69,8 @@ SingleInstance::~SingleInstance()
         ::close(listener_);
         ::unlink(QFile::encodeName(socketPath_).constData());
     }
+    if (lock_ >= 0)
+        ::close(lock_);
 }
 
 bool SingleInstance::claim(const QByteArray &activationToken)
@@ -80,17 +82,28 @@ bool SingleInstance::claim(const QByteArray &activationToken)
     return true;
 }
 
+// The lock file stays; the lock on it goes with the process that holds it.
+bool SingleInstance::tryLock()
+{
+    const QByteArray path = QFile::encodeName(socketPath_ + QStringLiteral(".lock"));
+    const int file = ::open(path.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    if (file < 0)
+        return false;
+    if (::flock(file, LOCK_EX | LOCK_NB) != 0) {
+        ::close(file);
+        return false;
+    }
+    lock_ = file;
+    return true;
+}
+
 // True when another copy holds the folder and was asked to show itself.
 bool SingleInstance::askRunningInstanceIfAny()
 {
-    if (lock_.tryLock(0))
+    if (tryLock())
         return false;
-    if (askRunningInstance())
-        return true;
-    // The holder neither answers nor has gone: run rather than not at all.
-    if (lock_.removeStaleLockFile())
-        lock_.tryLock(0);
-    return false;
+    // The holder may not answer: then this copy runs rather than none.
+    return askRunningInstance();
 }
 
 // The socket is made in a folder of its own that only this user can enter

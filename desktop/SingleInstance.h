@@ -2,7 +2,6 @@
 
 #include <QByteArray>
 #include <QHash>
-#include <QLockFile>
 #include <QObject>
 #include <QString>
 
@@ -10,9 +9,8 @@ class QSocketNotifier;
 
 // One program per data folder. The first start for a folder holds a lock and
 // listens on a local socket that only its user can reach; a later start for
-// the same folder asks the running one to show its window and then ends. A
-// copy that was killed leaves a lock that the next start finds stale and
-// takes over.
+// the same folder asks the running one to show its window and then ends. The
+// system lets go of the lock of a copy that ends, killed or not.
 class SingleInstance : public QObject {
     Q_OBJECT
 
@@ -32,6 +30,7 @@ signals:
     void activationRequested(const QByteArray &activationToken);
 
 private:
+    bool tryLock();
     bool askRunningInstanceIfAny();
     bool askRunningInstance();
     void listen();
@@ -41,7 +40,7 @@ private:
 
     QString socketPath_;
     QByteArray activationToken_;
-    QLockFile lock_;
+    int lock_ = -1;
     int listener_ = -1;
     struct Connection {
         QSocketNotifier *notifier;

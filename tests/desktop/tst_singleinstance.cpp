@@ -69,8 +69,8 @@ void TestSingleInstance::lockOfAKilledCopyIsTakenOver()
     QVERIFY(next.claim());
 }
 
-// The socket is the user's alone from the moment it can be reached, and it
-// goes with the copy that made it.
+// The socket and the lock are the user's alone from the moment they can be
+// reached, and the socket goes with the copy that made it.
 void TestSingleInstance::onlyItsUserCanReachIt()
 {
     QTemporaryDir temp;
@@ -86,10 +86,9 @@ void TestSingleInstance::onlyItsUserCanReachIt()
         for (const QFileInfo &file : made) {
             struct stat status;
             QCOMPARE(::lstat(QFile::encodeName(file.filePath()).constData(), &status), 0);
-            if (S_ISSOCK(status.st_mode)) {
+            QCOMPARE(status.st_mode & 0777, mode_t(0600));
+            if (S_ISSOCK(status.st_mode))
                 sockets.append(file.fileName());
-                QCOMPARE(status.st_mode & 0777, mode_t(0600));
-            }
         }
         // Beside it only its lock: nothing is left of the folder it was made in.
         QCOMPARE(sockets.size(), 1);
@@ -97,7 +96,10 @@ void TestSingleInstance::onlyItsUserCanReachIt()
         SingleInstance second(folder.path());
         QVERIFY(!second.claim());
     }
-    QCOMPARE(QDir(temp.path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot), QStringList());
+    // Its lock file stays for the next copy to lock.
+    const QStringList left = QDir(temp.path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
+    QCOMPARE(left.size(), 1);
+    QVERIFY(left.first().endsWith(".lock"));
     if (oldTemp)
         qputenv("TMPDIR", *oldTemp);
     else
