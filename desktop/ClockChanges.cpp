@@ -18,11 +18,15 @@ ClockChanges::ClockChanges(QObject *parent) : QObject(parent)
         notifier_ = new QSocketNotifier(timerFd_, QSocketNotifier::Read, this);
         connect(notifier_, &QSocketNotifier::activated, this, &ClockChanges::clockWatchFired);
     }
+    // Matched by path and interface, not by the services' names: timedated
+    // starts on demand and sends its change at once, before the bus
+    // connection would have learnt who owns the name, and the change is lost.
+    // A signal from anyone else costs no more than a re-armed timer.
     QDBusConnection system = QDBusConnection::systemBus();
-    system.connect(QStringLiteral("org.freedesktop.login1"), QStringLiteral("/org/freedesktop/login1"),
+    system.connect(QString(), QStringLiteral("/org/freedesktop/login1"),
                    QStringLiteral("org.freedesktop.login1.Manager"), QStringLiteral("PrepareForSleep"), this,
                    SLOT(prepareForSleep(bool)));
-    system.connect(QStringLiteral("org.freedesktop.timedate1"), QStringLiteral("/org/freedesktop/timedate1"),
+    system.connect(QString(), QStringLiteral("/org/freedesktop/timedate1"),
                    QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("PropertiesChanged"), this,
                    SLOT(timeZoneMayHaveChanged()));
 }
