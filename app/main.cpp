@@ -1,6 +1,6 @@
 #include "app/CommandLine.h"
-#include "app/FontConfigWarmUp.h"
 #include "app/MainWindow.h"
+#include "app/StartUpWarmUp.h"
 #include "desktop/SingleInstance.h"
 #include "desktop/TerminationSignals.h"
 #include "app/TodoApplication.h"
@@ -9,6 +9,8 @@
 #include "store/DataFolder.h"
 #include "store/FolderLock.h"
 #include "store/TaskStore.h"
+
+#include <QScopeGuard>
 
 #include <cstdio>
 #include <optional>
@@ -23,8 +25,11 @@ int main(int argc, char **argv)
     // first window: a second start hands it to the running window.
     const QByteArray launchToken = qEnvironmentVariableIsSet("XDG_ACTIVATION_TOKEN") ? qgetenv("XDG_ACTIVATION_TOKEN")
                                                                                     : qgetenv("DESKTOP_STARTUP_ID");
-    FontConfigWarmUp fonts;
+    StartUpWarmUp warmUp;
     TodoApplication app(argc, argv);
+    // Whatever way main ends, the warm-up's thread is done before the
+    // application object goes.
+    const auto warmUpDone = qScopeGuard([&warmUp] { warmUp.finish(); });
     Translations::install();
     const DataFolder folder = DataFolder::forThisProgram();
     SingleInstance instance(folder.path());
@@ -43,7 +48,8 @@ int main(int argc, char **argv)
     if (folderLock.isLocked())
         TaskStore(folder).recoverInterruptedSaves();
     TerminationSignals termination;
-    fonts.wait();
+    warmUp.windowComing();
+    warmUp.waitForFonts();
     MainWindow window(folder);
     QObject::connect(&window, &MainWindow::closed, &app, &QApplication::quit, Qt::QueuedConnection);
     QObject::connect(&instance, &SingleInstance::activationRequested, &window, &MainWindow::bringToFront);
