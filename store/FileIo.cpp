@@ -45,7 +45,8 @@ std::optional<QByteArray> readAndClose(int fd, int &error, qint64 maxSize, FileS
             }
             bytes.resize(qMin<qint64>(bytes.size() * 2, maxSize + 1));
         }
-        const ssize_t n = ::read(fd, bytes.data() + used, size_t(bytes.size() - used));
+        const qint64 wanted = bytes.size() - used;
+        const ssize_t n = ::read(fd, bytes.data() + used, size_t(wanted));
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0) {
@@ -56,6 +57,11 @@ std::optional<QByteArray> readAndClose(int fd, int &error, qint64 maxSize, FileS
         if (n == 0)
             break;
         used += n;
+        // All of a regular file's size, and not the byte beyond asked for:
+        // its end, so the usual small file takes one read, not a second one
+        // that finds nothing.
+        if (S_ISREG(info.st_mode) && n < wanted && used == info.st_size)
+            break;
     }
     ::close(fd);
     if (used > maxSize) {
