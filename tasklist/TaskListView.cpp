@@ -1,6 +1,7 @@
 #include "tasklist/TaskListView.h"
 
 #include "tasklist/HoverSelection.h"
+#include "tasklist/TaskListHeader.h"
 #include "tasklist/TaskListModel.h"
 #include "tasklist/TaskListAccessible.h"
 
@@ -50,6 +51,7 @@ TaskListView::TaskListView(QWidget *parent) : QTableView(parent)
         return true;
     }();
     Q_UNUSED(accessible);
+    setHorizontalHeader(new TaskListHeader(this));
     setItemDelegate(new RowDelegate(this));
     setMouseTracking(true);
     // A click sorts by the column, a second reverses the order, a third
