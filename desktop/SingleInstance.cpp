@@ -54,10 +54,27 @@ bool addressOf(const QByteArray &path, sockaddr_un *address)
     return true;
 }
 
+// The session's own folder, which only this user can enter; the shared
+// temporary folder where there is none.
+QString socketFolder()
+{
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    return runtime.isEmpty() || !QDir::isAbsolutePath(runtime) ? QDir::tempPath() : runtime;
+}
+
+// Whether the other end of a connected socket runs as this user: in a shared
+// folder, another account could have put a socket of its own in our place.
+bool peerIsThisUser(int socket)
+{
+    ucred peer {};
+    socklen_t size = sizeof(peer);
+    return ::getsockopt(socket, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && peer.uid == ::getuid();
+}
+
 } // namespace
 
 SingleInstance::SingleInstance(const QString &dataFolder, QObject *parent)
-    : QObject(parent), socketPath_(QDir::temp().filePath(nameFor(dataFolder)))
+    : QObject(parent), socketPath_(QDir(socketFolder()).filePath(nameFor(dataFolder)))
 {
 }
 
@@ -190,7 +207,7 @@ bool SingleInstance::askRunningInstance()
     const timeval patience{kAnswerMs / 1000, (kAnswerMs % 1000) * 1000};
     ::setsockopt(socket, SOL_SOCKET, SO_SNDTIMEO, &patience, sizeof(patience));
     QByteArray request = kShowRequest + (activationToken_.isEmpty() ? QByteArray() : ' ' + activationToken_) + '\n';
-    bool sent = ::connect(socket, reinterpret_cast<sockaddr *>(&address), sizeof(address)) == 0;
+    bool sent = ::connect(socket, reinterpret_cast<sockaddr *>(&address), sizeof(address)) == 0 && peerIsThisUser(socket);
     while (sent && !request.isEmpty()) {
         const ssize_t written = ::send(socket, request.constData(), size_t(request.size()), MSG_NOSIGNAL);
         if (written > 0)

@@ -8,9 +8,11 @@
 class QSocketNotifier;
 
 // One program per data folder. The first start for a folder holds a lock and
-// listens on a local socket that only its user can reach; a later start for
-// the same folder asks the running one to show its window and then ends. The
-// system lets go of the lock of a copy that ends, killed or not.
+// listens on a local socket that only its user can reach, in the session's
+// runtime folder (the temporary folder without one); a later start for the
+// same folder asks the running one to show its window and then ends, but
+// only one that runs as the same user. The system lets go of the lock of a
+// copy that ends, killed or not.
 class SingleInstance : public QObject {
     Q_OBJECT
 

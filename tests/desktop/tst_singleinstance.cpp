@@ -3,8 +3,15 @@
 #include "desktop/SingleInstance.h"
 
 #include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
 #include <optional>
+#include <sys/file.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <QDir>
 
@@ -19,7 +26,9 @@ private slots:
     void secondStartOnAFolderShowsTheFirst();
     void otherFoldersRunOnTheirOwn();
     void lockOfAKilledCopyIsTakenOver();
+    void onlyItsUserCanReachIt_data();
     void onlyItsUserCanReachIt();
+    void anotherUsersSocketIsNotTrusted();
 };
 
 void TestSingleInstance::secondStartOnAFolderShowsTheFirst()
@@ -69,19 +78,65 @@ void TestSingleInstance::lockOfAKilledCopyIsTakenOver()
     QVERIFY(next.claim());
 }
 
+namespace {
+
+// Sets an environment variable, or unsets it for an empty value, for the
+// life of the object.
+class ScopedEnvironment {
+public:
+    ScopedEnvironment(const char *name, const QByteArray &value) : name_(name)
+    {
+        if (qEnvironmentVariableIsSet(name))
+            old_ = qgetenv(name);
+        if (value.isEmpty())
+            qunsetenv(name);
+        else
+            qputenv(name, value);
+    }
+    ~ScopedEnvironment()
+    {
+        if (old_)
+            qputenv(name_, *old_);
+        else
+            qunsetenv(name_);
+    }
+    ScopedEnvironment(const ScopedEnvironment &) = delete;
+    ScopedEnvironment &operator=(const ScopedEnvironment &) = delete;
+
+private:
+    const char *name_;
+    std::optional<QByteArray> old_;
+};
+
+QStringList entriesOf(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
+}
+
+} // namespace
+
+void TestSingleInstance::onlyItsUserCanReachIt_data()
+{
+    QTest::addColumn<bool>("sessionFolder");
+    QTest::newRow("the session's runtime folder") << true;
+    QTest::newRow("the temporary folder, without one") << false;
+}
+
 // The socket and the lock are the user's alone from the moment they can be
 // reached, and the socket goes with the copy that made it.
 void TestSingleInstance::onlyItsUserCanReachIt()
 {
+    QFETCH(bool, sessionFolder);
+    QTemporaryDir runtime;
     QTemporaryDir temp;
     QTemporaryDir folder;
-    const std::optional<QByteArray> oldTemp =
-        qEnvironmentVariableIsSet("TMPDIR") ? std::optional(qgetenv("TMPDIR")) : std::nullopt;
-    qputenv("TMPDIR", QFile::encodeName(temp.path()));
+    const ScopedEnvironment runtimeFolder("XDG_RUNTIME_DIR", sessionFolder ? QFile::encodeName(runtime.path()) : "");
+    const ScopedEnvironment tempFolder("TMPDIR", QFile::encodeName(temp.path()));
+    const QString place = sessionFolder ? runtime.path() : temp.path();
     {
         SingleInstance first(folder.path());
         QVERIFY(first.claim());
-        const QFileInfoList made = QDir(temp.path()).entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
+        const QFileInfoList made = QDir(place).entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
         QStringList sockets;
         for (const QFileInfo &file : made) {
             struct stat status;
@@ -93,17 +148,84 @@ void TestSingleInstance::onlyItsUserCanReachIt()
         // Beside it only its lock: nothing is left of the folder it was made in.
         QCOMPARE(sockets.size(), 1);
         QCOMPARE(made.size(), 2);
+        QCOMPARE(entriesOf(sessionFolder ? temp.path() : runtime.path()), QStringList());
         SingleInstance second(folder.path());
         QVERIFY(!second.claim());
     }
     // Its lock file stays for the next copy to lock.
-    const QStringList left = QDir(temp.path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
+    const QStringList left = entriesOf(place);
     QCOMPARE(left.size(), 1);
     QVERIFY(left.first().endsWith(".lock"));
-    if (oldTemp)
-        qputenv("TMPDIR", *oldTemp);
-    else
-        qunsetenv("TMPDIR");
+}
+
+// In a shared temporary folder, another account can put a socket and a held
+// lock where this user's would be. The start is not fooled into asking it to
+// show a window and ending: it runs.
+void TestSingleInstance::anotherUsersSocketIsNotTrusted()
+{
+    if (qEnvironmentVariableIsSet("TODOLIST_HOLD_AS_OTHER")) {
+        // The other account: its own lock and socket under this user's names.
+        const QStringList place = qEnvironmentVariable("TODOLIST_HOLD_AS_OTHER").split('\n');
+        const QByteArray lockPath = QFile::encodeName(place[0] + '/' + place[2]);
+        const int lock = ::open(lockPath.constData(), O_RDWR | O_CREAT, S_IRUSR | S_IWUSR);
+        QVERIFY(lock >= 0 && ::flock(lock, LOCK_EX) == 0);
+        sockaddr_un address {};
+        address.sun_family = AF_UNIX;
+        const QByteArray socketPath = QFile::encodeName(place[0] + '/' + place[1]);
+        std::memcpy(address.sun_path, socketPath.constData(), size_t(socketPath.size()));
+        const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        QVERIFY(::bind(listener, reinterpret_cast<sockaddr *>(&address), sizeof(address)) == 0);
+        QVERIFY(::chmod(socketPath.constData(), 0666) == 0 && ::listen(listener, 8) == 0);
+        std::printf("holding\n");
+        std::fflush(stdout);
+        char wait;
+        while (::read(STDIN_FILENO, &wait, 1) > 0) {
+        }
+        return;
+    }
+    if (runningUnprivileged())
+        QSKIP("acting as another account needs root");
+    QTemporaryDir scratch;
+    QTemporaryDir shared;
+    QTemporaryDir folder;
+    QVERIFY(::chmod(QFile::encodeName(shared.path()).constData(), 01777) == 0);
+    const ScopedEnvironment noSessionFolder("XDG_RUNTIME_DIR", "");
+    // This user's names for the folder.
+    QString socketName;
+    QString lockName;
+    {
+        const ScopedEnvironment tempFolder("TMPDIR", QFile::encodeName(scratch.path()));
+        SingleInstance probe(folder.path());
+        QVERIFY(probe.claim());
+        for (const QString &name : entriesOf(scratch.path()))
+            (name.endsWith(".lock") ? lockName : socketName) = name;
+    }
+    QVERIFY(!socketName.isEmpty() && !lockName.isEmpty());
+    QTemporaryDir place;
+    const QString copy = place.path() + "/other-account-test";
+    QVERIFY(QFile::copy(QCoreApplication::applicationFilePath(), copy));
+    QVERIFY(::chmod(QFile::encodeName(place.path()).constData(), 0755) == 0);
+    QVERIFY(::chmod(QFile::encodeName(copy).constData(), 0755) == 0);
+    QProcess other;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("TODOLIST_HOLD_AS_OTHER", shared.path() + '\n' + socketName + '\n' + lockName);
+    other.setProcessEnvironment(env);
+    other.setWorkingDirectory("/");
+    other.setProcessChannelMode(QProcess::MergedChannels);
+    other.start("setpriv", {"--reuid=65534", "--regid=65534", "--clear-groups", "--", copy,
+                            "anotherUsersSocketIsNotTrusted"});
+    QVERIFY(other.waitForStarted());
+    QByteArray said;
+    QTRY_VERIFY_WITH_TIMEOUT((said += other.readAll()).contains("holding") || other.state() != QProcess::Running,
+                             30000);
+    QVERIFY2(other.state() == QProcess::Running, said.constData());
+    {
+        const ScopedEnvironment tempFolder("TMPDIR", QFile::encodeName(shared.path()));
+        SingleInstance start(folder.path());
+        QVERIFY(start.claim());
+    }
+    other.closeWriteChannel();
+    QVERIFY(other.waitForFinished());
 }
 
 QTEST_GUILESS_MAIN(TestSingleInstance)
