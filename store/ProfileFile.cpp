@@ -312,48 +312,21 @@ int ProfileSnapshot::parseInteger(QByteArrayView text, int defaultValue)
     return parseDecimal(rest, negative, defaultValue);
 }
 
-// One pass over the lines notes each section and each key line in it; the
-// reads then compare names only, by the same rules as a search of the text.
-ProfileSnapshot::ProfileSnapshot(QByteArray content) : content_(std::move(content))
-{
-    forEachLine(content_, [this](const LineSpan &span) {
-        const QByteArrayView line = lineText(content_, span);
-        QByteArrayView name;
-        if (sectionName(line, &name)) {
-            sections_.append({name, keys_.size(), keys_.size()});
-            return true;
-        }
-        Key key;
-        if (!sections_.isEmpty() && keyAndValue(line, &key.name, &key.value)) {
-            keys_.append(key);
-            sections_.last().keysEnd = keys_.size();
-        }
-        return true;
-    });
-}
+ProfileSnapshot::ProfileSnapshot(QByteArray content) : content_(std::move(content)) {}
 
 ProfileSnapshot ProfileSnapshot::read(const QString &path, FileStatus *status)
 {
     return ProfileSnapshot(FileIo::tryReadBytes(path, nullptr, FileIo::kMaxTextFileSize, status).value_or(QByteArray()));
 }
 
-// The first section of the name, and in it the first line of the key.
 std::optional<QByteArrayView> ProfileSnapshot::valueView(const QString &section, const QString &key) const
 {
-    if (sections_.isEmpty())
+    if (content_.isEmpty())
         return std::nullopt;
-    const QByteArray sectionBytes = section.toUtf8();
-    for (const Section &candidate : sections_) {
-        if (!namesEqual(candidate.name, sectionBytes))
-            continue;
-        const QByteArray keyBytes = key.toUtf8();
-        for (qsizetype i = candidate.keysBegin; i < candidate.keysEnd; ++i) {
-            if (namesEqual(keys_[i].name, keyBytes))
-                return keys_[i].value ? std::optional(trimmed(*keys_[i].value)) : std::nullopt;
-        }
+    const KeyPlace place = findKey(content_, section.toUtf8(), key.toUtf8());
+    if (!place.keyLine || !place.rawValue)
         return std::nullopt;
-    }
-    return std::nullopt;
+    return trimmed(*place.rawValue);
 }
 
 std::optional<QByteArray> ProfileSnapshot::value(const QString &section, const QString &key) const

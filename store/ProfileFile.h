@@ -46,20 +46,7 @@ public:
 private:
     std::optional<QByteArrayView> valueView(const QString &section, const QString &key) const;
 
-    struct Section {
-        QByteArrayView name;
-        qsizetype keysBegin; // its keys in keys_
-        qsizetype keysEnd;
-    };
-    struct Key {
-        QByteArrayView name;
-        std::optional<QByteArrayView> value; // none for a bare key
-    };
-
-    // The views point into content_, which never changes after construction.
     QByteArray content_;
-    QList<Section> sections_;
-    QList<Key> keys_;
 };
 
 // A profile file on disk. Every read and write goes straight to the file.
