@@ -129,6 +129,30 @@ inline bool runningUnprivileged()
     return ::geteuid() != 0;
 }
 
+// A copy of this test program in place that other users can run, for a child
+// that drops to "nobody": the build folder may be readable by root alone.
+// Empty when it cannot be made.
+inline QString copyOfThisProgramForOthers(const QTemporaryDir &place)
+{
+    const QString copy = place.path() + QStringLiteral("/unprivileged-test");
+    if (!QFile::copy(QCoreApplication::applicationFilePath(), copy)
+        || !QFile::setPermissions(place.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+                                                    | QFile::ReadOther | QFile::ExeOther)
+        || !QFile::setPermissions(copy, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther))
+        return QString();
+    return copy;
+}
+
+// Starts the copy of this test program running one test function as the
+// user "nobody".
+inline void startAsNobody(QProcess &child, const QString &copy, const QString &function)
+{
+    child.setWorkingDirectory(QStringLiteral("/"));
+    child.start(QStringLiteral("setpriv"),
+                {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"), QStringLiteral("--clear-groups"),
+                 QStringLiteral("--"), copy, function});
+}
+
 inline bool ranAsUnprivilegedChild()
 {
     if (runningUnprivileged())
@@ -136,24 +160,15 @@ inline bool ranAsUnprivilegedChild()
     QString function = QString::fromLatin1(QTest::currentTestFunction());
     if (const char *tag = QTest::currentDataTag())
         function += ':' + QString::fromLocal8Bit(tag);
-    // The child runs a copy of this program, so that it need not read the
-    // build folder, which may be readable by root alone.
     QTemporaryDir place;
-    place.setAutoRemove(true);
-    const QString copy = place.path() + QStringLiteral("/unprivileged-test");
-    if (!QFile::copy(QCoreApplication::applicationFilePath(), copy)
-        || !QFile::setPermissions(place.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
-                                                    | QFile::ReadOther | QFile::ExeOther)
-        || !QFile::setPermissions(copy, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther)) {
+    const QString copy = copyOfThisProgramForOthers(place);
+    if (copy.isEmpty()) {
         QTest::qFail("cannot copy the test program for the unprivileged run", __FILE__, __LINE__);
         return true;
     }
     QProcess child;
     child.setProcessChannelMode(QProcess::MergedChannels);
-    child.setWorkingDirectory(QStringLiteral("/"));
-    child.start(QStringLiteral("setpriv"),
-                {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"), QStringLiteral("--clear-groups"),
-                 QStringLiteral("--"), copy, function});
+    startAsNobody(child, copy, function);
     const bool finished = child.waitForFinished(120000);
     const QByteArray output = child.readAll();
     if (!finished || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)

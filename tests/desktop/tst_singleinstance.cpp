@@ -202,18 +202,14 @@ void TestSingleInstance::anotherUsersSocketIsNotTrusted()
     }
     QVERIFY(!socketName.isEmpty() && !lockName.isEmpty());
     QTemporaryDir place;
-    const QString copy = place.path() + "/other-account-test";
-    QVERIFY(QFile::copy(QCoreApplication::applicationFilePath(), copy));
-    QVERIFY(::chmod(QFile::encodeName(place.path()).constData(), 0755) == 0);
-    QVERIFY(::chmod(QFile::encodeName(copy).constData(), 0755) == 0);
+    const QString copy = copyOfThisProgramForOthers(place);
+    QVERIFY(!copy.isEmpty());
     QProcess other;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("TODOLIST_HOLD_AS_OTHER", shared.path() + '\n' + socketName + '\n' + lockName);
     other.setProcessEnvironment(env);
-    other.setWorkingDirectory("/");
     other.setProcessChannelMode(QProcess::MergedChannels);
-    other.start("setpriv", {"--reuid=65534", "--regid=65534", "--clear-groups", "--", copy,
-                            "anotherUsersSocketIsNotTrusted"});
+    startAsNobody(other, copy, "anotherUsersSocketIsNotTrusted");
     QVERIFY(other.waitForStarted());
     QByteArray said;
     QTRY_VERIFY_WITH_TIMEOUT((said += other.readAll()).contains("holding") || other.state() != QProcess::Running,
