@@ -1,7 +1,5 @@
 #include "app/StartUpWarmUp.h"
 
-#include "widgets/Icons.h"
-
 #include <fontconfig/fontconfig.h>
 
 StartUpWarmUp::StartUpWarmUp() : worker_([this] { run(); }) {}
@@ -14,21 +12,9 @@ StartUpWarmUp::~StartUpWarmUp()
 void StartUpWarmUp::run()
 {
     FcInit();
-    std::unique_lock lock(mutex_);
-    fontsRead_ = true;
-    changed_.notify_all();
-    changed_.wait(lock, [this] { return windowComing_ || ending_; });
-    if (!windowComing_)
-        return;
-    lock.unlock();
-    loadImagePlugins();
-}
-
-void StartUpWarmUp::windowComing()
-{
     {
         const std::lock_guard lock(mutex_);
-        windowComing_ = true;
+        fontsRead_ = true;
     }
     changed_.notify_all();
 }
@@ -41,11 +27,6 @@ void StartUpWarmUp::waitForFonts()
 
 void StartUpWarmUp::finish()
 {
-    {
-        const std::lock_guard lock(mutex_);
-        ending_ = true;
-    }
-    changed_.notify_all();
     if (worker_.joinable())
         worker_.join();
 }

@@ -48,7 +48,6 @@ int main(int argc, char **argv)
     if (folderLock.isLocked())
         TaskStore(folder).recoverInterruptedSaves();
     TerminationSignals termination;
-    warmUp.windowComing();
     warmUp.waitForFonts();
     MainWindow window(folder);
     QObject::connect(&window, &MainWindow::closed, &app, &QApplication::quit, Qt::QueuedConnection);

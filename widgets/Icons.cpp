@@ -64,8 +64,3 @@ QIcon saveIcon()
 {
     return iconOf(QStringLiteral("save"), {16, 32});
 }
-
-void loadImagePlugins()
-{
-    QImageReader(QStringLiteral(":/icons/ok-16.png")).format();
-}

@@ -9,8 +9,3 @@ QIcon programIcon(); // "MAINICON": window and tray icon
 QIcon okIcon();   // green tick
 QIcon cancelIcon(); // red cross
 QIcon saveIcon();   // floppy disk
-
-// Reads one picture as Qt reads an image file whose format it is not told,
-// which loads every image plugin to ask each; any thread may do it, once the
-// application object exists.
-void loadImagePlugins();
