@@ -55,11 +55,13 @@ bool addressOf(const QByteArray &path, sockaddr_un *address)
 }
 
 // The session's own folder, which only this user can enter; the shared
-// temporary folder where there is none.
+// temporary folder where there is none (or it is gone: a start then still
+// finds the copy already running, rather than running beside it).
 QString socketFolder()
 {
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    return runtime.isEmpty() || !QDir::isAbsolutePath(runtime) ? QDir::tempPath() : runtime;
+    return runtime.isEmpty() || !QDir::isAbsolutePath(runtime) || !QFileInfo(runtime).isDir() ? QDir::tempPath()
+                                                                                              : runtime;
 }
 
 // Whether the other end of a connected socket runs as this user: in a shared

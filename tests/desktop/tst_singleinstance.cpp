@@ -117,20 +117,26 @@ QStringList entriesOf(const QString &folder)
 
 void TestSingleInstance::onlyItsUserCanReachIt_data()
 {
+    // XDG_RUNTIME_DIR: the runtime folder itself, unset, or a folder that
+    // is not there.
+    QTest::addColumn<QString>("runtimeSetting");
     QTest::addColumn<bool>("sessionFolder");
-    QTest::newRow("the session's runtime folder") << true;
-    QTest::newRow("the temporary folder, without one") << false;
+    QTest::newRow("the session's runtime folder") << "." << true;
+    QTest::newRow("the temporary folder, without one") << "" << false;
+    QTest::newRow("the temporary folder, when the runtime folder is gone") << "gone" << false;
 }
 
 // The socket and the lock are the user's alone from the moment they can be
 // reached, and the socket goes with the copy that made it.
 void TestSingleInstance::onlyItsUserCanReachIt()
 {
+    QFETCH(QString, runtimeSetting);
     QFETCH(bool, sessionFolder);
     QTemporaryDir runtime;
     QTemporaryDir temp;
     QTemporaryDir folder;
-    const ScopedEnvironment runtimeFolder("XDG_RUNTIME_DIR", sessionFolder ? QFile::encodeName(runtime.path()) : "");
+    const ScopedEnvironment runtimeFolder(
+        "XDG_RUNTIME_DIR", runtimeSetting.isEmpty() ? "" : QFile::encodeName(runtime.filePath(runtimeSetting)));
     const ScopedEnvironment tempFolder("TMPDIR", QFile::encodeName(temp.path()));
     const QString place = sessionFolder ? runtime.path() : temp.path();
     {
