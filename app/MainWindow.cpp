@@ -287,6 +287,7 @@ void MainWindow::joinDesktop()
 {
     if (dueReminder_)
         return; // joined already
+    sync_->keepSnapshot();
     tray_ = new TrayIcon(windowIcon(), tr("Todo List"), this);
     connect(tray_, &TrayIcon::doubleClicked, this, [this] { bringToFront(); });
     // A window minimised while there was no notification area goes into one

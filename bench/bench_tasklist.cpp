@@ -6,6 +6,7 @@
 #include "tasklist/TaskListModel.h"
 #include "tasklist/TaskListSync.h"
 #include "tasklist/TaskListView.h"
+#include "store/TaskFolderCache.h"
 #include "app/MainWindow.h"
 #include "widgets/MessageBox.h"
 
@@ -20,6 +21,7 @@
 #include <QTableView>
 
 #include <algorithm>
+#include <limits>
 #include <map>
 #include <memory>
 #include <numeric>
@@ -112,6 +114,24 @@ void BM_FullLoad(benchmark::State &state)
     state.counters["rows"] = double(window.taskModel()->rowCount());
 }
 BENCHMARK(BM_FullLoad)->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond);
+
+// A start's read of 1,000 and 10,000 tasks from the last start's snapshot:
+// each file's status looked at, none opened. Beside BM_FullLoad, which opens
+// every file.
+void BM_StartFromSnapshot(benchmark::State &state)
+{
+    folderOf(int(state.range(0)));
+    TaskFolderSnapshot kept;
+    kept.trustChangesBefore(std::numeric_limits<qint64>::max());
+    TaskFolderCache(testStore()).reload(&kept);
+    for (auto _ : state) {
+        TaskFolderSnapshot seen = kept;
+        TaskFolderCache cache(testStore());
+        benchmark::DoNotOptimize(cache.reload(&seen));
+    }
+    state.counters["kept"] = double(kept.size());
+}
+BENCHMARK(BM_StartFromSnapshot)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 // Another program changed one task file, and the folder's notifications
 // name it: the refresh reads that file alone and changes its row alone.

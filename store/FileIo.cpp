@@ -147,7 +147,7 @@ bool isFile(const QString &path)
 FileStatus statusOf(const struct stat &info)
 {
     return {qint64(info.st_size), qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec,
-            quint64(info.st_ino)};
+            quint64(info.st_ino), qint64(info.st_ctim.tv_sec) * 1000000000 + info.st_ctim.tv_nsec};
 }
 
 std::optional<QByteArray> realPath(const QByteArray &path)

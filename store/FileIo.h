@@ -12,6 +12,9 @@ struct FileStatus {
     qint64 size = -1;
     qint64 modifiedNs = -1;
     quint64 inode = 0;
+    // The inode's change time, which only the system sets: any write,
+    // rename or change of attributes moves it on.
+    qint64 changedNs = -1;
 
     bool operator==(const FileStatus &) const = default;
 };

@@ -26,16 +26,25 @@ constexpr int kMostThreads = 4;
 
 // Each profile file stands alone, and reading them is most of a full look:
 // a large folder is read by a few threads side by side.
-QList<TaskFolderCache::Entry> TaskFolderCache::readProfiles(const QList<TaskStore::TaskFile> &files) const
+QList<TaskFolderCache::Entry> TaskFolderCache::readProfiles(const QList<TaskStore::TaskFile> &files,
+                                                           TaskFolderSnapshot *snapshot) const
 {
     QList<Entry> read(files.size());
+    QList<QByteArray> bytes(snapshot ? files.size() : 0);
     Entry *out = read.data();
-    const auto readRange = [this, &files, out](qsizetype from, qsizetype to) {
+    QByteArray *bytesOut = bytes.data();
+    const auto readRange = [this, &files, out, bytesOut, snapshot](qsizetype from, qsizetype to) {
         for (qsizetype i = from; i < to; ++i) {
             if (files[i].isDetailsCopy)
                 continue;
+            const QString &key = files[i].key;
             out[i].status = files[i].status;
-            out[i].task = store_.readTask(files[i].key, &out[i].status);
+            std::optional<QByteArray> profile = snapshot ? snapshot->bytesOf(key, files[i].status) : std::nullopt;
+            if (!profile)
+                profile = store_.readProfileBytes(key, &out[i].status);
+            out[i].task = TaskStore::taskFromProfile(key, *profile);
+            if (snapshot)
+                bytesOut[i] = *std::move(profile);
         }
     };
     const int threads = int(std::clamp<qsizetype>(
@@ -48,12 +57,21 @@ QList<TaskFolderCache::Entry> TaskFolderCache::readProfiles(const QList<TaskStor
     readRange(0, std::min(files.size(), share));
     for (std::future<void> &other : others)
         other.get();
+    if (snapshot) {
+        TaskFolderSnapshot seen;
+        seen.trustChangesBefore(snapshot->trustedBefore());
+        for (qsizetype i = 0; i < files.size(); ++i) {
+            if (!files[i].isDetailsCopy)
+                seen.keep(files[i].key, read[i].status, bytes[i]);
+        }
+        *snapshot = std::move(seen);
+    }
     return read;
 }
 
-QList<TaskRecord> TaskFolderCache::reload()
+QList<TaskRecord> TaskFolderCache::reload(TaskFolderSnapshot *snapshot)
 {
-    return read(false);
+    return read(false, snapshot);
 }
 
 QList<TaskRecord> TaskFolderCache::rescan()
@@ -61,7 +79,7 @@ QList<TaskRecord> TaskFolderCache::rescan()
     return read(true);
 }
 
-QList<TaskRecord> TaskFolderCache::read(bool onlyChanged)
+QList<TaskRecord> TaskFolderCache::read(bool onlyChanged, TaskFolderSnapshot *snapshot)
 {
     QHash<QString, Entry> next;
     QSet<QString> copies;
@@ -69,10 +87,11 @@ QList<TaskRecord> TaskFolderCache::read(bool onlyChanged)
     // A rescan takes the files' status before reading any, so that a change
     // during the read is seen again by the next look; a reload takes it from
     // each file as it reads it.
-    const QList<TaskStore::TaskFile> files = store_.listTaskFiles(onlyChanged);
+    // A snapshot's files are known by their status, taken as they are listed.
+    const QList<TaskStore::TaskFile> files = store_.listTaskFiles(onlyChanged || snapshot);
     next.reserve(files.size());
     tasks.reserve(files.size());
-    const QList<Entry> fresh = onlyChanged ? QList<Entry>() : readProfiles(files);
+    const QList<Entry> fresh = onlyChanged ? QList<Entry>() : readProfiles(files, snapshot);
     QSet<QString> listed;
     for (const TaskStore::TaskFile &file : files) {
         if (file.isDetailsCopy)

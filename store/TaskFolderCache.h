@@ -1,5 +1,6 @@
 #pragma once
 
+#include "store/TaskFolderSnapshot.h"
 #include "store/TaskStore.h"
 
 #include <QHash>
@@ -22,8 +23,10 @@ public:
         QStringList detailsChanged; // keys of known entries whose details may have changed
     };
 
-    // Every entry in key order; reads every profile file.
-    QList<TaskRecord> reload();
+    // Every entry in key order; reads every profile file. Given a snapshot,
+    // takes from it each profile file whose status is the one it kept, and
+    // leaves in it what this look saw.
+    QList<TaskRecord> reload(TaskFolderSnapshot *snapshot = nullptr);
     // Every entry in key order; lists the folder, and reads only the profile
     // files whose status changed.
     QList<TaskRecord> rescan();
@@ -40,8 +43,8 @@ private:
         TaskRecord task;
     };
 
-    QList<TaskRecord> read(bool onlyChanged);
-    QList<Entry> readProfiles(const QList<TaskStore::TaskFile> &files) const;
+    QList<TaskRecord> read(bool onlyChanged, TaskFolderSnapshot *snapshot = nullptr);
+    QList<Entry> readProfiles(const QList<TaskStore::TaskFile> &files, TaskFolderSnapshot *snapshot) const;
     // The conflict copies listed of this task.
     QStringList copiesOf(const QString &taskKey) const;
 

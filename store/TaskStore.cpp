@@ -236,12 +236,21 @@ QStringList TaskStore::enumerateTasks() const
 
 TaskRecord TaskStore::readTask(const QString &key, FileStatus *status) const
 {
+    return taskFromProfile(key, readProfileBytes(key, status));
+}
+
+QByteArray TaskStore::readProfileBytes(const QString &key, FileStatus *status) const
+{
     // A details file's copy shows its task's profile, a profile file its own.
     const std::optional<ConflictCopy> copy = isProfileName(key) ? std::nullopt : conflictCopyOf(key);
     const QString profileFile = copy ? copy->taskKey : key;
-    const ProfileSnapshot profile(FileIo::tryReadBytesInside(filePath(profileFile), folder_.tasksFolder(),
-                                                             nullptr, status)
-                                      .value_or(QByteArray()));
+    return FileIo::tryReadBytesInside(filePath(profileFile), folder_.tasksFolder(), nullptr, status)
+        .value_or(QByteArray());
+}
+
+TaskRecord TaskStore::taskFromProfile(const QString &key, const QByteArray &bytes)
+{
+    const ProfileSnapshot profile(bytes);
     TaskRecord task;
     task.key = key;
     task.title = profile.readString(kSection, kTitle, QString());

@@ -106,6 +106,10 @@ static QStringList detailsCopyNames(const QString &profileCopy);
 // details file's copy shows its task's. *status, when asked for, is the
 // profile file's status as it was read.
 TaskRecord readTask(const QString &key, FileStatus *status = nullptr) const;
+// The same in two steps: the bytes of the profile file a key shows (empty
+// when it cannot be read), and the task they describe.
+QByteArray readProfileBytes(const QString &key, FileStatus *status = nullptr) const;
+static TaskRecord taskFromProfile(const QString &key, const QByteArray &bytes);
 
 // The details file's bytes (a conflict copy's own, see above). A task
 // without a details file has empty details; one that cannot be read throws

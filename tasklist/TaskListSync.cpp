@@ -59,7 +59,29 @@ void TaskListSync::reload()
 
 void TaskListSync::readAhead()
 {
-    readAhead_ = std::async(std::launch::async, [this] { return rowsFor(cache_.reload()); });
+    const QString snapshotPath = TaskFolderSnapshot::pathFor(store_.folder().tasksFolder());
+    readAhead_ = std::async(std::launch::async, [this, snapshotPath] {
+        TaskFolderSnapshot kept = TaskFolderSnapshot::load(snapshotPath);
+        kept.trustChangesBefore(TaskFolderSnapshot::trustedBeforeAt(store_.now()));
+        TaskFolderSnapshot seen = kept;
+        QList<TaskRow> rows = rowsFor(cache_.reload(&seen));
+        if (!(seen == kept))
+            snapshot_ = std::move(seen);
+        return rows;
+    });
+}
+
+void TaskListSync::keepSnapshot()
+{
+    // What the read-ahead saw is known once its rows are taken.
+    cache();
+    if (!snapshot_ || keepingSnapshot_.valid())
+        return;
+    keepingSnapshot_ = std::async(std::launch::async,
+                                  [snapshot = *std::exchange(snapshot_, std::nullopt),
+                                   path = TaskFolderSnapshot::pathFor(store_.folder().tasksFolder())] {
+                                      snapshot.save(path);
+                                  });
 }
 
 TaskFolderCache &TaskListSync::cache()

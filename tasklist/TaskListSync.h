@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include <future>
+#include <optional>
 
 class FolderWatcher;
 
@@ -28,8 +29,13 @@ public:
     // Reads every task afresh.
     void reload();
     // Starts reading every task on a thread of its own, so that the window
-    // can be built meanwhile; the next reload() takes what it read.
+    // can be built meanwhile; the next reload() takes what it read. It reads
+    // again only the files that changed since the snapshot of the folder
+    // that the last start kept (see TaskFolderSnapshot).
     void readAhead();
+    // Keeps the snapshot of what the read-ahead saw for the next start, when
+    // it differs from the one it found; written on a thread of its own.
+    void keepSnapshot();
 
     // Writes a tick; when the file refuses it the row gets back the state
     // it had, and the error is thrown.
@@ -52,7 +58,9 @@ private:
     TaskListModel *model_;
     const TaskStore &store_;
     TaskFolderCache cache_;
-    std::future<QList<TaskRow>> readAhead_; // after cache_, so that it ends first
+    std::optional<TaskFolderSnapshot> snapshot_; // what the read-ahead saw, if it is new
+    std::future<QList<TaskRow>> readAhead_;      // after cache_, so that it ends first
+    std::future<void> keepingSnapshot_;
     QTimer deferred_;
     QSet<QString> deferredNames_;
     bool deferredRescan_ = false;

@@ -27,17 +27,20 @@
 class DataFolderFixture {
 public:
     DataFolderFixture()
-        : dataHome_(qgetenv("XDG_DATA_HOME")), configHome_(qgetenv("XDG_CONFIG_HOME")), folder_(dir_.path()),
+        : dataHome_(qgetenv("XDG_DATA_HOME")), configHome_(qgetenv("XDG_CONFIG_HOME")),
+          cacheHome_(qgetenv("XDG_CACHE_HOME")), folder_(dir_.path()),
           store_(folder_, clock()), settings_(folder_), outer_(std::exchange(current(), this))
     {
         qputenv("XDG_DATA_HOME", QFile::encodeName(path("xdg-data")));
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(path("xdg-config")));
+        qputenv("XDG_CACHE_HOME", QFile::encodeName(path("xdg-cache")));
     }
     ~DataFolderFixture()
     {
         current() = outer_;
         restore("XDG_DATA_HOME", dataHome_);
         restore("XDG_CONFIG_HOME", configHome_);
+        restore("XDG_CACHE_HOME", cacheHome_);
     }
     DataFolderFixture(const DataFolderFixture &) = delete;
     DataFolderFixture &operator=(const DataFolderFixture &) = delete;
@@ -72,6 +75,7 @@ private:
     QTemporaryDir dir_;
     QByteArray dataHome_;
     QByteArray configHome_;
+    QByteArray cacheHome_;
     DataFolder folder_;
     std::function<QDateTime()> clock_;
     TaskStore store_;

@@ -4,6 +4,7 @@
 #include "store/DataFolder.h"
 #include "store/FolderWatcher.h"
 #include "store/TaskFolderCache.h"
+#include "store/TaskFolderSnapshot.h"
 #include "store/AppError.h"
 #include "store/TaskStore.h"
 #include "tasklist/TaskListModel.h"
@@ -17,6 +18,9 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 
 #include <functional>
 
@@ -122,6 +126,7 @@ private slots:
     void tickedRowsStayUntilReadAfresh();
     void refusedTickPutsTheRowBack();
     void readAheadShowsWhatAReloadShows();
+    void aStartBuildsOnTheLastStartsSnapshot();
 };
 
 // Each change another program might make, followed through the folder's
@@ -472,6 +477,51 @@ void TestTaskListSync::readAheadShowsWhatAReloadShows()
     otherSync.reload();
     QCOMPARE(shownRows(other), reloadedRows());
     QVERIFY(shownRows(other).contains("Changed later | details of Changed later"));
+}
+
+// A start keeps what it read for the next, which shows the folder as it is
+// then; a file in the snapshot's place that is not one stays untouched.
+void TestTaskListSync::aStartBuildsOnTheLastStartsSnapshot()
+{
+    DataFolderFixture folder;
+    // Files written a moment ago are trusted only by a clock an hour ahead.
+    folder.setClock([] { return QDateTime::currentDateTime().addSecs(3600); });
+    QVERIFY(QDir().mkpath(testFolder().tasksFolder()));
+    for (int i = 0; i < 50; ++i)
+        writeTask(QString("%1.tsk").arg(i, 3, 10, QChar('0')), QString("Task %1").arg(i, 2, 10, QChar('0')));
+    const QString snapshotPath = TaskFolderSnapshot::pathFor(testFolder().tasksFolder());
+    const auto start = [](TaskListModel &model) {
+        TaskListSync sync(&model, testStore());
+        sync.readAhead();
+        sync.reload();
+        sync.keepSnapshot();
+    };
+    TaskListModel first(testStore());
+    start(first);
+    QCOMPARE(shownRows(first), reloadedRows());
+    QCOMPARE(TaskFolderSnapshot::load(snapshotPath).size(), 50);
+
+    // Rewritten in place with its size and time kept, as a sync tool may.
+    const QByteArray path = QFile::encodeName(tasksPath("007.tsk"));
+    struct stat before {};
+    QCOMPARE(::stat(path.constData(), &before), 0);
+    const QByteArray changed = FileIo::readBytes(tasksPath("007.tsk")).replace("Task 07", "Task XX");
+    QFile rewritten(tasksPath("007.tsk"));
+    QVERIFY(rewritten.open(QIODevice::ReadWrite | QIODevice::Truncate));
+    QCOMPARE(rewritten.write(changed), changed.size());
+    rewritten.close();
+    const timespec times[2] = {{0, UTIME_OMIT}, before.st_mtim};
+    QCOMPARE(::utimensat(AT_FDCWD, path.constData(), times, 0), 0);
+    TaskListModel second(testStore());
+    start(second);
+    QCOMPARE(shownRows(second), reloadedRows());
+    QVERIFY(shownRows(second).join('\n').contains("Task XX"));
+
+    FileIo::writeBytes(snapshotPath, "not a snapshot");
+    TaskListModel third(testStore());
+    start(third);
+    QCOMPARE(shownRows(third), reloadedRows());
+    QCOMPARE(FileIo::readBytes(snapshotPath), QByteArray("not a snapshot"));
 }
 
 QTEST_MAIN(TestTaskListSync)
