@@ -1,5 +1,6 @@
 #include "widgets/LinkLabel.h"
 
+#include "widgets/AfterFirstPaint.h"
 #include "widgets/Colors.h"
 #include "widgets/LinkLabelAccessible.h"
 #include "store/DataFolder.h"
@@ -11,6 +12,7 @@
 #include <QStyleOptionFocusRect>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QUrl>
 
 LinkLabel::LinkLabel(QWidget *parent) : QWidget(parent)
@@ -33,8 +35,31 @@ void LinkLabel::setText(const QString &text)
     text_ = text;
     setAccessibleName(linkTextAsShown(text));
     setFocusPolicy(text.isEmpty() ? Qt::NoFocus : Qt::StrongFocus);
-    adjustSize();
+    fitToText();
     update();
+}
+
+// An empty link is a blank wide in its font. Measuring the blank would load
+// that font, which a window not shown yet should not wait for: the link takes
+// its size once its window is first painted, and until then it has none and
+// shows nothing, as it would anyway.
+void LinkLabel::fitToText()
+{
+    QWidget *shownIn = window();
+    if (!text_.isEmpty() || shownIn == this || shownIn->isVisible()) {
+        adjustSize();
+        return;
+    }
+    resize(0, 0);
+    if (fitPending_)
+        return;
+    fitPending_ = true;
+    new AfterFirstPaint(shownIn, [link = QPointer<LinkLabel>(this)] {
+        if (!link)
+            return;
+        link->fitPending_ = false;
+        link->adjustSize();
+    });
 }
 
 QString linkTextAsShown(const QString &text)
@@ -143,7 +168,7 @@ void LinkLabel::mouseReleaseEvent(QMouseEvent *event)
 void LinkLabel::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::FontChange)
-        adjustSize();
+        fitToText();
     QWidget::changeEvent(event);
 }
 

@@ -43,8 +43,11 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
+    void fitToText();
+
     QString text_;
     QString address_;
+    bool fitPending_ = false;
 };
 
 // The text as the label shows it: each "&" that marks an underline dropped,

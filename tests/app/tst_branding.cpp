@@ -332,9 +332,15 @@ void TestBranding::linksOpenTheirAddresses()
     QDesktopServices::setUrlHandler("todolist-test", &catcher, "open");
     MainWindow window(testFolder(), testClock());
     window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
     QTest::mouseClick(find<LinkLabel>(&window, "link1Label"), Qt::LeftButton);
-    // An empty link is still a blank wide and opens its address.
-    QTest::mouseClick(find<LinkLabel>(&window, "link2Label"), Qt::LeftButton);
+    // An empty link is still a blank wide in its font, from the window's
+    // first frame on, and opens its address.
+    auto *empty = find<LinkLabel>(&window, "link2Label");
+    const QSize blank = empty->fontMetrics().size(Qt::TextShowMnemonic, " ");
+    QVERIFY(blank.width() > 0);
+    QTRY_COMPARE(empty->size(), blank);
+    QTest::mouseClick(empty, Qt::LeftButton);
     TaskDialog dialog(testStore(), testSettings());
     dialog.setLinkStyle(window.taskDialogLinkStyle());
     dialog.show();
