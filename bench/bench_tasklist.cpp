@@ -116,8 +116,8 @@ void BM_FullLoad(benchmark::State &state)
 BENCHMARK(BM_FullLoad)->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond);
 
 // A start's read of 1,000 and 10,000 tasks from the last start's snapshot:
-// each file's status looked at, none opened. Beside BM_FullLoad, which opens
-// every file.
+// each file's status looked at, none opened. Beside BM_StartWithoutSnapshot,
+// which opens every file.
 void BM_StartFromSnapshot(benchmark::State &state)
 {
     folderOf(int(state.range(0)));
@@ -132,6 +132,17 @@ void BM_StartFromSnapshot(benchmark::State &state)
     state.counters["kept"] = double(kept.size());
 }
 BENCHMARK(BM_StartFromSnapshot)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// The same read with no snapshot, as a first start makes it: every file opened.
+void BM_StartWithoutSnapshot(benchmark::State &state)
+{
+    folderOf(int(state.range(0)));
+    for (auto _ : state) {
+        TaskFolderCache cache(testStore());
+        benchmark::DoNotOptimize(cache.reload());
+    }
+}
+BENCHMARK(BM_StartWithoutSnapshot)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 // Another program changed one task file, and the folder's notifications
 // name it: the refresh reads that file alone and changes its row alone.

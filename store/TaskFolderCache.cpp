@@ -30,21 +30,29 @@ QList<TaskFolderCache::Entry> TaskFolderCache::readProfiles(const QList<TaskStor
                                                            TaskFolderSnapshot *snapshot) const
 {
     QList<Entry> read(files.size());
-    QList<QByteArray> bytes(snapshot ? files.size() : 0);
+    // The bytes of the files read from the folder, for the snapshot.
+    QList<std::optional<QByteArray>> fresh(snapshot ? files.size() : 0);
     Entry *out = read.data();
-    QByteArray *bytesOut = bytes.data();
-    const auto readRange = [this, &files, out, bytesOut, snapshot](qsizetype from, qsizetype to) {
+    std::optional<QByteArray> *freshOut = fresh.data();
+    const auto readRange = [this, &files, out, freshOut, snapshot](qsizetype from, qsizetype to) {
         for (qsizetype i = from; i < to; ++i) {
             if (files[i].isDetailsCopy)
                 continue;
             const QString &key = files[i].key;
             out[i].status = files[i].status;
-            std::optional<QByteArray> profile = snapshot ? snapshot->bytesOf(key, files[i].status) : std::nullopt;
-            if (!profile)
-                profile = store_.readProfileBytes(key, &out[i].status);
-            out[i].task = TaskStore::taskFromProfile(key, *profile);
+            // A look at the status costs a fraction of a read; it is taken
+            // here, by the threads, rather than as the folder is listed.
+            if (const std::optional<FileStatus> status = snapshot ? store_.profileStatus(key) : std::nullopt) {
+                if (const std::optional<QByteArray> kept = snapshot->bytesOf(key, *status)) {
+                    out[i].status = *status;
+                    out[i].task = TaskStore::taskFromProfile(key, *kept);
+                    continue;
+                }
+            }
+            QByteArray bytes = store_.readProfileBytes(key, &out[i].status);
+            out[i].task = TaskStore::taskFromProfile(key, bytes);
             if (snapshot)
-                bytesOut[i] = *std::move(profile);
+                freshOut[i] = std::move(bytes);
         }
     };
     const int threads = int(std::clamp<qsizetype>(
@@ -58,13 +66,19 @@ QList<TaskFolderCache::Entry> TaskFolderCache::readProfiles(const QList<TaskStor
     for (std::future<void> &other : others)
         other.get();
     if (snapshot) {
-        TaskFolderSnapshot seen;
-        seen.trustChangesBefore(snapshot->trustedBefore());
+        // The snapshot becomes what this look saw: the files read afresh
+        // replace what it kept of them, and files no longer listed go.
+        qsizetype listedAndKept = 0;
         for (qsizetype i = 0; i < files.size(); ++i) {
-            if (!files[i].isDetailsCopy)
-                seen.keep(files[i].key, read[i].status, bytes[i]);
+            if (!files[i].isDetailsCopy && (!fresh[i] || snapshot->keep(files[i].key, read[i].status, *fresh[i])))
+                ++listedAndKept;
         }
-        *snapshot = std::move(seen);
+        if (snapshot->size() > listedAndKept) {
+            QSet<QString> listed;
+            for (const TaskStore::TaskFile &file : files)
+                listed.insert(file.key);
+            snapshot->keepOnly(listed);
+        }
     }
     return read;
 }
@@ -87,8 +101,7 @@ QList<TaskRecord> TaskFolderCache::read(bool onlyChanged, TaskFolderSnapshot *sn
     // A rescan takes the files' status before reading any, so that a change
     // during the read is seen again by the next look; a reload takes it from
     // each file as it reads it.
-    // A snapshot's files are known by their status, taken as they are listed.
-    const QList<TaskStore::TaskFile> files = store_.listTaskFiles(onlyChanged || snapshot);
+    const QList<TaskStore::TaskFile> files = store_.listTaskFiles(onlyChanged);
     next.reserve(files.size());
     tasks.reserve(files.size());
     const QList<Entry> fresh = onlyChanged ? QList<Entry>() : readProfiles(files, snapshot);

@@ -8,6 +8,8 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include <algorithm>
+
 namespace {
 
 const QByteArray kMagic = QByteArrayLiteral("todolist task folder snapshot\n");
@@ -115,11 +117,27 @@ std::optional<QByteArray> TaskFolderSnapshot::bytesOf(const QString &name, const
     return file->bytes;
 }
 
-void TaskFolderSnapshot::keep(const QString &name, const FileStatus &status, const QByteArray &bytes)
+bool TaskFolderSnapshot::keep(const QString &name, const FileStatus &status, const QByteArray &bytes)
 {
-    if (status.changedNs < 0 || status.changedNs >= trustedBeforeNs_ || bytes.size() > kLargestKept)
+    if (status.changedNs < 0 || status.changedNs >= trustedBeforeNs_ || bytes.size() > kLargestKept) {
+        changed_ = files_.remove(name) || changed_;
+        return false;
+    }
+    const auto known = files_.constFind(name);
+    if (known == files_.cend() || known->status != status || known->bytes != bytes) {
+        files_.insert(name, {status, bytes});
+        changed_ = true;
+    }
+    return true;
+}
+
+void TaskFolderSnapshot::keepOnly(const QSet<QString> &names)
+{
+    if (files_.size() <= names.size() && std::all_of(files_.keyBegin(), files_.keyEnd(), [&names](const QString &name) {
+            return names.contains(name);
+        }))
         return;
-    files_.insert(name, {status, bytes});
+    changed_ = files_.removeIf([&names](const auto &file) { return !names.contains(file.key()); }) > 0 || changed_;
 }
 
 bool TaskFolderSnapshot::filesEqual(const TaskFolderSnapshot &other) const

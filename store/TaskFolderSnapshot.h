@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QHash>
+#include <QSet>
 #include <QString>
 
 #include <optional>
@@ -35,9 +36,14 @@ public:
 
     // The profile file's bytes, when its status is the one kept.
     std::optional<QByteArray> bytesOf(const QString &name, const FileStatus &status) const;
-    // Keeps a file's bytes, unless it changed too recently to be told apart
-    // from a later change by its status (see trustChangesBefore).
-    void keep(const QString &name, const FileStatus &status, const QByteArray &bytes);
+    // Keeps a file's bytes in place of what was kept of it, unless it changed
+    // too recently to be told apart from a later change by its status (see
+    // trustChangesBefore); then nothing is kept of it. True when kept.
+    bool keep(const QString &name, const FileStatus &status, const QByteArray &bytes);
+    // Drops the files not named.
+    void keepOnly(const QSet<QString> &names);
+    // Whether keep or keepOnly changed it since it was made or loaded.
+    bool changed() const { return changed_; }
     // Files whose status changed at or after this time (ns since the epoch)
     // are not kept: by default a few seconds before the snapshot was made or
     // loaded, which is before the files it takes were looked at.
@@ -55,5 +61,6 @@ private:
     bool filesEqual(const TaskFolderSnapshot &other) const;
 
     QHash<QString, File> files_;
+    bool changed_ = false;
     qint64 trustedBeforeNs_ = trustedBeforeAt(QDateTime::currentDateTime());
 };

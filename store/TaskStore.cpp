@@ -97,6 +97,15 @@ std::optional<FileStatus> TaskStore::fileStatus(const QString &name) const
     return FileIo::statusOf(info);
 }
 
+std::optional<FileStatus> TaskStore::profileStatus(const QString &key) const
+{
+    struct stat info {};
+    if (::lstat(QFile::encodeName(filePath(key)).constData(), &info) != 0)
+        return std::nullopt;
+    // A plain file is itself; only a link needs the longer look.
+    return S_ISREG(info.st_mode) ? std::optional<FileStatus>(FileIo::statusOf(info)) : taskFileStatus(key);
+}
+
 // The details copy a profile file's copy shows, when there is one.
 std::optional<QString> TaskStore::pairedDetails(const QString &profileCopy) const
 {

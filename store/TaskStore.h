@@ -106,6 +106,9 @@ static QStringList detailsCopyNames(const QString &profileCopy);
 // details file's copy shows its task's. *status, when asked for, is the
 // profile file's status as it was read.
 TaskRecord readTask(const QString &key, FileStatus *status = nullptr) const;
+// The status of the profile file a listed key reads, as taskFileStatus, in
+// one look for a plain file.
+std::optional<FileStatus> profileStatus(const QString &key) const;
 // The same in two steps: the bytes of the profile file a key shows (empty
 // when it cannot be read), and the task they describe.
 QByteArray readProfileBytes(const QString &key, FileStatus *status = nullptr) const;

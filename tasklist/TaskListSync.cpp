@@ -63,10 +63,9 @@ void TaskListSync::readAhead()
     readAhead_ = std::async(std::launch::async, [this, snapshotPath] {
         TaskFolderSnapshot kept = TaskFolderSnapshot::load(snapshotPath);
         kept.trustChangesBefore(TaskFolderSnapshot::trustedBeforeAt(store_.now()));
-        TaskFolderSnapshot seen = kept;
-        QList<TaskRow> rows = rowsFor(cache_.reload(&seen));
-        if (!(seen == kept))
-            snapshot_ = std::move(seen);
+        QList<TaskRow> rows = rowsFor(cache_.reload(&kept));
+        if (kept.changed())
+            snapshot_ = std::move(kept);
         return rows;
     });
 }

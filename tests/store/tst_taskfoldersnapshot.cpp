@@ -206,8 +206,12 @@ void TestTaskFolderSnapshot::aStartReadsTheFilesThatChanged()
     TaskFolderSnapshot snapshot = kept;
     snapshot.keep(QStringLiteral("20240101000000002.tsk"), statusOf(two), profile("Kept"));
     shown.replace(shown.indexOf("Two"), "Kept");
-    TaskFolderSnapshot seen = snapshot;
+    TaskFolderSnapshot seen = TaskFolderSnapshot::fromBytes(snapshot.toBytes());
+    seen.trustChangesBefore(kTrustAll);
+    QVERIFY(!seen.changed());
     QCOMPARE(titles(TaskFolderCache(testStore()).reload(&seen)), shown);
+    // Only a change is written for the next start.
+    QCOMPARE(seen.changed(), !change.isEmpty());
     // What it saw is what the next start builds on.
     QCOMPARE(seen.size(), shown.size());
     QCOMPARE(seen.bytesOf(QStringLiteral("20240101000000002.tsk"), statusOf(two)),
