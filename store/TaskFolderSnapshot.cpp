@@ -8,8 +8,6 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
-#include <algorithm>
-
 namespace {
 
 const QByteArray kMagic = QByteArrayLiteral("todolist task folder snapshot\n");
@@ -133,14 +131,10 @@ bool TaskFolderSnapshot::keep(const QString &name, const FileStatus &status, con
 
 void TaskFolderSnapshot::keepOnly(const QSet<QString> &names)
 {
-    if (files_.size() <= names.size() && std::all_of(files_.keyBegin(), files_.keyEnd(), [&names](const QString &name) {
-            return names.contains(name);
-        }))
-        return;
     changed_ = files_.removeIf([&names](const auto &file) { return !names.contains(file.key()); }) > 0 || changed_;
 }
 
-bool TaskFolderSnapshot::filesEqual(const TaskFolderSnapshot &other) const
+bool TaskFolderSnapshot::operator==(const TaskFolderSnapshot &other) const
 {
     if (files_.size() != other.files_.size())
         return false;

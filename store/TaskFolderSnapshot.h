@@ -50,16 +50,14 @@ public:
     void trustChangesBefore(qint64 ns) { trustedBeforeNs_ = ns; }
     // The time to trust changes before, for a snapshot made at this time.
     static qint64 trustedBeforeAt(const QDateTime &time);
-    qint64 trustedBefore() const { return trustedBeforeNs_; }
     qsizetype size() const { return files_.size(); }
-    bool operator==(const TaskFolderSnapshot &other) const { return filesEqual(other); }
+    // The same files with the same status and bytes.
+    bool operator==(const TaskFolderSnapshot &other) const;
 
     // Larger profile files are read from the folder each time.
     static constexpr qsizetype kLargestKept = 4096;
 
 private:
-    bool filesEqual(const TaskFolderSnapshot &other) const;
-
     QHash<QString, File> files_;
     bool changed_ = false;
     qint64 trustedBeforeNs_ = trustedBeforeAt(QDateTime::currentDateTime());

@@ -59,13 +59,13 @@ void TaskListSync::reload()
 
 void TaskListSync::readAhead()
 {
-    const QString snapshotPath = TaskFolderSnapshot::pathFor(store_.folder().tasksFolder());
-    readAhead_ = std::async(std::launch::async, [this, snapshotPath] {
-        TaskFolderSnapshot kept = TaskFolderSnapshot::load(snapshotPath);
+    readAhead_ = std::async(std::launch::async, [this] {
+        const QString path = TaskFolderSnapshot::pathFor(store_.folder().tasksFolder());
+        TaskFolderSnapshot kept = TaskFolderSnapshot::load(path);
         kept.trustChangesBefore(TaskFolderSnapshot::trustedBeforeAt(store_.now()));
         QList<TaskRow> rows = rowsFor(cache_.reload(&kept));
         if (kept.changed())
-            snapshot_ = std::move(kept);
+            snapshot_ = NewSnapshot{path, std::move(kept)};
         return rows;
     });
 }
@@ -76,11 +76,9 @@ void TaskListSync::keepSnapshot()
     cache();
     if (!snapshot_ || keepingSnapshot_.valid())
         return;
-    keepingSnapshot_ = std::async(std::launch::async,
-                                  [snapshot = *std::exchange(snapshot_, std::nullopt),
-                                   path = TaskFolderSnapshot::pathFor(store_.folder().tasksFolder())] {
-                                      snapshot.save(path);
-                                  });
+    keepingSnapshot_ = std::async(std::launch::async, [snapshot = *std::exchange(snapshot_, std::nullopt)] {
+        snapshot.snapshot.save(snapshot.path);
+    });
 }
 
 TaskFolderCache &TaskListSync::cache()

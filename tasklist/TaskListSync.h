@@ -58,8 +58,12 @@ private:
     TaskListModel *model_;
     const TaskStore &store_;
     TaskFolderCache cache_;
-    std::optional<TaskFolderSnapshot> snapshot_; // what the read-ahead saw, if it is new
-    std::future<QList<TaskRow>> readAhead_;      // after cache_, so that it ends first
+    struct NewSnapshot {
+        QString path;
+        TaskFolderSnapshot snapshot;
+    };
+    std::optional<NewSnapshot> snapshot_;   // what the read-ahead saw, if it is new
+    std::future<QList<TaskRow>> readAhead_; // after cache_, so that it ends first
     std::future<void> keepingSnapshot_;
     QTimer deferred_;
     QSet<QString> deferredNames_;
