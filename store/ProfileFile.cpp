@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QList>
 
+#include <algorithm>
 #include <cerrno>
 
 namespace {
@@ -340,9 +341,11 @@ QString ProfileSnapshot::readString(const QString &section, const QString &key,
                                     const QString &defaultValue) const
 {
     const std::optional<QByteArrayView> value = valueView(section, key);
-    if (!value)
-        return defaultValue;
-    QByteArrayView bytes = *value;
+    return value ? textOf(*value) : defaultValue;
+}
+
+QString ProfileSnapshot::textOf(QByteArrayView bytes)
+{
     // The whole value decides the encoding, so a cut value reads as the
     // same text as its uncut start.
     const bool utf8 = bytes.isValidUtf8();
@@ -361,6 +364,40 @@ QString ProfileSnapshot::readString(const QString &section, const QString &key,
         text.truncate(cut);
     }
     return text;
+}
+
+void ProfileSnapshot::readValues(QByteArrayView section, std::span<const QByteArrayView> keys,
+                                 std::span<std::optional<QByteArrayView>> values) const
+{
+    Q_ASSERT(values.size() == keys.size() && keys.size() <= 64);
+    std::fill(values.begin(), values.end(), std::nullopt);
+    // As findKey: the first section of the name, the first line of each key.
+    quint64 found = 0;
+    qsizetype left = qsizetype(keys.size());
+    bool inSection = false;
+    forEachLine(content_, [&](const LineSpan &span) {
+        const QByteArrayView line = lineText(content_, span);
+        QByteArrayView name;
+        if (sectionName(line, &name)) {
+            if (inSection)
+                return false;
+            inSection = namesEqual(name, section);
+            return true;
+        }
+        QByteArrayView lineKey;
+        std::optional<QByteArrayView> value;
+        if (!inSection || !keyAndValue(line, &lineKey, &value))
+            return true;
+        for (size_t i = 0; i < keys.size(); ++i) {
+            if ((found >> i & 1) || !namesEqual(lineKey, keys[i]))
+                continue;
+            found |= quint64(1) << i;
+            if (value)
+                values[i] = trimmed(*value);
+            return --left > 0;
+        }
+        return true;
+    });
 }
 
 int ProfileSnapshot::readInteger(const QString &section, const QString &key, int defaultValue) const

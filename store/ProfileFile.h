@@ -8,6 +8,7 @@
 #include "store/FileIo.h"
 
 #include <optional>
+#include <span>
 #include <utility>
 
 // Profile (INI) text: "[Section]" lines open sections, "Key=Value" lines
@@ -42,6 +43,13 @@ public:
     int readInteger(const QString &section, const QString &key, int defaultValue) const;
     // 0 is false, any other number true; no number gives the default.
     bool readBool(const QString &section, const QString &key, bool defaultValue) const;
+
+    // Several keys of one section in one pass over the text: values[i] is
+    // what value() gives for keys[i], as a view into this snapshot's content.
+    void readValues(QByteArrayView section, std::span<const QByteArrayView> keys,
+                    std::span<std::optional<QByteArrayView>> values) const;
+    // A value as readString() gives it.
+    static QString textOf(QByteArrayView value);
 
 private:
     std::optional<QByteArrayView> valueView(const QString &section, const QString &key) const;

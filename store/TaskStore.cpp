@@ -13,6 +13,7 @@
 #include <QStandardPaths>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
@@ -20,13 +21,18 @@
 
 namespace {
 
-const QString kSection = QStringLiteral("Task");
-const QString kTitle = QStringLiteral("Title");
-const QString kCompleted = QStringLiteral("Completed");
-const QString kPriority = QStringLiteral("Priority");
-const QString kDue = QStringLiteral("Due");
+constexpr QLatin1StringView kSection("Task");
+constexpr QLatin1StringView kTitle("Title");
+constexpr QLatin1StringView kCompleted("Completed");
+constexpr QLatin1StringView kPriority("Priority");
+constexpr QLatin1StringView kDue("Due");
 constexpr QLatin1StringView kTaskSuffix(".tsk");
 constexpr QLatin1StringView kDetailsSuffix(".des");
+
+constexpr QByteArrayView bytesOf(QLatin1StringView name)
+{
+    return {name.data(), name.size()};
+}
 
 bool hasTaskSuffix(const char *name, size_t length)
 {
@@ -259,14 +265,21 @@ QByteArray TaskStore::readProfileBytes(const QString &key, FileStatus *status) c
 
 TaskRecord TaskStore::taskFromProfile(const QString &key, const QByteArray &bytes)
 {
+    // Read at every start for every task, hence one pass for all four keys.
+    static constexpr std::array<QByteArrayView, 4> kKeys{bytesOf(kTitle), bytesOf(kCompleted), bytesOf(kPriority),
+                                                         bytesOf(kDue)};
+    enum { Title, Completed, Priority, Due };
+    std::array<std::optional<QByteArrayView>, kKeys.size()> values;
     const ProfileSnapshot profile(bytes);
+    profile.readValues(bytesOf(kSection), kKeys, values);
     TaskRecord task;
     task.key = key;
-    task.title = profile.readString(kSection, kTitle, QString());
-    task.completed = profile.readBool(kSection, kCompleted, false);
-    task.priority = profile.readString(kSection, kPriority, Priorities::nameOf(Priorities::kDefault));
-    if (profile.value(kSection, kDue))
-        task.due = profile.readString(kSection, kDue, QString());
+    if (values[Title])
+        task.title = ProfileSnapshot::textOf(*values[Title]);
+    task.completed = values[Completed] && ProfileSnapshot::parseInteger(*values[Completed], 0) != 0;
+    task.priority = values[Priority] ? ProfileSnapshot::textOf(*values[Priority]) : Priorities::nameOf(Priorities::kDefault);
+    if (values[Due])
+        task.due = ProfileSnapshot::textOf(*values[Due]);
     return task;
 }
 
@@ -320,7 +333,7 @@ void TaskStore::writeTask(const TaskRecord &task, const QString &detailsText) co
     if (task.due)
         values.append({kDue, *task.due});
     const std::optional<QByteArray> profileBytes =
-        ProfileFile(profile, folder).contentWith(kSection, values, task.due ? QStringList() : QStringList{kDue});
+        ProfileFile(profile, folder).contentWith(kSection, values, task.due ? QStringList() : QStringList{QString(kDue)});
     // Unchanged details stay untouched: rewritten, they would clash with a
     // change another machine made to them meanwhile.
     const std::optional<QByteArray> oldDetails = FileIo::tryReadBytesInside(details, folder);

@@ -148,6 +148,24 @@ void TestProfileFile::readRules()
     DataFolderFixture folder;
     writeTestFile(folder.path("p.ini"), content);
     QCOMPARE(ProfileFile(folder.path("p.ini")).readString(section, key, QStringLiteral("<default>")), expected);
+
+    // The same key read in one pass with others, which other rows hold.
+    const QByteArray sectionBytes = section.toUtf8();
+    const QByteArray keyBytes = key.toUtf8();
+    QList<QByteArrayView> keys;
+    for (const char *other : {"Title", "a", "", "x"}) {
+        if (!*other)
+            keys.append(keyBytes);
+        else if (QString::fromLatin1(other).compare(key, Qt::CaseInsensitive) != 0)
+            keys.append(other);
+    }
+    QList<std::optional<QByteArrayView>> values(keys.size());
+    const ProfileSnapshot snapshot(content);
+    snapshot.readValues(sectionBytes, keys, values);
+    for (qsizetype i = 0; i < keys.size(); ++i) {
+        const QString alone = snapshot.readString(section, QString::fromUtf8(keys[i]), QStringLiteral("<default>"));
+        QCOMPARE(values[i] ? ProfileSnapshot::textOf(*values[i]) : QStringLiteral("<default>"), alone);
+    }
 }
 
 void TestProfileFile::readsMissingFileAsDefaults()
