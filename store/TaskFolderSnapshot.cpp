@@ -1,12 +1,12 @@
 #include "store/TaskFolderSnapshot.h"
 
 #include <QCryptographicHash>
-#include <QDataStream>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <QtEndian>
 
 namespace {
 
@@ -21,6 +21,87 @@ constexpr qint64 kLargestSnapshot = 256 * 1024 * 1024;
 bool isSnapshot(const QByteArray &bytes)
 {
     return bytes.startsWith(kMagic);
+}
+
+// After the magic line, all numbers big-endian: the version and the count
+// (32 bits each), then for each file its name (a 32-bit count of bytes, then
+// UTF-16), its size, modification time, inode and change time (64 bits
+// each), and its bytes (a 32-bit count, then the bytes). A count of
+// FFFFFFFF stands for empty. Read and written by hand: it is read at every
+// start, and a stream class costs several times the copying.
+constexpr quint32 kEmpty = 0xFFFFFFFF;
+
+class SnapshotReader {
+public:
+    explicit SnapshotReader(QByteArrayView bytes) : at_(bytes.data()), end_(bytes.data() + bytes.size()) {}
+
+    bool ok() const { return ok_; }
+    bool atEnd() const { return at_ == end_; }
+
+    template <typename Number>
+    Number number()
+    {
+        if (!take(sizeof(Number)))
+            return 0;
+        return qFromBigEndian<Number>(at_ - sizeof(Number));
+    }
+
+    QByteArrayView block()
+    {
+        const quint32 count = number<quint32>();
+        if (count == kEmpty || !take(count))
+            return {};
+        return {at_ - count, qsizetype(count)};
+    }
+
+    QString text()
+    {
+        const QByteArrayView utf16 = block();
+        if (utf16.size() % 2 != 0) {
+            ok_ = false;
+            return {};
+        }
+        QString text(utf16.size() / 2, Qt::Uninitialized);
+        qFromBigEndian<char16_t>(utf16.data(), text.size(), text.data());
+        return text;
+    }
+
+private:
+    bool take(qsizetype count)
+    {
+        if (!ok_ || end_ - at_ < count) {
+            ok_ = false;
+            return false;
+        }
+        at_ += count;
+        return true;
+    }
+
+    const char *at_;
+    const char *end_;
+    bool ok_ = true;
+};
+
+template <typename Number>
+void appendNumber(QByteArray &bytes, Number number)
+{
+    const qsizetype at = bytes.size();
+    bytes.resize(at + qsizetype(sizeof(Number)));
+    qToBigEndian<Number>(number, bytes.data() + at);
+}
+
+void appendBlock(QByteArray &bytes, QByteArrayView block)
+{
+    appendNumber<quint32>(bytes, quint32(block.size()));
+    bytes.append(block);
+}
+
+void appendText(QByteArray &bytes, const QString &text)
+{
+    appendNumber<quint32>(bytes, quint32(text.size() * 2));
+    const qsizetype at = bytes.size();
+    bytes.resize(at + text.size() * 2);
+    qToBigEndian<char16_t>(text.utf16(), text.size(), bytes.data() + at);
 }
 
 } // namespace
@@ -50,23 +131,25 @@ TaskFolderSnapshot TaskFolderSnapshot::fromBytes(const QByteArray &bytes)
     TaskFolderSnapshot snapshot;
     if (!isSnapshot(bytes))
         return snapshot;
-    QDataStream in(bytes.sliced(kMagic.size()));
-    in.setVersion(QDataStream::Qt_6_0);
-    quint32 version = 0;
-    quint32 count = 0;
-    in >> version >> count;
-    if (in.status() != QDataStream::Ok || version != kVersion || count > quint32(bytes.size() / kSmallestEntry))
+    SnapshotReader in(QByteArrayView(bytes).sliced(kMagic.size()));
+    const quint32 version = in.number<quint32>();
+    const quint32 count = in.number<quint32>();
+    if (!in.ok() || version != kVersion || count > quint32(bytes.size() / kSmallestEntry))
         return snapshot;
     QHash<QString, File> files;
     files.reserve(count);
     for (quint32 i = 0; i < count; ++i) {
-        QString name;
+        QString name = in.text();
         File file;
-        in >> name >> file.status.size >> file.status.modifiedNs >> file.status.inode >> file.status.changedNs
-            >> file.bytes;
-        if (in.status() != QDataStream::Ok || file.bytes.size() > kLargestKept)
+        file.status.size = in.number<qint64>();
+        file.status.modifiedNs = in.number<qint64>();
+        file.status.inode = in.number<quint64>();
+        file.status.changedNs = in.number<qint64>();
+        const QByteArrayView fileBytes = in.block();
+        if (!in.ok() || fileBytes.size() > kLargestKept)
             return snapshot;
-        files.insert(name, std::move(file));
+        file.bytes = fileBytes.toByteArray();
+        files.insert(std::move(name), std::move(file));
     }
     if (!in.atEnd())
         return snapshot;
@@ -77,13 +160,16 @@ TaskFolderSnapshot TaskFolderSnapshot::fromBytes(const QByteArray &bytes)
 QByteArray TaskFolderSnapshot::toBytes() const
 {
     QByteArray bytes = kMagic;
-    QDataStream out(&bytes, QIODevice::Append);
-    out.setVersion(QDataStream::Qt_6_0);
-    out << kVersion << quint32(files_.size());
+    appendNumber<quint32>(bytes, kVersion);
+    appendNumber<quint32>(bytes, quint32(files_.size()));
     for (auto it = files_.cbegin(); it != files_.cend(); ++it) {
         const File &file = it.value();
-        out << it.key() << file.status.size << file.status.modifiedNs << file.status.inode << file.status.changedNs
-            << file.bytes;
+        appendText(bytes, it.key());
+        appendNumber<qint64>(bytes, file.status.size);
+        appendNumber<qint64>(bytes, file.status.modifiedNs);
+        appendNumber<quint64>(bytes, file.status.inode);
+        appendNumber<qint64>(bytes, file.status.changedNs);
+        appendBlock(bytes, file.bytes);
     }
     return bytes;
 }
