@@ -149,10 +149,12 @@ QList<TaskStore::TaskFile> TaskStore::listTaskFiles(bool withStatus) const
             || !isTaskEntry(::dirfd(dir), folder, entry, withStatus || isDetailsCopy ? &status : nullptr))
             continue;
         // A name that is not valid text in the locale's encoding could not be
-        // opened again by its decoded name, so it is no task of ours.
-        const QByteArray name(entry->d_name, qsizetype(length));
-        QString key = QFile::decodeName(name);
-        if (QFile::encodeName(key) != name || isToolsOwnName(key))
+        // opened again by its decoded name, so it is no task of ours. ASCII,
+        // as our own names are, reads the same in every encoding.
+        const QByteArrayView name(entry->d_name, qsizetype(length));
+        const bool ascii = std::all_of(name.begin(), name.end(), [](char c) { return uchar(c) < 0x80; });
+        QString key = ascii ? QString::fromLatin1(name) : QFile::decodeName(name.toByteArray());
+        if ((!ascii && QFile::encodeName(key) != name) || isToolsOwnName(key))
             continue;
         if (isDetailsCopy) {
             const std::optional<ConflictCopy> copy = conflictCopyOf(key);

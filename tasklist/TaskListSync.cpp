@@ -64,8 +64,9 @@ void TaskListSync::readAhead()
         TaskFolderSnapshot kept = TaskFolderSnapshot::load(path);
         kept.trustChangesBefore(TaskFolderSnapshot::trustedBeforeAt(store_.now()));
         QList<TaskRow> rows = rowsFor(cache_.reload(&kept));
-        if (kept.changed())
-            snapshot_ = NewSnapshot{path, std::move(kept)};
+        // Freed after the first frame, by keepSnapshot()'s thread: freeing a
+        // thousand files' bytes takes a while.
+        snapshot_ = NewSnapshot{path, std::move(kept)};
         return rows;
     });
 }
@@ -76,8 +77,10 @@ void TaskListSync::keepSnapshot()
     cache();
     if (!snapshot_ || keepingSnapshot_.valid())
         return;
-    keepingSnapshot_ = std::async(std::launch::async, [snapshot = *std::exchange(snapshot_, std::nullopt)] {
-        snapshot.snapshot.save(snapshot.path);
+    keepingSnapshot_ = std::async(std::launch::async, [kept = *std::exchange(snapshot_, std::nullopt)]() mutable {
+        const NewSnapshot snapshot = std::move(kept); // freed here, not where the future goes
+        if (snapshot.snapshot.changed())
+            snapshot.snapshot.save(snapshot.path);
     });
 }
 

@@ -34,7 +34,8 @@ public:
     // that the last start kept (see TaskFolderSnapshot).
     void readAhead();
     // Keeps the snapshot of what the read-ahead saw for the next start, when
-    // it differs from the one it found; written on a thread of its own.
+    // it differs from the one it found; written on a thread of its own,
+    // where an unchanged one is let go of too.
     void keepSnapshot();
 
     // Writes a tick; when the file refuses it the row gets back the state
@@ -62,7 +63,7 @@ private:
         QString path;
         TaskFolderSnapshot snapshot;
     };
-    std::optional<NewSnapshot> snapshot_;   // what the read-ahead saw, if it is new
+    std::optional<NewSnapshot> snapshot_;   // what the read-ahead saw
     std::future<QList<TaskRow>> readAhead_; // after cache_, so that it ends first
     std::future<void> keepingSnapshot_;
     QTimer deferred_;
