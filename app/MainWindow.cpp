@@ -71,7 +71,8 @@ QList<QKeySequence> standardKeys(QKeySequence::StandardKey command, const QKeySe
 
 } // namespace
 
-MainWindow::MainWindow(const DataFolder &folder, std::function<QDateTime()> clock, QWidget *parent)
+MainWindow::MainWindow(const DataFolder &folder, std::function<QDateTime()> clock, StartUpRead *startUpRead,
+                       QWidget *parent)
     : QMainWindow(parent), ui_(std::make_unique<Ui::MainWindow>()), store_(folder, std::move(clock)),
       settings_(folder), taskDialogLink_(designedTaskDialogLink())
 {
@@ -81,7 +82,7 @@ MainWindow::MainWindow(const DataFolder &folder, std::function<QDateTime()> cloc
     sync_ = new TaskListSync(model_, store_, this);
     folderWatcher_ = new FolderWatcher(store_.folder(), this);
     sync_->follow(folderWatcher_);
-    sync_->readAhead();
+    sync_->readAhead(startUpRead);
     ui_->setupUi(this);
     // The application drew it already; drawing its sizes costs start-up time.
     if (QApplication::windowIcon().isNull())

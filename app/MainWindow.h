@@ -18,6 +18,7 @@ class FolderWatcher;
 class PopUpReminder;
 class QMenu;
 class ReminderNotification;
+class StartUpRead;
 class QSessionManager;
 class TaskListFilter;
 class TaskListModel;
@@ -33,7 +34,10 @@ class MainWindow : public QMainWindow {
 public:
     // The window over the tasks and settings of this data folder; `clock`
     // gives the local time (the system's when none is given).
-    explicit MainWindow(const DataFolder &folder, std::function<QDateTime()> clock = {}, QWidget *parent = nullptr);
+    // Takes the tasks from the start-up read, when there is one and the
+    // folder has not changed since it began.
+    explicit MainWindow(const DataFolder &folder, std::function<QDateTime()> clock = {},
+                        StartUpRead *startUpRead = nullptr, QWidget *parent = nullptr);
     ~MainWindow() override;
 
     void loadTaskList();

@@ -9,6 +9,7 @@
 #include "store/DataFolder.h"
 #include "store/FolderLock.h"
 #include "store/TaskStore.h"
+#include "tasklist/StartUpRead.h"
 
 #include <QScopeGuard>
 
@@ -25,13 +26,15 @@ int main(int argc, char **argv)
     // first window: a second start hands it to the running window.
     const QByteArray launchToken = qEnvironmentVariableIsSet("XDG_ACTIVATION_TOKEN") ? qgetenv("XDG_ACTIVATION_TOKEN")
                                                                                     : qgetenv("DESKTOP_STARTUP_ID");
+    // The tasks are read while Qt connects to the display.
+    const DataFolder folder = DataFolder::forThisProgram();
+    StartUpRead startUpRead(folder);
     StartUpWarmUp warmUp;
     TodoApplication app(argc, argv);
     // Whatever way main ends, the warm-up's thread is done before the
     // application object goes.
     const auto warmUpDone = qScopeGuard([&warmUp] { warmUp.finish(); });
     Translations::install();
-    const DataFolder folder = DataFolder::forThisProgram();
     SingleInstance instance(folder.path());
     if (!instance.claim(launchToken))
         return 0; // the running copy shows its window instead
@@ -49,7 +52,7 @@ int main(int argc, char **argv)
         TaskStore(folder).recoverInterruptedSaves();
     TerminationSignals termination;
     warmUp.waitForFonts();
-    MainWindow window(folder);
+    MainWindow window(folder, {}, &startUpRead);
     QObject::connect(&window, &MainWindow::closed, &app, &QApplication::quit, Qt::QueuedConnection);
     QObject::connect(&instance, &SingleInstance::activationRequested, &window, &MainWindow::bringToFront);
     QObject::connect(&termination, &TerminationSignals::received, &window, &MainWindow::endNow);

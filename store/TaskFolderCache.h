@@ -32,6 +32,8 @@ public:
     QList<TaskRecord> rescan();
     // Looks only at the entries these names in the Tasks folder concern.
     Changes refresh(const QSet<QString> &names);
+    // Takes what another cache of the same folder read, as if it were this one's.
+    void adopt(TaskFolderCache &&other);
     // The program wrote this task's profile file itself: take it as read.
     void noteWritten(const QString &key, bool completed);
     // How many tasks the last look found.

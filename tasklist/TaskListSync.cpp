@@ -3,6 +3,7 @@
 #include "store/AppError.h"
 #include "store/DueTime.h"
 #include "store/FolderWatcher.h"
+#include "tasklist/StartUpRead.h"
 #include "tasklist/TaskListModel.h"
 #include "widgets/ErrorBox.h"
 
@@ -57,17 +58,30 @@ void TaskListSync::reload()
     model_->setRows(readAhead_.valid() ? std::exchange(readAhead_, {}).get() : rowsFor(cache_.reload()));
 }
 
-void TaskListSync::readAhead()
+TaskListSync::FolderRead TaskListSync::readFolder(TaskFolderCache &cache, const TaskStore &store)
 {
+    const QString path = TaskFolderSnapshot::pathFor(store.folder().tasksFolder());
+    TaskFolderSnapshot kept = TaskFolderSnapshot::load(path);
+    kept.trustChangesBefore(TaskFolderSnapshot::trustedBeforeAt(store.now()));
+    QList<TaskRow> rows = rowsFor(cache.reload(&kept));
+    return {std::move(rows), {path, std::move(kept)}};
+}
+
+void TaskListSync::readAhead(StartUpRead *begun)
+{
+    // The snapshot is freed after the first frame, by keepSnapshot()'s
+    // thread: freeing a thousand files' bytes takes a while.
+    if (std::optional<FolderRead> read = begun ? begun->take(&cache_) : std::nullopt) {
+        snapshot_ = std::move(read->snapshot);
+        std::promise<QList<TaskRow>> rows;
+        rows.set_value(std::move(read->rows));
+        readAhead_ = rows.get_future();
+        return;
+    }
     readAhead_ = std::async(std::launch::async, [this] {
-        const QString path = TaskFolderSnapshot::pathFor(store_.folder().tasksFolder());
-        TaskFolderSnapshot kept = TaskFolderSnapshot::load(path);
-        kept.trustChangesBefore(TaskFolderSnapshot::trustedBeforeAt(store_.now()));
-        QList<TaskRow> rows = rowsFor(cache_.reload(&kept));
-        // Freed after the first frame, by keepSnapshot()'s thread: freeing a
-        // thousand files' bytes takes a while.
-        snapshot_ = NewSnapshot{path, std::move(kept)};
-        return rows;
+        FolderRead read = readFolder(cache_, store_);
+        snapshot_ = std::move(read.snapshot);
+        return std::move(read.rows);
     });
 }
 

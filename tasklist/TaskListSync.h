@@ -12,6 +12,7 @@
 #include <optional>
 
 class FolderWatcher;
+class StartUpRead;
 
 // Keeps the tasks (TaskListModel) and the Tasks folder in step: loads every
 // task, follows the folder's changes one task at a time, and writes a tick
@@ -31,8 +32,22 @@ public:
     // Starts reading every task on a thread of its own, so that the window
     // can be built meanwhile; the next reload() takes what it read. It reads
     // again only the files that changed since the snapshot of the folder
-    // that the last start kept (see TaskFolderSnapshot).
-    void readAhead();
+    // that the last start kept (see TaskFolderSnapshot). A read begun at the
+    // process's start is taken instead, when the folder is as it found it.
+    void readAhead(StartUpRead *begun = nullptr);
+
+    struct NewSnapshot {
+        QString path;
+        TaskFolderSnapshot snapshot;
+    };
+    // What a read-ahead finds: every row, and the snapshot for the next start.
+    struct FolderRead {
+        QList<TaskRow> rows;
+        NewSnapshot snapshot;
+    };
+    // Reads every task into the cache, from the last start's snapshot where
+    // a file is as it kept it.
+    static FolderRead readFolder(TaskFolderCache &cache, const TaskStore &store);
     // Keeps the snapshot of what the read-ahead saw for the next start, when
     // it differs from the one it found; written on a thread of its own,
     // where an unchanged one is let go of too.
@@ -59,10 +74,6 @@ private:
     TaskListModel *model_;
     const TaskStore &store_;
     TaskFolderCache cache_;
-    struct NewSnapshot {
-        QString path;
-        TaskFolderSnapshot snapshot;
-    };
     std::optional<NewSnapshot> snapshot_;   // what the read-ahead saw
     std::future<QList<TaskRow>> readAhead_; // after cache_, so that it ends first
     std::future<void> keepingSnapshot_;

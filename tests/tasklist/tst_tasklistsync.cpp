@@ -7,6 +7,7 @@
 #include "store/TaskFolderSnapshot.h"
 #include "store/AppError.h"
 #include "store/TaskStore.h"
+#include "tasklist/StartUpRead.h"
 #include "tasklist/TaskListModel.h"
 #include "tasklist/TaskListSync.h"
 #include "widgets/ErrorBox.h"
@@ -127,6 +128,8 @@ private slots:
     void refusedTickPutsTheRowBack();
     void readAheadShowsWhatAReloadShows();
     void aStartBuildsOnTheLastStartsSnapshot();
+    void aStartUpReadGivesWayToAnyChange_data();
+    void aStartUpReadGivesWayToAnyChange();
 };
 
 // Each change another program might make, followed through the folder's
@@ -522,6 +525,69 @@ void TestTaskListSync::aStartBuildsOnTheLastStartsSnapshot()
     start(third);
     QCOMPARE(shownRows(third), reloadedRows());
     QCOMPARE(FileIo::readBytes(snapshotPath), QByteArray("not a snapshot"));
+}
+
+// The read begun before the window exists is taken only while the folder
+// is as it was when the read began; otherwise the list reads for itself.
+void TestTaskListSync::aStartUpReadGivesWayToAnyChange_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("taken");
+    QTest::newRow("nothing") << "nothing" << true;
+    QTest::newRow("a sync tool's temporary file") << "temporary" << true;
+    QTest::newRow("a task rewritten") << "changed" << false;
+    QTest::newRow("details rewritten") << "details" << false;
+    QTest::newRow("a task added") << "added" << false;
+    QTest::newRow("a task removed") << "removed" << false;
+    QTest::newRow("a save's rename into place") << "renamed" << false;
+    QTest::newRow("the Tasks folder replaced") << "replaced" << false;
+    QTest::newRow("no Tasks folder to watch") << "no folder" << false;
+}
+
+void TestTaskListSync::aStartUpReadGivesWayToAnyChange()
+{
+    QFETCH(QString, change);
+    QFETCH(bool, taken);
+    DataFolderFixture folder;
+    if (change != "no folder") {
+        QVERIFY(QDir().mkpath(testFolder().tasksFolder()));
+        for (int i = 0; i < 30; ++i)
+            writeTask(QString("%1.tsk").arg(i, 3, 10, QChar('0')), QString("Task %1").arg(i));
+    }
+    // One read to look at, one for a list to take.
+    StartUpRead looked(testFolder());
+    StartUpRead begun(testFolder());
+    if (change == "temporary") {
+        writeTestFile(tasksPath(".syncthing.007.tsk.tmp"), "half");
+        writeTestFile(tasksPath("~$007.tsk"), "lock");
+    } else if (change == "changed") {
+        writeTask("007.tsk", "Changed meanwhile");
+    } else if (change == "details") {
+        writeTestFile(tasksPath("007.tsk.des"), "other details");
+    } else if (change == "added") {
+        writeTask("100.tsk", "New");
+    } else if (change == "removed") {
+        QVERIFY(QFile::remove(tasksPath("007.tsk")));
+    } else if (change == "renamed") {
+        writeTestFile(tasksPath(".007.tsk.saving"), "[Task]\r\nTitle=Saved meanwhile\r\n");
+        rename(tasksPath(".007.tsk.saving"), tasksPath("007.tsk"));
+    } else if (change == "replaced") {
+        const QString tasks = testFolder().tasksFolder();
+        rename(tasks, tasks + ".old");
+        QVERIFY(QDir().mkpath(tasks));
+        writeTask("000.tsk", "In the new folder");
+    }
+
+    TaskFolderCache cache(testStore());
+    const std::optional<TaskListSync::FolderRead> read = looked.take(&cache);
+    QCOMPARE(read.has_value(), taken);
+    TaskListModel model(testStore());
+    TaskListSync sync(&model, testStore());
+    sync.readAhead(&begun);
+    sync.reload();
+    QCOMPARE(shownRows(model), reloadedRows());
+    if (read)
+        QCOMPARE(read->rows.size(), 30);
 }
 
 QTEST_MAIN(TestTaskListSync)

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "store/TaskFolderCache.h"
+#include "store/TaskStore.h"
+#include "store/TasksFolderSentinel.h"
+#include "tasklist/TaskListSync.h"
+
+#include <future>
+#include <optional>
+
+// The tasks, read on a thread from the process's first moments, while Qt
+// connects to the display, for the window's list to take once it is built.
+// Whatever may change a task in the Tasks folder after the read began (a
+// sync tool, another program, the recovery of an interrupted save) leaves
+// it unused, and the list reads for itself.
+class StartUpRead {
+public:
+    explicit StartUpRead(const DataFolder &folder);
+    // Waits for the read.
+    ~StartUpRead() = default;
+    StartUpRead(const StartUpRead &) = delete;
+    StartUpRead &operator=(const StartUpRead &) = delete;
+
+    // What it read, its entries moved into the cache, unless the folder
+    // changed since it began. Once only.
+    std::optional<TaskListSync::FolderRead> take(TaskFolderCache *cache);
+
+private:
+    TaskStore store_;
+    TaskFolderCache cache_;
+    TasksFolderSentinel sentinel_; // watching before the read begins
+    std::future<TaskListSync::FolderRead> read_;
+};
