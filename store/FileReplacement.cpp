@@ -310,9 +310,11 @@ QList<QByteArray> namesIn(const QByteArray &folder)
     QList<QByteArray> names;
     if (DIR *dir = ::opendir(folder.constData())) {
         while (const dirent *entry = ::readdir(dir)) {
-            const QByteArray name(entry->d_name);
+            // Checked in place: a folder holds thousands of tasks' files and
+            // seldom any of these.
+            const QByteArrayView name(entry->d_name);
             if (FileReplacement::isTemporaryName(name))
-                names.append(name);
+                names.append(name.toByteArray());
         }
         ::closedir(dir);
     }
