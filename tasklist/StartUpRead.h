@@ -28,6 +28,6 @@ public:
 private:
     TaskStore store_;
     TaskFolderCache cache_;
-    TasksFolderSentinel sentinel_; // watching before the read begins
+    std::optional<TasksFolderSentinel> sentinel_; // watching before the read begins, until taken
     std::future<TaskListSync::FolderRead> read_;
 };
