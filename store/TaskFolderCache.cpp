@@ -24,14 +24,14 @@ constexpr int kMostThreads = 4;
 
 } // namespace
 
-// Each profile file stands alone, and reading them is most of a full look:
-// a large folder is read by a few threads side by side.
 void TaskFolderCache::adopt(TaskFolderCache &&other)
 {
     entries_ = std::move(other.entries_);
     copies_ = std::move(other.copies_);
 }
 
+// Each profile file stands alone, and reading them is most of a full look:
+// a large folder is read by a few threads side by side.
 QList<TaskFolderCache::Entry> TaskFolderCache::readProfiles(const QList<TaskStore::TaskFile> &files,
                                                            TaskFolderSnapshot *snapshot) const
 {
