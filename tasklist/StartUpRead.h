@@ -6,6 +6,7 @@
 #include "tasklist/TaskListSync.h"
 
 #include <future>
+#include <memory>
 #include <optional>
 
 // The tasks, read on a thread from the process's first moments, while Qt
@@ -16,7 +17,7 @@
 class StartUpRead {
 public:
     explicit StartUpRead(const DataFolder &folder);
-    // Waits for the read.
+    // Waits for the read, and for its watch to end.
     ~StartUpRead() = default;
     StartUpRead(const StartUpRead &) = delete;
     StartUpRead &operator=(const StartUpRead &) = delete;
@@ -28,6 +29,7 @@ public:
 private:
     TaskStore store_;
     TaskFolderCache cache_;
-    std::optional<TasksFolderSentinel> sentinel_; // watching before the read begins, until taken
+    std::unique_ptr<TasksFolderSentinel> sentinel_; // watching before the read begins, until taken
     std::future<TaskListSync::FolderRead> read_;
+    std::future<void> sentinelEnded_;
 };
