@@ -1,4 +1,5 @@
 #include "app/CommandLine.h"
+#include "app/DisplayPreload.h"
 #include "app/MainWindow.h"
 #include "app/StartUpWarmUp.h"
 #include "desktop/SingleInstance.h"
@@ -26,8 +27,10 @@ int main(int argc, char **argv)
     // first window: a second start hands it to the running window.
     const QByteArray launchToken = qEnvironmentVariableIsSet("XDG_ACTIVATION_TOKEN") ? qgetenv("XDG_ACTIVATION_TOKEN")
                                                                                     : qgetenv("DESKTOP_STARTUP_ID");
-    // The tasks are read while Qt connects to the display.
+    // The tasks are read while Qt connects to the display; what Qt would map
+    // for the display meanwhile is mapped before the reading threads begin.
     const DataFolder folder = DataFolder::forThisProgram();
+    DisplayPreload::load(argc, argv);
     StartUpRead startUpRead(folder);
     StartUpWarmUp warmUp;
     TodoApplication app(argc, argv);
