@@ -83,6 +83,7 @@ MainWindow::MainWindow(const DataFolder &folder, std::function<QDateTime()> cloc
     folderWatcher_ = new FolderWatcher(store_.folder(), this);
     sync_->follow(folderWatcher_);
     sync_->readAhead(startUpRead);
+    setFont(designFont());
     ui_->setupUi(this);
     // The application drew it already; drawing its sizes costs start-up time.
     if (QApplication::windowIcon().isNull())
@@ -119,6 +120,13 @@ MainWindow::MainWindow(const DataFolder &folder, std::function<QDateTime()> cloc
     new AfterFirstPaint(list->viewport(), [this] { joinDesktop(); });
     connect(folderWatcher_, &FolderWatcher::settingsChanged, this,
             reportingErrors(this, &MainWindow::loadReminderSchedule));
+}
+
+QFont MainWindow::designFont()
+{
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setPointSize(8);
+    return font;
 }
 
 MainWindow::~MainWindow() = default;

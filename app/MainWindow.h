@@ -4,6 +4,7 @@
 #include "store/Settings.h"
 #include "store/TaskStore.h"
 
+#include <QFont>
 #include <QMainWindow>
 
 #include <functional>
@@ -39,6 +40,10 @@ public:
     explicit MainWindow(const DataFolder &folder, std::function<QDateTime()> clock = {},
                         StartUpRead *startUpRead = nullptr, QWidget *parent = nullptr);
     ~MainWindow() override;
+
+    // The window's font, which its widgets take: known before the window is
+    // built, so that start-up can look it up ahead.
+    static QFont designFont();
 
     void loadTaskList();
     void loadReminderSchedule();

@@ -1,12 +1,19 @@
 #pragma once
 
+#include <QFont>
+#include <QList>
+
 #include <condition_variable>
 #include <mutex>
+#include <optional>
 #include <thread>
 
-// The system's font configuration, read on a thread of its own while the
-// main thread connects to the display: the first widget that lays out text
-// would read it, and it is the largest part of showing a window.
+// Font work that the first window would otherwise do on the main thread,
+// done on a thread of its own: the system's font configuration, read while
+// the main thread connects to the display, and then Qt's list of the
+// system's fonts and its choice of stand-ins for fonts that are not
+// installed. Both are shared by every thread; only a loaded font is each
+// thread's own.
 class StartUpWarmUp {
 public:
     StartUpWarmUp();
@@ -16,8 +23,11 @@ public:
 
     // Returns once the font configuration is read.
     void waitForFonts();
-    // Returns once the thread is done. Called before the application object
-    // goes.
+    // Has the thread look up these fonts as Qt would for a first text in
+    // them. Once the application object exists, and once only.
+    void lookUpFonts(const QList<QFont> &fonts);
+    // Returns once the thread is done; fonts asked for are looked up first.
+    // Called before the application object goes.
     void finish();
 
 private:
@@ -26,5 +36,7 @@ private:
     std::mutex mutex_;
     std::condition_variable changed_;
     bool fontsRead_ = false;
+    std::optional<QList<QFont>> fontsToLookUp_; // empty when finishing without
+    bool finishing_ = false;
     std::thread worker_;
 };

@@ -37,6 +37,9 @@ int main(int argc, char **argv)
     // Whatever way main ends, the warm-up's thread is done before the
     // application object goes.
     const auto warmUpDone = qScopeGuard([&warmUp] { warmUp.finish(); });
+    // The fonts the window lays out text in first: a line edit lays out its
+    // empty text in the application's font before it takes the window's.
+    warmUp.lookUpFonts({QApplication::font(), MainWindow::designFont()});
     Translations::install();
     SingleInstance instance(folder.path());
     if (!instance.claim(launchToken))

@@ -346,6 +346,12 @@ void TestMainWindow::windowLayout()
     QTRY_VERIFY(filter->isClearButtonEnabled());
     QCOMPARE(filter->placeholderText(), QString("Filter tasks by title or details"));
 
+    // The window and what it holds are in the design's font.
+    for (const QWidget *widget : std::initializer_list<const QWidget *>{&window, list, filter}) {
+        QCOMPARE(widget->font().family(), QString("MS Sans Serif"));
+        QCOMPARE(widget->font().pointSize(), 8);
+    }
+
     QCOMPARE(find<QWidget>(&window, "linkPanel")->height(), 57);
     QVERIFY(find<LinkLabel>(&window, "link1Label"));
     QVERIFY(find<LinkLabel>(&window, "link2Label"));
