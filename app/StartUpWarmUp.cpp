@@ -23,8 +23,8 @@ void StartUpWarmUp::run()
     const QList<QFont> fonts = *fontsToLookUp_;
     lock.unlock();
     // A font's first measure fills Qt's font list and finds the installed
-    // family that stands in for it (the design's "MS Sans Serif" is not
-    // installed on Linux), which the main thread then finds ready.
+    // family that stands in for it (the design's "MS Sans Serif" is seldom
+    // installed here), which the main thread then finds ready.
     for (const QFont &font : fonts)
         QFontMetrics(font).height();
 }
