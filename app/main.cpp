@@ -54,8 +54,10 @@ int main(int argc, char **argv)
         return 1;
     }
     // Holding the folder's lock, nothing of ours in it is being written now.
+    // The start-up read's listing serves the recovery unless a save's file
+    // may have appeared since.
     if (folderLock.isLocked())
-        TaskStore(folder).recoverInterruptedSaves();
+        TaskStore(folder).recoverInterruptedSaves(startUpRead.leftoversInTasksFolder());
     TerminationSignals termination;
     warmUp.waitForFonts();
     MainWindow window(folder, {}, &startUpRead);

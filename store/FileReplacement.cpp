@@ -547,11 +547,20 @@ bool FileReplacement::commitTogether(const QList<FileReplacement *> &replacement
 
 void FileReplacement::recoverInterrupted(const QString &folder)
 {
+    recoverInterrupted(folder, leftoversIn(folder));
+}
+
+QList<QByteArray> FileReplacement::leftoversIn(const QString &folder)
+{
+    return namesIn(QFile::encodeName(folder));
+}
+
+void FileReplacement::recoverInterrupted(const QString &folder, const QList<QByteArray> &names)
+{
     const QByteArray path = QFile::encodeName(folder);
     const std::optional<QByteArray> realFolder = realPath(path);
     if (!realFolder)
         return;
-    const QList<QByteArray> names = namesIn(path);
 
     QSet<QByteArray> touched;
     for (const QByteArray &name : names) {

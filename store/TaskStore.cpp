@@ -365,9 +365,12 @@ void TaskStore::setCompleted(const QString &key, bool completed) const
     ProfileFile(path, folder_.tasksFolder()).writeBool(kSection, kCompleted, completed);
 }
 
-void TaskStore::recoverInterruptedSaves() const
+void TaskStore::recoverInterruptedSaves(const std::optional<QList<QByteArray>> &leftoversInTasks) const
 {
-    FileReplacement::recoverInterrupted(folder_.tasksFolder());
+    if (leftoversInTasks)
+        FileReplacement::recoverInterrupted(folder_.tasksFolder(), *leftoversInTasks);
+    else
+        FileReplacement::recoverInterrupted(folder_.tasksFolder());
     FileReplacement::recoverInterrupted(folder_.path());
 }
 

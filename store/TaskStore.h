@@ -126,8 +126,9 @@ std::optional<QByteArray> tryReadDetails(const QString &key) const;
 QString newKey() const;
 
 // Creates the Tasks folder if needed and writes Title, Completed and Priority,
-// and Due when the task has one (removing it when not), and the details file (CR LF breaks; each file keeps its encoding as
-// TextDecoding describes). Both new files are prepared before
+// and Due when the task has one (removing it when not), and the details file
+// (CR LF breaks; each file keeps its encoding as TextDecoding describes).
+// Both new files are prepared before
 // either is replaced, so a failure ("Unable to write to ..." for the profile,
 // "Cannot create file ..." for the details) leaves both old files as they
 // were. They are committed together: after a crash and the next start's
@@ -141,8 +142,10 @@ void setCompleted(const QString &key, bool completed) const;
 
 // Finishes the saves a crash interrupted and removes what they left behind,
 // in the Tasks folder and the data folder. Only at start-up, while the
-// program holds the folder's lock (FolderLock).
-void recoverInterruptedSaves() const;
+// program holds the folder's lock (FolderLock). `leftoversInTasks`, where
+// given, are those FileReplacement::leftoversIn() found in the Tasks folder
+// when nothing can have made another there since; else it lists the folder.
+void recoverInterruptedSaves(const std::optional<QList<QByteArray>> &leftoversInTasks = std::nullopt) const;
 
 // Moves the details file, then the profile file, to the desktop's trash, so
 // that a deletion can be undone; where there is no trash they are deleted.

@@ -1,9 +1,26 @@
 #include "tasklist/StartUpRead.h"
 
+#include "store/FileReplacement.h"
+
 StartUpRead::StartUpRead(const DataFolder &folder)
     : store_(folder), cache_(store_), sentinel_(std::make_unique<TasksFolderSentinel>(folder)),
-      read_(std::async(std::launch::async, [this] { return TaskListSync::readFolder(cache_, store_); }))
+      leftovers_(leftoversListed_.get_future()), read_(std::async(std::launch::async, [this] {
+          // First, as the recovery asks for them before the window is built.
+          leftoversListed_.set_value(FileReplacement::leftoversIn(store_.folder().tasksFolder()));
+          return TaskListSync::readFolder(cache_, store_);
+      }))
 {
+}
+
+std::optional<QList<QByteArray>> StartUpRead::leftoversInTasksFolder()
+{
+    if (!sentinel_ || !leftovers_.valid())
+        return std::nullopt;
+    QList<QByteArray> leftovers = leftovers_.get(); // long listed by the time the folder's lock is held
+    // The watch began before the listing, so it tells of any made since.
+    if (sentinel_->sawLeftoverMade())
+        return std::nullopt;
+    return leftovers;
 }
 
 std::optional<TaskListSync::FolderRead> StartUpRead::take(TaskFolderCache *cache)

@@ -26,10 +26,17 @@ public:
     // changed since it began. Once only.
     std::optional<TaskListSync::FolderRead> take(TaskFolderCache *cache);
 
+    // The interrupted saves' files that the read found in the Tasks folder
+    // as it began, unless one can have been made there since: the recovery
+    // then need not list the folder again. Once only, and before take().
+    std::optional<QList<QByteArray>> leftoversInTasksFolder();
+
 private:
     TaskStore store_;
     TaskFolderCache cache_;
     std::unique_ptr<TasksFolderSentinel> sentinel_; // watching before the read begins, until taken
+    std::promise<QList<QByteArray>> leftoversListed_;
+    std::future<QList<QByteArray>> leftovers_;
     std::future<TaskListSync::FolderRead> read_;
     std::future<void> sentinelEnded_;
 };

@@ -2,11 +2,13 @@
 #include "TestSupport.h"
 
 #include "store/DataFolder.h"
+#include "store/FileReplacement.h"
 #include "store/FolderWatcher.h"
 #include "store/TaskFolderCache.h"
 #include "store/TaskFolderSnapshot.h"
 #include "store/AppError.h"
 #include "store/TaskStore.h"
+#include "store/TasksFolderSentinel.h"
 #include "tasklist/StartUpRead.h"
 #include "tasklist/TaskListModel.h"
 #include "tasklist/TaskListSync.h"
@@ -130,6 +132,8 @@ private slots:
     void aStartBuildsOnTheLastStartsSnapshot();
     void aStartUpReadGivesWayToAnyChange_data();
     void aStartUpReadGivesWayToAnyChange();
+    void theRecoveryMissesNoLeftoverOfAStartUpRead_data();
+    void theRecoveryMissesNoLeftoverOfAStartUpRead();
 };
 
 // Each change another program might make, followed through the folder's
@@ -588,6 +592,55 @@ void TestTaskListSync::aStartUpReadGivesWayToAnyChange()
     QCOMPARE(shownRows(model), reloadedRows());
     if (read)
         QCOMPARE(read->rows.size(), 30);
+}
+
+void TestTaskListSync::theRecoveryMissesNoLeftoverOfAStartUpRead_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("listed"); // the recovery is spared its own listing
+    QTest::newRow("nothing") << "nothing" << true;
+    QTest::newRow("a leftover from before the start") << "before" << true;
+    QTest::newRow("a task rewritten since") << "task" << true;
+    QTest::newRow("a leftover made since") << "made" << false;
+    QTest::newRow("a leftover moved in since") << "moved in" << false;
+    QTest::newRow("the Tasks folder replaced since") << "replaced" << false;
+}
+
+// Whatever the start-up read listed, the recovery that follows it finds
+// every interrupted save's file in the Tasks folder.
+void TestTaskListSync::theRecoveryMissesNoLeftoverOfAStartUpRead()
+{
+    QFETCH(QString, change);
+    QFETCH(bool, listed);
+    DataFolderFixture folder;
+    QVERIFY(QDir().mkpath(testFolder().tasksFolder()));
+    if (listed && !TasksFolderSentinel::seesEveryChangeIn(testFolder().tasksFolder()))
+        QSKIP("the test folder's file system may change unseen, so the recovery always lists it");
+    for (int i = 0; i < 10; ++i)
+        writeTask(QString("%1.tsk").arg(i, 3, 10, QChar('0')), QString("Task %1").arg(i));
+    const QString leftover = ".007.tsk.todolist-Ab12cd.tmp";
+    if (change == "before")
+        writeTestFile(tasksPath(leftover), "half a save");
+
+    StartUpRead begun(testFolder());
+    if (change == "task") {
+        writeTask("007.tsk", "Changed meanwhile");
+    } else if (change == "made") {
+        writeTestFile(tasksPath(leftover), "half a save");
+    } else if (change == "moved in") {
+        writeTestFile(testFolder().path() + leftover, "half a save");
+        rename(testFolder().path() + leftover, tasksPath(leftover));
+    } else if (change == "replaced") {
+        const QString tasks = testFolder().tasksFolder();
+        rename(tasks, tasks + ".old");
+        QVERIFY(QDir().mkpath(tasks));
+        writeTestFile(tasksPath(leftover), "half a save");
+    }
+
+    const std::optional<QList<QByteArray>> leftovers = begun.leftoversInTasksFolder();
+    QCOMPARE(leftovers.has_value(), listed);
+    testStore().recoverInterruptedSaves(leftovers);
+    QCOMPARE(FileReplacement::leftoversIn(testFolder().tasksFolder()), QList<QByteArray>());
 }
 
 QTEST_MAIN(TestTaskListSync)
