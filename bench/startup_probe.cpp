@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <poll.h>
 #include <set>
 #include <signal.h>
 #include <sys/wait.h>
@@ -71,34 +72,41 @@ int main(int argc, char **argv)
     // manager's frames are no windows of the program and are skipped then.
     std::set<xcb_window_t> watched;
     double mappedMs = -1;
-    while (mappedMs < 0) {
-        xcb_generic_event_t *event = xcb_wait_for_event(connection);
-        if (!event)
+    bool ended = false;
+    // A program that ends, or fails to start, before it maps a window ends
+    // the wait too; so does a minute without one.
+    while (mappedMs < 0 && !ended && Clock::now() - start < std::chrono::minutes(1)) {
+        pollfd display{xcb_get_file_descriptor(connection), POLLIN, 0};
+        ::poll(&display, 1, 100);
+        if (xcb_connection_has_error(connection))
             break;
-        const uint8_t type = event->response_type & 0x7f;
-        if (type == XCB_CREATE_NOTIFY) {
-            const auto *created = reinterpret_cast<xcb_create_notify_event_t *>(event);
-            const uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
-            xcb_change_window_attributes(connection, created->window, XCB_CW_EVENT_MASK, &mask);
-            watched.insert(created->window);
-            xcb_flush(connection);
-        } else if (type == XCB_MAP_NOTIFY) {
-            const auto *mapped = reinterpret_cast<xcb_map_notify_event_t *>(event);
-            const xcb_window_t window = mapped->window;
-            if (watched.count(window) && cardinal(connection, window, pidAtom) == uint32_t(child)
-                && cardinal(connection, window, typeAtom) == normalAtom && !mapped->override_redirect)
-                mappedMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        while (xcb_generic_event_t *event = xcb_poll_for_event(connection)) {
+            const uint8_t type = event->response_type & 0x7f;
+            if (type == XCB_CREATE_NOTIFY) {
+                const auto *created = reinterpret_cast<xcb_create_notify_event_t *>(event);
+                const uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+                xcb_change_window_attributes(connection, created->window, XCB_CW_EVENT_MASK, &mask);
+                watched.insert(created->window);
+                xcb_flush(connection);
+            } else if (type == XCB_MAP_NOTIFY && mappedMs < 0) {
+                const auto *mapped = reinterpret_cast<xcb_map_notify_event_t *>(event);
+                const xcb_window_t window = mapped->window;
+                if (watched.count(window) && cardinal(connection, window, pidAtom) == uint32_t(child)
+                    && cardinal(connection, window, typeAtom) == normalAtom && !mapped->override_redirect)
+                    mappedMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+            }
+            std::free(event);
         }
-        std::free(event);
         int status = 0;
-        if (waitpid(child, &status, WNOHANG) == child)
-            break;
+        ended = mappedMs < 0 && waitpid(child, &status, WNOHANG) == child;
     }
-    kill(child, SIGKILL);
-    waitpid(child, nullptr, 0);
+    if (!ended) {
+        kill(child, SIGKILL);
+        waitpid(child, nullptr, 0);
+    }
     xcb_disconnect(connection);
     if (mappedMs < 0) {
-        std::fprintf(stderr, "startup_probe: no window was mapped\n");
+        std::fprintf(stderr, "startup_probe: %s\n", ended ? "the program ended before it mapped a window" : "no window was mapped");
         return 1;
     }
     std::printf("%.1f\n", mappedMs);
