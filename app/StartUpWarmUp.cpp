@@ -1,10 +1,18 @@
 #include "app/StartUpWarmUp.h"
 
+#include "tasklist/StartUpAffinity.h"
+
 #include <QFontMetrics>
 
 #include <fontconfig/fontconfig.h>
 
-StartUpWarmUp::StartUpWarmUp() : worker_([this] { run(); }) {}
+StartUpWarmUp::StartUpWarmUp()
+    : worker_([this, affinity = StartUpAffinity()] {
+          affinity.keepOffMainProcessor();
+          run();
+      })
+{
+}
 
 StartUpWarmUp::~StartUpWarmUp()
 {

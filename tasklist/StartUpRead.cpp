@@ -1,10 +1,13 @@
 #include "tasklist/StartUpRead.h"
 
 #include "store/FileReplacement.h"
+#include "tasklist/StartUpAffinity.h"
 
 StartUpRead::StartUpRead(const DataFolder &folder)
     : store_(folder), cache_(store_), sentinel_(std::make_unique<TasksFolderSentinel>(folder)),
-      leftovers_(leftoversListed_.get_future()), read_(std::async(std::launch::async, [this] {
+      leftovers_(leftoversListed_.get_future()),
+      read_(std::async(std::launch::async, [this, affinity = StartUpAffinity()] {
+          affinity.keepOffMainProcessor();
           // First, as the recovery asks for them before the window is built.
           leftoversListed_.set_value(FileReplacement::leftoversIn(store_.folder().tasksFolder()));
           return TaskListSync::readFolder(cache_, store_);
