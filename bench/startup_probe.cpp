@@ -106,7 +106,8 @@ int main(int argc, char **argv)
     }
     xcb_disconnect(connection);
     if (mappedMs < 0) {
-        std::fprintf(stderr, "startup_probe: %s\n", ended ? "the program ended before it mapped a window" : "no window was mapped");
+        std::fprintf(stderr, "startup_probe: %s\n",
+                     ended ? "the program ended before it mapped a window" : "no window was mapped");
         return 1;
     }
     std::printf("%.1f\n", mappedMs);

@@ -555,7 +555,7 @@ QList<QByteArray> FileReplacement::leftoversIn(const QString &folder)
     return namesIn(QFile::encodeName(folder));
 }
 
-void FileReplacement::recoverInterrupted(const QString &folder, const QList<QByteArray> &names)
+void FileReplacement::recoverInterrupted(const QString &folder, const QList<QByteArray> &leftovers)
 {
     const QByteArray path = QFile::encodeName(folder);
     const std::optional<QByteArray> realFolder = realPath(path);
@@ -563,12 +563,12 @@ void FileReplacement::recoverInterrupted(const QString &folder, const QList<QByt
         return;
 
     QSet<QByteArray> touched;
-    for (const QByteArray &name : names) {
+    for (const QByteArray &name : leftovers) {
         const QByteArray notePath = path + '/' + name;
         if (replacedName(name, kNoteSuffix) && isOwnRegularFile(notePath))
             removeNotedTemporary(notePath);
     }
-    for (const QByteArray &name : names) {
+    for (const QByteArray &name : leftovers) {
         const QByteArray recordPath = path + '/' + name;
         if (!replacedName(name, kRecordSuffix) || !isOwnRegularFile(recordPath))
             continue;
@@ -576,7 +576,7 @@ void FileReplacement::recoverInterrupted(const QString &folder, const QList<QByt
         ::unlink(recordPath.constData());
         touched.insert(path);
     }
-    for (const QByteArray &name : names) {
+    for (const QByteArray &name : leftovers) {
         const QByteArray leftover = path + '/' + name;
         if (!replacedName(name, kRecordSuffix) && isOwnRegularFile(leftover)) {
             ::unlink(leftover.constData());

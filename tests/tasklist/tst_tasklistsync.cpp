@@ -47,6 +47,21 @@ void rename(const QString &from, const QString &to)
     QVERIFY(::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0);
 }
 
+// Tasks "000.tsk", "001.tsk", ... titled "Task 0", "Task 1", ...
+void writeNumberedTasks(int count)
+{
+    for (int i = 0; i < count; ++i)
+        writeTask(QString("%1.tsk").arg(i, 3, 10, QChar('0')), QString("Task %1").arg(i));
+}
+
+// Moves the Tasks folder aside and makes a new, empty one in its place.
+void replaceTasksFolder()
+{
+    const QString tasks = testFolder().tasksFolder();
+    rename(tasks, tasks + ".old");
+    QVERIFY(QDir().mkpath(tasks));
+}
+
 // The titles a full reload shows, as the program would show them afresh.
 QStringList reloadedTitles(bool hideCompleted)
 {
@@ -555,8 +570,7 @@ void TestTaskListSync::aStartUpReadGivesWayToAnyChange()
     DataFolderFixture folder;
     if (change != "no folder") {
         QVERIFY(QDir().mkpath(testFolder().tasksFolder()));
-        for (int i = 0; i < 30; ++i)
-            writeTask(QString("%1.tsk").arg(i, 3, 10, QChar('0')), QString("Task %1").arg(i));
+        writeNumberedTasks(30);
     }
     // One read to look at, one for a list to take.
     StartUpRead looked(testFolder());
@@ -576,9 +590,7 @@ void TestTaskListSync::aStartUpReadGivesWayToAnyChange()
         writeTestFile(tasksPath(".007.tsk.saving"), "[Task]\r\nTitle=Saved meanwhile\r\n");
         rename(tasksPath(".007.tsk.saving"), tasksPath("007.tsk"));
     } else if (change == "replaced") {
-        const QString tasks = testFolder().tasksFolder();
-        rename(tasks, tasks + ".old");
-        QVERIFY(QDir().mkpath(tasks));
+        replaceTasksFolder();
         writeTask("000.tsk", "In the new folder");
     }
 
@@ -616,8 +628,7 @@ void TestTaskListSync::theRecoveryMissesNoLeftoverOfAStartUpRead()
     QVERIFY(QDir().mkpath(testFolder().tasksFolder()));
     if (listed && !TasksFolderSentinel::seesEveryChangeIn(testFolder().tasksFolder()))
         QSKIP("the test folder's file system may change unseen, so the recovery always lists it");
-    for (int i = 0; i < 10; ++i)
-        writeTask(QString("%1.tsk").arg(i, 3, 10, QChar('0')), QString("Task %1").arg(i));
+    writeNumberedTasks(10);
     const QString leftover = ".007.tsk.todolist-Ab12cd.tmp";
     if (change == "before")
         writeTestFile(tasksPath(leftover), "half a save");
@@ -631,9 +642,7 @@ void TestTaskListSync::theRecoveryMissesNoLeftoverOfAStartUpRead()
         writeTestFile(testFolder().path() + leftover, "half a save");
         rename(testFolder().path() + leftover, tasksPath(leftover));
     } else if (change == "replaced") {
-        const QString tasks = testFolder().tasksFolder();
-        rename(tasks, tasks + ".old");
-        QVERIFY(QDir().mkpath(tasks));
+        replaceTasksFolder();
         writeTestFile(tasksPath(leftover), "half a save");
     }
 
