@@ -82,7 +82,6 @@ MainWindow::MainWindow(const DataFolder &folder, std::function<QDateTime()> cloc
     sync_ = new TaskListSync(model_, store_, this);
     folderWatcher_ = new FolderWatcher(store_.folder(), this);
     sync_->follow(folderWatcher_);
-    sync_->readAhead(startUpRead);
     setFont(designFont());
     ui_->setupUi(this);
     // The application drew it already; drawing its sizes costs start-up time.
@@ -114,6 +113,9 @@ MainWindow::MainWindow(const DataFolder &folder, std::function<QDateTime()> cloc
 
     centreOnScreen();
     list->setFocus();
+    // Taken only now, when the list is about to show them: the start-up
+    // read may still be at work while the widgets are made.
+    sync_->readAhead(startUpRead);
     runReportingErrors([this] { startUp(); });
     loadListSort();
     // The rest, once the user sees the tasks.

@@ -1,8 +1,11 @@
 #include "store/TaskFolderCache.h"
 
+#include "store/FolderHandle.h"
+
+#include <QThread>
+
 #include <algorithm>
 #include <future>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -40,7 +43,8 @@ QList<TaskFolderCache::Entry> TaskFolderCache::readProfiles(const QList<TaskStor
     QList<std::optional<QByteArray>> fresh(snapshot ? files.size() : 0);
     Entry *out = read.data();
     std::optional<QByteArray> *freshOut = fresh.data();
-    const auto readRange = [this, &files, out, freshOut, snapshot](qsizetype from, qsizetype to) {
+    const FolderHandle tasksFolder(store_.folder().tasksFolder());
+    const auto readRange = [this, &files, out, freshOut, snapshot, &tasksFolder](qsizetype from, qsizetype to) {
         for (qsizetype i = from; i < to; ++i) {
             if (files[i].isDetailsCopy)
                 continue;
@@ -48,7 +52,7 @@ QList<TaskFolderCache::Entry> TaskFolderCache::readProfiles(const QList<TaskStor
             out[i].status = files[i].status;
             // A look at the status costs a fraction of a read; it is taken
             // here, by the threads, rather than as the folder is listed.
-            if (const std::optional<FileStatus> status = snapshot ? store_.profileStatus(key) : std::nullopt) {
+            if (const std::optional<FileStatus> status = snapshot ? store_.profileStatus(key, &tasksFolder) : std::nullopt) {
                 if (const std::optional<QByteArray> kept = snapshot->bytesOf(key, *status)) {
                     out[i].status = *status;
                     out[i].task = TaskStore::taskFromProfile(key, *kept);
@@ -61,8 +65,10 @@ QList<TaskFolderCache::Entry> TaskFolderCache::readProfiles(const QList<TaskStor
                 freshOut[i] = std::move(bytes);
         }
     };
+    // As many as the processors this thread may run on, which a start-up
+    // read or the user's own limit may make fewer than the machine has.
     const int threads = int(std::clamp<qsizetype>(
-        std::min<qsizetype>(files.size() / kFilesPerThread, std::thread::hardware_concurrency()), 1, kMostThreads));
+        std::min<qsizetype>(files.size() / kFilesPerThread, QThread::idealThreadCount()), 1, kMostThreads));
     const qsizetype share = (files.size() + threads - 1) / threads;
     std::vector<std::future<void>> others;
     for (int thread = 1; thread < threads; ++thread)
@@ -94,12 +100,18 @@ QList<TaskRecord> TaskFolderCache::reload(TaskFolderSnapshot *snapshot)
     return read(false, snapshot);
 }
 
+QList<TaskRecord> TaskFolderCache::reload(const QList<TaskStore::TaskFile> &listed, TaskFolderSnapshot *snapshot)
+{
+    return read(false, snapshot, &listed);
+}
+
 QList<TaskRecord> TaskFolderCache::rescan()
 {
     return read(true);
 }
 
-QList<TaskRecord> TaskFolderCache::read(bool onlyChanged, TaskFolderSnapshot *snapshot)
+QList<TaskRecord> TaskFolderCache::read(bool onlyChanged, TaskFolderSnapshot *snapshot,
+                                        const QList<TaskStore::TaskFile> *listedFiles)
 {
     QHash<QString, Entry> next;
     QSet<QString> copies;
@@ -107,7 +119,7 @@ QList<TaskRecord> TaskFolderCache::read(bool onlyChanged, TaskFolderSnapshot *sn
     // A rescan takes the files' status before reading any, so that a change
     // during the read is seen again by the next look; a reload takes it from
     // each file as it reads it.
-    const QList<TaskStore::TaskFile> files = store_.listTaskFiles(onlyChanged);
+    const QList<TaskStore::TaskFile> files = listedFiles ? *listedFiles : store_.listTaskFiles(onlyChanged);
     next.reserve(files.size());
     tasks.reserve(files.size());
     const QList<Entry> fresh = onlyChanged ? QList<Entry>() : readProfiles(files, snapshot);

@@ -27,6 +27,9 @@ public:
     // takes from it each profile file whose status is the one it kept, and
     // leaves in it what this look saw.
     QList<TaskRecord> reload(TaskFolderSnapshot *snapshot = nullptr);
+    // The same, of the files a listing of the folder just found
+    // (TaskStore::listTaskFiles without their status).
+    QList<TaskRecord> reload(const QList<TaskStore::TaskFile> &listed, TaskFolderSnapshot *snapshot);
     // Every entry in key order; lists the folder, and reads only the profile
     // files whose status changed.
     QList<TaskRecord> rescan();
@@ -45,7 +48,8 @@ private:
         TaskRecord task;
     };
 
-    QList<TaskRecord> read(bool onlyChanged, TaskFolderSnapshot *snapshot = nullptr);
+    QList<TaskRecord> read(bool onlyChanged, TaskFolderSnapshot *snapshot = nullptr,
+                           const QList<TaskStore::TaskFile> *listedFiles = nullptr);
     QList<Entry> readProfiles(const QList<TaskStore::TaskFile> &files, TaskFolderSnapshot *snapshot) const;
     // The conflict copies listed of this task.
     QStringList copiesOf(const QString &taskKey) const;

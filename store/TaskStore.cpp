@@ -4,6 +4,7 @@
 #include "store/ConflictName.h"
 #include "store/DataFolder.h"
 #include "store/FileReplacement.h"
+#include "store/FolderHandle.h"
 #include "store/Priority.h"
 #include "store/ProfileFile.h"
 #include "store/TextLines.h"
@@ -17,6 +18,7 @@
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 namespace {
@@ -103,10 +105,12 @@ std::optional<FileStatus> TaskStore::fileStatus(const QString &name) const
     return FileIo::statusOf(info);
 }
 
-std::optional<FileStatus> TaskStore::profileStatus(const QString &key) const
+std::optional<FileStatus> TaskStore::profileStatus(const QString &key, const FolderHandle *tasksFolder) const
 {
     struct stat info {};
-    if (::lstat(QFile::encodeName(filePath(key)).constData(), &info) != 0)
+    const bool fromFolder = tasksFolder && tasksFolder->isOpen();
+    const QByteArray path = QFile::encodeName(fromFolder ? key : filePath(key));
+    if (::fstatat(fromFolder ? tasksFolder->fd() : AT_FDCWD, path.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0)
         return std::nullopt;
     // A plain file is itself; only a link needs the longer look.
     return S_ISREG(info.st_mode) ? std::optional<FileStatus>(FileIo::statusOf(info)) : taskFileStatus(key);
@@ -134,7 +138,7 @@ QString TaskStore::detailsFileOf(const QString &key) const
 }
 
 
-QList<TaskStore::TaskFile> TaskStore::listTaskFiles(bool withStatus) const
+QList<TaskStore::TaskFile> TaskStore::listTaskFiles(bool withStatus, QList<QByteArray> *leftovers) const
 {
     const QByteArray folder = QFile::encodeName(folder_.tasksFolder());
     DIR *dir = ::opendir(folder.constData());
@@ -143,6 +147,9 @@ QList<TaskStore::TaskFile> TaskStore::listTaskFiles(bool withStatus) const
     QList<TaskFile> files;
     while (const dirent *entry = ::readdir(dir)) {
         const size_t length = std::strlen(entry->d_name);
+        const QByteArrayView name(entry->d_name, qsizetype(length));
+        if (leftovers && FileReplacement::isTemporaryName(name))
+            leftovers->append(name.toByteArray());
         const bool isDetailsCopy = !hasTaskSuffix(entry->d_name, length) && mayBeDetailsCopy(entry->d_name, length);
         FileStatus status;
         if ((!isDetailsCopy && !hasTaskSuffix(entry->d_name, length))
@@ -151,7 +158,6 @@ QList<TaskStore::TaskFile> TaskStore::listTaskFiles(bool withStatus) const
         // A name that is not valid text in the locale's encoding could not be
         // opened again by its decoded name, so it is no task of ours. ASCII,
         // as our own names are, reads the same in every encoding.
-        const QByteArrayView name(entry->d_name, qsizetype(length));
         const bool ascii = std::all_of(name.begin(), name.end(), [](char c) { return uchar(c) < 0x80; });
         QString key = ascii ? QString::fromLatin1(name) : QFile::decodeName(name.toByteArray());
         if ((!ascii && QFile::encodeName(key) != name) || isToolsOwnName(key))

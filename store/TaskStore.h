@@ -11,6 +11,8 @@
 #include <functional>
 #include <optional>
 
+class FolderHandle;
+
 // One task as its profile file holds it.
 struct TaskRecord {
     QString key;
@@ -62,13 +64,16 @@ public:
 
     // The files enumerateTasks finds, with their status when asked for (one
     // more system call per file), and conflict copies of details files (always
-    // with their status).
+    // with their status). Given a list for them, also the names of the
+    // interrupted saves' files it passes (FileReplacement::isTemporaryName),
+    // in the folder's order: listing a folder of thousands of files takes
+    // long enough to do it once for both.
     struct TaskFile {
     QString key;
     FileStatus status;
     bool isDetailsCopy = false;
 };
-QList<TaskFile> listTaskFiles(bool withStatus) const;
+QList<TaskFile> listTaskFiles(bool withStatus, QList<QByteArray> *leftovers = nullptr) const;
 
 // The status of the file a key of the list stands on: a task's profile
 // file, or a conflict copy of a details file that is listed on its own.
@@ -107,8 +112,8 @@ static QStringList detailsCopyNames(const QString &profileCopy);
 // profile file's status as it was read.
 TaskRecord readTask(const QString &key, FileStatus *status = nullptr) const;
 // The status of the profile file a listed key reads, as taskFileStatus, in
-// one look for a plain file.
-std::optional<FileStatus> profileStatus(const QString &key) const;
+// one look for a plain file; a look from the Tasks folder, when given it open.
+std::optional<FileStatus> profileStatus(const QString &key, const FolderHandle *tasksFolder = nullptr) const;
 // The same in two steps: the bytes of the profile file a key shows (empty
 // when it cannot be read), and the task they describe.
 QByteArray readProfileBytes(const QString &key, FileStatus *status = nullptr) const;

@@ -1,16 +1,22 @@
 #include "tasklist/StartUpRead.h"
 
-#include "store/FileReplacement.h"
 #include "tasklist/StartUpAffinity.h"
 
-StartUpRead::StartUpRead(const DataFolder &folder)
+#include <QThread>
+
+StartUpRead::StartUpRead(const DataFolder &folder, std::function<void()> yield)
     : store_(folder), cache_(store_), sentinel_(std::make_unique<TasksFolderSentinel>(folder)),
       leftovers_(leftoversListed_.get_future()),
-      read_(std::async(std::launch::async, [this, affinity = StartUpAffinity()] {
+      read_(std::async(std::launch::async, [this, affinity = StartUpAffinity(), yield = std::move(yield)] {
           affinity.keepOffMainProcessor();
-          // First, as the recovery asks for them before the window is built.
-          leftoversListed_.set_value(FileReplacement::leftoversIn(store_.folder().tasksFolder()));
-          return TaskListSync::readFolder(cache_, store_);
+          // One listing serves both; the recovery's part is handed over
+          // first, as the recovery asks for it before the window is built.
+          QList<QByteArray> leftovers;
+          const QList<TaskStore::TaskFile> files = store_.listTaskFiles(false, &leftovers);
+          leftoversListed_.set_value(std::move(leftovers));
+          if (yield && QThread::idealThreadCount() == 1)
+              yield();
+          return TaskListSync::readFolder(cache_, store_, &files);
       }))
 {
 }

@@ -5,6 +5,7 @@
 #include "store/TasksFolderSentinel.h"
 #include "tasklist/TaskListSync.h"
 
+#include <functional>
 #include <future>
 #include <memory>
 #include <optional>
@@ -16,7 +17,12 @@
 // it unused, and the list reads for itself.
 class StartUpRead {
 public:
-    explicit StartUpRead(const DataFolder &folder);
+    // Where the read's thread has a single processor, which it shares with
+    // the other start-up threads, it lists the folder first and then calls
+    // yield before it reads the files: the window needs what they prepare
+    // (its fonts) before it needs the tasks, which it takes once its widgets
+    // are made.
+    explicit StartUpRead(const DataFolder &folder, std::function<void()> yield = {});
     // Waits for the read, and for its watch to end.
     ~StartUpRead() = default;
     StartUpRead(const StartUpRead &) = delete;

@@ -58,12 +58,13 @@ void TaskListSync::reload()
     model_->setRows(readAhead_.valid() ? std::exchange(readAhead_, {}).get() : rowsFor(cache_.reload()));
 }
 
-TaskListSync::FolderRead TaskListSync::readFolder(TaskFolderCache &cache, const TaskStore &store)
+TaskListSync::FolderRead TaskListSync::readFolder(TaskFolderCache &cache, const TaskStore &store,
+                                                  const QList<TaskStore::TaskFile> *listed)
 {
     const QString path = TaskFolderSnapshot::pathFor(store.folder().tasksFolder());
     TaskFolderSnapshot kept = TaskFolderSnapshot::load(path);
     kept.trustChangesBefore(TaskFolderSnapshot::trustedBeforeAt(store.now()));
-    QList<TaskRow> rows = rowsFor(cache.reload(&kept));
+    QList<TaskRow> rows = rowsFor(listed ? cache.reload(*listed, &kept) : cache.reload(&kept));
     return {std::move(rows), {path, std::move(kept)}};
 }
 

@@ -46,8 +46,10 @@ public:
         NewSnapshot snapshot;
     };
     // Reads every task into the cache, from the last start's snapshot where
-    // a file is as it kept it.
-    static FolderRead readFolder(TaskFolderCache &cache, const TaskStore &store);
+    // a file is as it kept it; of the files listed, when the folder was just
+    // listed (TaskStore::listTaskFiles without their status).
+    static FolderRead readFolder(TaskFolderCache &cache, const TaskStore &store,
+                                 const QList<TaskStore::TaskFile> *listed = nullptr);
     // Keeps the snapshot of what the read-ahead saw for the next start, when
     // it differs from the one it found; written on a thread of its own,
     // where an unchanged one is let go of too.

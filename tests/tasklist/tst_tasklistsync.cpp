@@ -22,10 +22,16 @@
 #include <QTest>
 #include <QTimer>
 
+#include <QScopeGuard>
+
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/stat.h>
 
+#include <atomic>
+#include <chrono>
 #include <functional>
+#include <future>
 
 namespace {
 
@@ -149,6 +155,8 @@ private slots:
     void aStartUpReadGivesWayToAnyChange();
     void theRecoveryMissesNoLeftoverOfAStartUpRead_data();
     void theRecoveryMissesNoLeftoverOfAStartUpRead();
+    void aStartUpReadSharingAProcessorYieldsOnceListed_data();
+    void aStartUpReadSharingAProcessorYieldsOnceListed();
 };
 
 // Each change another program might make, followed through the folder's
@@ -650,6 +658,68 @@ void TestTaskListSync::theRecoveryMissesNoLeftoverOfAStartUpRead()
     QCOMPARE(leftovers.has_value(), listed);
     testStore().recoverInterruptedSaves(leftovers);
     QCOMPARE(FileReplacement::leftoversIn(testFolder().tasksFolder()), QList<QByteArray>());
+}
+
+void TestTaskListSync::aStartUpReadSharingAProcessorYieldsOnceListed_data()
+{
+    QTest::addColumn<int>("processors"); // that the test's thread, and so the read's, may use
+    QTest::addColumn<bool>("yields");
+    QTest::newRow("one, shared with the main thread") << 1 << true;
+    QTest::newRow("two, one kept for the main thread") << 2 << true;
+    QTest::newRow("three") << 3 << false;
+}
+
+void TestTaskListSync::aStartUpReadSharingAProcessorYieldsOnceListed()
+{
+    QFETCH(int, processors);
+    QFETCH(bool, yields);
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    QVERIFY(::sched_getaffinity(0, sizeof allowed, &allowed) == 0);
+    if (CPU_COUNT(&allowed) < processors)
+        QSKIP("this machine gives the test fewer processors");
+    cpu_set_t given;
+    CPU_ZERO(&given);
+    for (int cpu = 0, taken = 0; cpu < CPU_SETSIZE && taken < processors; ++cpu) {
+        if (CPU_ISSET(cpu, &allowed)) {
+            CPU_SET(cpu, &given);
+            ++taken;
+        }
+    }
+    QVERIFY(::sched_setaffinity(0, sizeof given, &given) == 0);
+    const auto restoreAffinity = qScopeGuard([&allowed] { ::sched_setaffinity(0, sizeof allowed, &allowed); });
+    DataFolderFixture folder;
+    QVERIFY(QDir().mkpath(testFolder().tasksFolder()));
+    writeNumberedTasks(10);
+    const QByteArray leftover = ".007.tsk.todolist-Ab12cd.tmp";
+    writeTestFile(tasksPath(leftover), "half a save");
+
+    std::promise<void> resume;
+    const std::shared_future<void> resumed = resume.get_future().share();
+    std::atomic<int> yielded = 0;
+    StartUpRead begun(testFolder(), [&] {
+        ++yielded;
+        resumed.wait();
+    });
+    // The recovery's part of the listing comes before the read yields, as
+    // the recovery needs it before the window is built.
+    std::future<std::optional<QList<QByteArray>>> listed =
+        std::async(std::launch::async, [&begun] { return begun.leftoversInTasksFolder(); });
+    auto resumeRead = qScopeGuard([&resume] { resume.set_value(); }); // a failed check leaves no thread stuck
+    QCOMPARE(listed.wait_for(std::chrono::minutes(1)), std::future_status::ready); // not stuck behind the yield
+    const std::optional<QList<QByteArray>> leftovers = listed.get();
+    if (TasksFolderSentinel::seesEveryChangeIn(testFolder().tasksFolder()))
+        QCOMPARE(leftovers, std::optional(QList<QByteArray>{leftover}));
+    else
+        QVERIFY(!leftovers);
+
+    resumeRead.dismiss();
+    resume.set_value();
+    TaskFolderCache cache(testStore());
+    const std::optional<TaskListSync::FolderRead> read = begun.take(&cache);
+    QVERIFY(read);
+    QCOMPARE(read->rows.size(), 10);
+    QCOMPARE(yielded.load(), yields ? 1 : 0);
 }
 
 QTEST_MAIN(TestTaskListSync)
