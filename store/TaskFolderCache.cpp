@@ -52,7 +52,8 @@ QList<TaskFolderCache::Entry> TaskFolderCache::readProfiles(const QList<TaskStor
             out[i].status = files[i].status;
             // A look at the status costs a fraction of a read; it is taken
             // here, by the threads, rather than as the folder is listed.
-            if (const std::optional<FileStatus> status = snapshot ? store_.profileStatus(key, &tasksFolder) : std::nullopt) {
+            const std::optional<FileStatus> status = snapshot ? store_.profileStatus(key, &tasksFolder) : std::nullopt;
+            if (status) {
                 if (const std::optional<QByteArray> kept = snapshot->bytesOf(key, *status)) {
                     out[i].status = *status;
                     out[i].task = TaskStore::taskFromProfile(key, *kept);
