@@ -8,7 +8,7 @@
 
 StartUpWarmUp::StartUpWarmUp()
     : worker_([this, affinity = StartUpAffinity()] {
-          affinity.keepOffMainProcessor();
+          affinity.keepToOneOtherProcessor();
           run();
       })
 {

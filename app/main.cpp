@@ -31,8 +31,8 @@ int main(int argc, char **argv)
     // for the display meanwhile is mapped before the reading threads begin.
     const DataFolder folder = DataFolder::forThisProgram();
     DisplayPreload::load(argc, argv);
-    // Where the two share a processor, the read lets the font configuration
-    // go first: the window needs it before it needs the tasks.
+    // The two share a processor; the read lets the font configuration go
+    // first, as the window needs it before it needs the tasks.
     StartUpWarmUp warmUp;
     StartUpRead startUpRead(folder, [&warmUp] { warmUp.waitForFonts(); });
     TodoApplication app(argc, argv);

@@ -2,19 +2,17 @@
 
 #include "tasklist/StartUpAffinity.h"
 
-#include <QThread>
-
 StartUpRead::StartUpRead(const DataFolder &folder, std::function<void()> yield)
     : store_(folder), cache_(store_), sentinel_(std::make_unique<TasksFolderSentinel>(folder)),
       leftovers_(leftoversListed_.get_future()),
       read_(std::async(std::launch::async, [this, affinity = StartUpAffinity(), yield = std::move(yield)] {
-          affinity.keepOffMainProcessor();
+          affinity.keepToOneOtherProcessor();
           // One listing serves both; the recovery's part is handed over
           // first, as the recovery asks for it before the window is built.
           QList<QByteArray> leftovers;
           const QList<TaskStore::TaskFile> files = store_.listTaskFiles(false, &leftovers);
           leftoversListed_.set_value(std::move(leftovers));
-          if (yield && QThread::idealThreadCount() == 1)
+          if (yield)
               yield();
           return TaskListSync::readFolder(cache_, store_, &files);
       }))

@@ -17,11 +17,11 @@
 // it unused, and the list reads for itself.
 class StartUpRead {
 public:
-    // Where the read's thread has a single processor, which it shares with
-    // the other start-up threads, it lists the folder first and then calls
-    // yield before it reads the files: the window needs what they prepare
-    // (its fonts) before it needs the tasks, which it takes once its widgets
-    // are made.
+    // The read's thread shares its processor with the other start-up
+    // threads (StartUpAffinity). It lists the folder first, and then calls
+    // yield before it reads the files: the window needs what the others
+    // prepare (its fonts) before it needs the tasks, which it takes once its
+    // widgets are made.
     explicit StartUpRead(const DataFolder &folder, std::function<void()> yield = {});
     // Waits for the read, and for its watch to end.
     ~StartUpRead() = default;

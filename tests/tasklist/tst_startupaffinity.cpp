@@ -44,7 +44,7 @@ std::optional<Made> makeStartUpThread()
             continue;
         Made made{before, {}};
         std::thread([&] {
-            affinity.keepOffMainProcessor();
+            affinity.keepToOneOtherProcessor();
             made.threadProcessors = processorsIn(currentAffinity());
         }).join();
         return made;
@@ -60,22 +60,23 @@ class TestStartUpAffinity : public QObject {
 private slots:
     void initTestCase() { allowed_ = currentAffinity(); }
     void cleanup() { ::sched_setaffinity(0, sizeof allowed_, &allowed_); }
-    void keepsOffTheMainThreadsProcessor_data();
-    void keepsOffTheMainThreadsProcessor();
+    void keepsToOneProcessorBesidesTheMainThreads_data();
+    void keepsToOneProcessorBesidesTheMainThreads();
 
 private:
     cpu_set_t allowed_;
 };
 
-void TestStartUpAffinity::keepsOffTheMainThreadsProcessor_data()
+void TestStartUpAffinity::keepsToOneProcessorBesidesTheMainThreads_data()
 {
     QTest::addColumn<int>("processors"); // the main thread may use; 0: all it was given
     QTest::newRow("all the process was given") << 0;
+    QTest::newRow("three") << 3;
     QTest::newRow("two") << 2;
     QTest::newRow("one") << 1;
 }
 
-void TestStartUpAffinity::keepsOffTheMainThreadsProcessor()
+void TestStartUpAffinity::keepsToOneProcessorBesidesTheMainThreads()
 {
     QFETCH(int, processors);
     QList<int> given = processorsIn(allowed_);
@@ -92,10 +93,13 @@ void TestStartUpAffinity::keepsOffTheMainThreadsProcessor()
     const std::optional<Made> made = makeStartUpThread();
     QVERIFY(made);
     QVERIFY(given.contains(made->mainProcessor));
-    QList<int> expected = given;
-    if (given.size() > 1)
-        expected.removeOne(made->mainProcessor);
-    QCOMPARE(made->threadProcessors, expected);
+    if (given.size() == 1) {
+        QCOMPARE(made->threadProcessors, given); // nowhere else to go
+        return;
+    }
+    QCOMPARE(made->threadProcessors.size(), 1);
+    QVERIFY(made->threadProcessors.first() != made->mainProcessor);
+    QVERIFY(given.contains(made->threadProcessors.first()));
 }
 
 QTEST_GUILESS_MAIN(TestStartUpAffinity)

@@ -25,7 +25,6 @@
 #include <QScopeGuard>
 
 #include <fcntl.h>
-#include <sched.h>
 #include <sys/stat.h>
 
 #include <atomic>
@@ -155,8 +154,7 @@ private slots:
     void aStartUpReadGivesWayToAnyChange();
     void theRecoveryMissesNoLeftoverOfAStartUpRead_data();
     void theRecoveryMissesNoLeftoverOfAStartUpRead();
-    void aStartUpReadSharingAProcessorYieldsOnceListed_data();
-    void aStartUpReadSharingAProcessorYieldsOnceListed();
+    void aStartUpReadYieldsOnceListed();
 };
 
 // Each change another program might make, followed through the folder's
@@ -660,34 +658,8 @@ void TestTaskListSync::theRecoveryMissesNoLeftoverOfAStartUpRead()
     QCOMPARE(FileReplacement::leftoversIn(testFolder().tasksFolder()), QList<QByteArray>());
 }
 
-void TestTaskListSync::aStartUpReadSharingAProcessorYieldsOnceListed_data()
+void TestTaskListSync::aStartUpReadYieldsOnceListed()
 {
-    QTest::addColumn<int>("processors"); // that the test's thread, and so the read's, may use
-    QTest::addColumn<bool>("yields");
-    QTest::newRow("one, shared with the main thread") << 1 << true;
-    QTest::newRow("two, one kept for the main thread") << 2 << true;
-    QTest::newRow("three") << 3 << false;
-}
-
-void TestTaskListSync::aStartUpReadSharingAProcessorYieldsOnceListed()
-{
-    QFETCH(int, processors);
-    QFETCH(bool, yields);
-    cpu_set_t allowed;
-    CPU_ZERO(&allowed);
-    QVERIFY(::sched_getaffinity(0, sizeof allowed, &allowed) == 0);
-    if (CPU_COUNT(&allowed) < processors)
-        QSKIP("this machine gives the test fewer processors");
-    cpu_set_t given;
-    CPU_ZERO(&given);
-    for (int cpu = 0, taken = 0; cpu < CPU_SETSIZE && taken < processors; ++cpu) {
-        if (CPU_ISSET(cpu, &allowed)) {
-            CPU_SET(cpu, &given);
-            ++taken;
-        }
-    }
-    QVERIFY(::sched_setaffinity(0, sizeof given, &given) == 0);
-    const auto restoreAffinity = qScopeGuard([&allowed] { ::sched_setaffinity(0, sizeof allowed, &allowed); });
     DataFolderFixture folder;
     QVERIFY(QDir().mkpath(testFolder().tasksFolder()));
     writeNumberedTasks(10);
@@ -719,7 +691,7 @@ void TestTaskListSync::aStartUpReadSharingAProcessorYieldsOnceListed()
     const std::optional<TaskListSync::FolderRead> read = begun.take(&cache);
     QVERIFY(read);
     QCOMPARE(read->rows.size(), 10);
-    QCOMPARE(yielded.load(), yields ? 1 : 0);
+    QCOMPARE(yielded.load(), 1);
 }
 
 QTEST_MAIN(TestTaskListSync)
