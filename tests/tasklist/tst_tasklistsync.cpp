@@ -18,11 +18,10 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
-
-#include <QScopeGuard>
 
 #include <fcntl.h>
 #include <sys/stat.h>
