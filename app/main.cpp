@@ -2,6 +2,7 @@
 #include "app/DisplayPreload.h"
 #include "app/MainWindow.h"
 #include "app/StartUpWarmUp.h"
+#include "desktop/SessionBusWarmUp.h"
 #include "desktop/SingleInstance.h"
 #include "desktop/TerminationSignals.h"
 #include "app/TodoApplication.h"
@@ -60,6 +61,8 @@ int main(int argc, char **argv)
     // may have appeared since.
     if (folderLock.isLocked())
         TaskStore(folder).recoverInterruptedSaves(startUpRead.leftoversInTasksFolder());
+    // Only once this copy shows its window: a second start hands over and quits.
+    const SessionBusWarmUp sessionBus;
     TerminationSignals termination;
     warmUp.waitForFonts();
     MainWindow window(folder, {}, &startUpRead);
