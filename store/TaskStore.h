@@ -148,8 +148,9 @@ void setCompleted(const QString &key, bool completed) const;
 // Finishes the saves a crash interrupted and removes what they left behind,
 // in the Tasks folder and the data folder. Only at start-up, while the
 // program holds the folder's lock (FolderLock). `leftoversInTasks`, where
-// given, are those FileReplacement::leftoversIn() found in the Tasks folder
-// when nothing can have made another there since; else it lists the folder.
+// given, are the interrupted saves' files a listing of the Tasks folder found
+// (FileReplacement::leftoversIn, or listTaskFiles given a list for them) when
+// nothing can have made another there since; else it lists the folder.
 void recoverInterruptedSaves(const std::optional<QList<QByteArray>> &leftoversInTasks = std::nullopt) const;
 
 // Moves the details file, then the profile file, to the desktop's trash, so
