@@ -3,6 +3,7 @@
 #include "desktop/ClockChanges.h"
 #include "desktop/DueNotifications.h"
 #include "store/TaskStore.h"
+#include "tasklist/TaskChanges.h"
 #include "tasklist/TaskListModel.h"
 
 #include <QSet>
@@ -16,8 +17,8 @@ constexpr qint64 kLongestWaitMs = std::numeric_limits<int>::max();
 
 } // namespace
 
-DueReminder::DueReminder(TaskListModel *tasks, const TaskStore &store, QObject *parent)
-    : QObject(parent), tasks_(tasks), store_(store), notifications_(new DueNotifications(this)), clock_(new ClockChanges(this))
+DueReminder::DueReminder(TaskListModel *tasks, TaskChanges *changes, const TaskStore &store, QObject *parent)
+    : QObject(parent), tasks_(tasks), changes_(changes), store_(store), notifications_(new DueNotifications(this)), clock_(new ClockChanges(this))
 {
     timer_.setSingleShot(true);
     timer_.setTimerType(Qt::PreciseTimer);
@@ -122,9 +123,7 @@ void DueReminder::arm()
 void DueReminder::complete(const QString &key)
 {
     shown_.remove(key);
-    const int row = tasks_->rowOf(key);
-    if (row >= 0)
-        tasks_->setData(tasks_->index(row, TaskListModel::CompletedColumn), Qt::Checked, Qt::CheckStateRole);
+    changes_->setCompleted(key, true);
 }
 
 void DueReminder::snooze(const QString &key)

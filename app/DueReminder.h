@@ -10,12 +10,13 @@
 
 class ClockChanges;
 class DueNotifications;
+class TaskChanges;
 class TaskListModel;
 class TaskStore;
 
 // Announces each task when its due time comes, as a desktop notification,
 // and acts on the answer: "Mark completed" ticks the task as a click in the
-// list does, "Snooze" announces it again in ten minutes, "Open" asks for the
+// list does (TaskChanges), "Snooze" announces it again in ten minutes, "Open" asks for the
 // window. It follows the tasks as the list has them, so a due set or changed
 // elsewhere re-arms its one timer, and a task completed, deleted or given
 // another due takes its notification away. Each due time is announced once
@@ -27,7 +28,7 @@ class DueReminder : public QObject {
 public:
     static constexpr int kSnoozeMinutes = 10;
 
-    DueReminder(TaskListModel *tasks, const TaskStore &store, QObject *parent = nullptr);
+    DueReminder(TaskListModel *tasks, TaskChanges *changes, const TaskStore &store, QObject *parent = nullptr);
 
     // Announces what is due by now and sets the timer for what comes next;
     // also what a jump of the clock (set, a new zone, a wake-up) calls.
@@ -49,6 +50,7 @@ private:
     void snooze(const QString &key);
 
     TaskListModel *tasks_;
+    TaskChanges *changes_;
     const TaskStore &store_;
     DueSchedule schedule_;
     QTimer timer_;

@@ -17,10 +17,10 @@
 #include "store/Settings.h"
 #include "store/TaskStore.h"
 #include "tasklist/DetailsTip.h"
+#include "tasklist/TaskChanges.h"
 #include "tasklist/TaskFilterBar.h"
 #include "tasklist/TaskListFilter.h"
 #include "tasklist/TaskListModel.h"
-#include "tasklist/TaskListSync.h"
 #include "tasklist/TaskListView.h"
 #include "widgets/AfterFirstPaint.h"
 #include "widgets/ErrorBox.h"
@@ -71,17 +71,17 @@ QList<QKeySequence> standardKeys(QKeySequence::StandardKey command, const QKeySe
 
 } // namespace
 
-MainWindow::MainWindow(const DataFolder &folder, std::function<QDateTime()> clock, StartUpRead *startUpRead,
-                       QWidget *parent)
+MainWindow::MainWindow(const DataFolder &folder, std::function<QDateTime()> clock, QWidget *parent)
     : QMainWindow(parent), ui_(std::make_unique<Ui::MainWindow>()), store_(folder, std::move(clock)),
       settings_(folder), taskDialogLink_(designedTaskDialogLink())
 {
     // The tasks are read while the window is built; the folder is watched
     // from before, so that nothing changed meanwhile is missed.
     model_ = new TaskListModel(store_, this);
-    sync_ = new TaskListSync(model_, store_, this);
+    changes_ = new TaskChanges(model_, store_, this);
     folderWatcher_ = new FolderWatcher(store_.folder(), this);
-    sync_->follow(folderWatcher_);
+    changes_->follow(folderWatcher_);
+    changes_->readAhead();
     setFont(designFont());
     ui_->setupUi(this);
     // The application drew it already; drawing its sizes costs start-up time.
@@ -90,6 +90,7 @@ MainWindow::MainWindow(const DataFolder &folder, std::function<QDateTime()> cloc
 
     shown_ = new TaskListFilter(this);
     shown_->setSourceModel(model_);
+    changes_->setShownTasks(shown_);
     TaskListView *list = ui_->taskList;
     list->setModel(shown_);
     ui_->filterBar->setFilter(shown_);
@@ -113,9 +114,6 @@ MainWindow::MainWindow(const DataFolder &folder, std::function<QDateTime()> cloc
 
     centreOnScreen();
     list->setFocus();
-    // Taken only now, when the list is about to show them: the start-up
-    // read may still be at work while the widgets are made.
-    sync_->readAhead(startUpRead);
     runReportingErrors([this] { startUp(); });
     loadListSort();
     // The rest, once the user sees the tasks.
@@ -192,7 +190,7 @@ void MainWindow::connectCommands()
 // window shows what it has.
 void MainWindow::startUp()
 {
-    loadTaskList();
+    changes_->load();
     applyReminderSchedule();
     loadBranding();
 }
@@ -206,25 +204,22 @@ void MainWindow::centreOnScreen()
     centreInsideScreen(this, QMargins(side, outer.height() - height() - side, side, side));
 }
 
-void MainWindow::loadTaskList()
-{
-    sync_->reload();
-}
-
 void MainWindow::editTask(const QString &key)
 {
     QString edited;
     {
-        TaskDialog dialog(store_, settings_, this);
+        TaskDialog dialog(
+            store_, settings_,
+            [this](const TaskRecord &task, const QString &details) { return changes_->save(task, details); }, this);
         if (!key.isEmpty())
             dialog.loadTask(key);
         dialog.setLinkStyle(taskDialogLink_);
         dialog.exec();
         edited = dialog.taskKey();
     }
-    loadTaskList();
     // The task just edited or made is the current one.
-    selectTask(edited);
+    if (!edited.isEmpty())
+        selectTask(edited);
 }
 
 // Where the filter hides the task, it no longer filters.
@@ -253,8 +248,7 @@ void MainWindow::deleteSelectedTask()
     const QString key = ui_->taskList->selectedKey();
     if (key.isEmpty())
         return;
-    store_.deleteTask(key);
-    loadTaskList();
+    changes_->remove(key);
 }
 
 // The order the user chose last; a column the list does not know is the key order.
@@ -273,7 +267,6 @@ void MainWindow::saveListSort(int column, Qt::SortOrder order)
 void MainWindow::toggleHideCompleted()
 {
     shown_->setHideCompleted(ui_->hideCompletedAction->isChecked());
-    loadTaskList();
 }
 
 void MainWindow::showSummary()
@@ -298,7 +291,6 @@ void MainWindow::joinDesktop()
 {
     if (dueReminder_)
         return; // joined already
-    sync_->keepSnapshot();
     tray_ = new TrayIcon(windowIcon(), tr("Todo List"), this);
     connect(tray_, &TrayIcon::doubleClicked, this, [this] { bringToFront(); });
     // A window minimised while there was no notification area goes into one
@@ -309,7 +301,7 @@ void MainWindow::joinDesktop()
     });
     tray_->add();
     keepStartAtLogIn();
-    dueReminder_ = new DueReminder(model_, store_, this);
+    dueReminder_ = new DueReminder(model_, changes_, store_, this);
     connect(dueReminder_, &DueReminder::showTaskRequested, this, &MainWindow::showTask);
     dueReminder_->catchUp();
 }

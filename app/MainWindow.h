@@ -19,11 +19,10 @@ class FolderWatcher;
 class PopUpReminder;
 class QMenu;
 class ReminderNotification;
-class StartUpRead;
 class QSessionManager;
 class TaskListFilter;
 class TaskListModel;
-class TaskListSync;
+class TaskChanges;
 class TrayIcon;
 
 // The program's one long-lived window: the task list and its commands, the
@@ -35,17 +34,13 @@ class MainWindow : public QMainWindow {
 public:
     // The window over the tasks and settings of this data folder; `clock`
     // gives the local time (the system's when none is given).
-    // Takes the tasks from the start-up read, when there is one and the
-    // folder has not changed since it began.
-    explicit MainWindow(const DataFolder &folder, std::function<QDateTime()> clock = {},
-                        StartUpRead *startUpRead = nullptr, QWidget *parent = nullptr);
+    explicit MainWindow(const DataFolder &folder, std::function<QDateTime()> clock = {}, QWidget *parent = nullptr);
     ~MainWindow() override;
 
     // The window's font, which its widgets take: known before the window is
     // built, so that start-up can look it up ahead.
     static QFont designFont();
 
-    void loadTaskList();
     void loadReminderSchedule();
     void loadBranding();
     // How the task dialog shows the distributor's third link.
@@ -79,7 +74,7 @@ public:
     TaskListModel *taskModel() const { return model_; }
     const TaskStore &store() const { return store_; }
     TaskListFilter *shownTasks() const { return shown_; }
-    TaskListSync *taskSync() const { return sync_; }
+    TaskChanges *taskChanges() const { return changes_; }
     PopUpReminder *reminder() const { return reminder_; }
     DueReminder *dueReminder() const { return dueReminder_; }
     DetailsTip *detailsTip() const { return tip_; }
@@ -113,7 +108,7 @@ private:
     Settings settings_;
     TaskListModel *model_ = nullptr;
     TaskListFilter *shown_ = nullptr;
-    TaskListSync *sync_ = nullptr;
+    TaskChanges *changes_ = nullptr;
     QMenu *contextMenu_ = nullptr;
     DetailsTip *tip_ = nullptr;
     TrayIcon *tray_ = nullptr;

@@ -1,6 +1,5 @@
 #include "app/TodoApplication.h"
 
-#include "widgets/DeferredStyleIcons.h"
 #include "widgets/ErrorBox.h"
 #include "widgets/Icons.h"
 
@@ -14,7 +13,6 @@ void TodoApplication::setIdentity()
 TodoApplication::TodoApplication(int &argc, char **argv) : QApplication(argc, argv)
 {
     setIdentity();
-    setStyle(new DeferredStyleIcons(style()->name()));
     setWindowIcon(programIcon());
     // The program ends when its main window closes, not when the last visible
     // window does: the main window may be hidden in the tray while a message

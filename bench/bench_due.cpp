@@ -6,7 +6,7 @@
 #include "app/DueReminder.h"
 #include "store/DueTime.h"
 #include "tasklist/TaskListModel.h"
-#include "tasklist/TaskListSync.h"
+#include "tasklist/TaskChanges.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -34,11 +34,11 @@ TaskFolder &dueFolder()
     return folder;
 }
 
-double fullLoadMicroseconds(TaskListSync &sync)
+double fullLoadMicroseconds(TaskChanges &changes)
 {
     QElapsedTimer timer;
     timer.start();
-    sync.reload();
+    changes.load();
     return double(timer.nsecsElapsed()) / 1000.0;
 }
 
@@ -46,9 +46,9 @@ void BM_DueRearmAfterOneChange(benchmark::State &state)
 {
     dueFolder();
     TaskListModel model(testStore());
-    TaskListSync sync(&model, testStore());
-    DueReminder reminder(&model, testStore());
-    const double budget = fullLoadMicroseconds(sync) / 100.0;
+    TaskChanges changes(&model, testStore());
+    DueReminder reminder(&model, &changes, testStore());
+    const double budget = fullLoadMicroseconds(changes) / 100.0;
     // One due task moved by a minute, back and forth, as a file changed elsewhere.
     TaskRow row = model.rows().at(kTasks / 2);
     const QDateTime first = *row.due;

@@ -1,6 +1,6 @@
 // From a sync tool's last write in the Tasks folder to the list showing it:
 // the program's own part of the way from one machine to the other, with a
-// real FolderWatcher and TaskListSync following a 10,000-task folder. The
+// real FolderWatcher and TaskChanges following a 10,000-task folder. The
 // floor beside each figure (settle_ms) is the time the watcher waits for a
 // burst of writes to end; the CPU column is the work done meanwhile.
 #include "BenchSupport.h"

@@ -4,7 +4,7 @@
 
 #include "tasklist/TaskListFilter.h"
 #include "tasklist/TaskListModel.h"
-#include "tasklist/TaskListSync.h"
+#include "tasklist/TaskChanges.h"
 #include "tasklist/TaskListView.h"
 #include "store/TaskFolderCache.h"
 #include "app/MainWindow.h"
@@ -49,7 +49,7 @@ void loadTaskList(benchmark::State &state, TaskFolder::Titles titles)
     (titles == TaskFolder::Titles::Windows1252 ? windows : utf8).use();
     MainWindow window(testFolder(), testClock());
     for (auto _ : state)
-        window.loadTaskList();
+        window.taskChanges()->load();
     state.counters["rows"] = double(window.taskModel()->rowCount());
 }
 BENCHMARK_CAPTURE(loadTaskList, Utf8AccentedTitles, TaskFolder::Titles::Utf8Accents)->Unit(benchmark::kMillisecond);
@@ -78,7 +78,7 @@ void BM_LoadTaskList(benchmark::State &state)
     folder();
     MainWindow window(testFolder(), testClock());
     for (auto _ : state)
-        window.loadTaskList();
+        window.taskChanges()->load();
     state.counters["rows"] = double(window.taskModel()->rowCount());
 }
 BENCHMARK(BM_LoadTaskList)->Unit(benchmark::kMillisecond);
@@ -110,31 +110,13 @@ void BM_FullLoad(benchmark::State &state)
     folderOf(int(state.range(0)));
     MainWindow window(testFolder(), testClock());
     for (auto _ : state)
-        window.loadTaskList();
+        window.taskChanges()->load();
     state.counters["rows"] = double(window.taskModel()->rowCount());
 }
 BENCHMARK(BM_FullLoad)->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond);
 
-// A start's read of 1,000 and 10,000 tasks from the last start's snapshot:
-// each file's status looked at, none opened. Beside BM_StartWithoutSnapshot,
-// which opens every file.
-void BM_StartFromSnapshot(benchmark::State &state)
-{
-    folderOf(int(state.range(0)));
-    TaskFolderSnapshot kept;
-    kept.trustChangesBefore(std::numeric_limits<qint64>::max());
-    TaskFolderCache(testStore()).reload(&kept);
-    for (auto _ : state) {
-        TaskFolderSnapshot seen = kept;
-        TaskFolderCache cache(testStore());
-        benchmark::DoNotOptimize(cache.reload(&seen));
-    }
-    state.counters["kept"] = double(kept.size());
-}
-BENCHMARK(BM_StartFromSnapshot)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
-
-// The same read with no snapshot, as a first start makes it: every file opened.
-void BM_StartWithoutSnapshot(benchmark::State &state)
+// A start's read of 1,000 and 10,000 tasks: every file opened.
+void BM_StartUpRead(benchmark::State &state)
 {
     folderOf(int(state.range(0)));
     for (auto _ : state) {
@@ -142,7 +124,7 @@ void BM_StartWithoutSnapshot(benchmark::State &state)
         benchmark::DoNotOptimize(cache.reload());
     }
 }
-BENCHMARK(BM_StartWithoutSnapshot)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartUpRead)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 // Another program changed one task file, and the folder's notifications
 // name it: the refresh reads that file alone and changes its row alone.
@@ -155,7 +137,7 @@ void BM_RefreshAfterOneChange(benchmark::State &state)
     const QString key = window.taskModel()->rows().at(count / 2).key;
     for (auto _ : state) {
         changeTaskElsewhere(state, key);
-        window.taskSync()->refresh({key});
+        window.taskChanges()->refresh({key});
     }
 }
 BENCHMARK(BM_RefreshAfterOneChange)->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMicrosecond);
@@ -169,7 +151,7 @@ void BM_RescanAfterOneChange(benchmark::State &state)
     const QString key = window.taskModel()->rows().at(5000).key;
     for (auto _ : state) {
         changeTaskElsewhere(state, key);
-        window.taskSync()->rescan();
+        window.taskChanges()->rescan();
     }
 }
 BENCHMARK(BM_RescanAfterOneChange)->Unit(benchmark::kMillisecond);
@@ -322,8 +304,8 @@ void BM_FilterScanFloor(benchmark::State &state)
 {
     folder();
     TaskListModel model(testStore());
-    TaskListSync sync(&model, testStore());
-    sync.reload();
+    TaskChanges changes(&model, testStore());
+    changes.load();
     QStringList texts;
     for (int row = 0; row < model.rowCount(); ++row)
         texts.append(model.index(row, 0).data(TaskListModel::SearchTextRole).toString());
@@ -347,7 +329,7 @@ void BM_FilterReadsTheDetails(benchmark::State &state)
     double keptKiB = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        window.loadTaskList();
+        window.taskChanges()->load();
         const double before = heapKiB();
         state.ResumeTiming();
         window.shownTasks()->prepareFilterText();
@@ -391,7 +373,7 @@ void sortClick(benchmark::State &state, int column, bool afterLoad)
         state.PauseTiming();
         list->sortBy(-1, Qt::AscendingOrder);
         if (afterLoad)
-            window.loadTaskList();
+            window.taskChanges()->load();
         QApplication::processEvents();
         const double before = heapKiB();
         state.ResumeTiming();
@@ -418,8 +400,8 @@ void BM_SortFloor(benchmark::State &state)
 {
     folder();
     TaskListModel model(testStore());
-    TaskListSync sync(&model, testStore());
-    sync.reload();
+    TaskChanges changes(&model, testStore());
+    changes.load();
     QCollator collator{QLocale()};
     std::vector<QCollatorSortKey> keys;
     for (const TaskRow &row : model.rows())

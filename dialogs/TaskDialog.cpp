@@ -31,8 +31,8 @@ bool isBlankTitle(const QString &title)
 
 } // namespace
 
-TaskDialog::TaskDialog(const TaskStore &store, const Settings &settings, QWidget *parent)
-    : ModalDialog(parent, kFixedDialogFlags), store_(store), settings_(settings),
+TaskDialog::TaskDialog(const TaskStore &store, const Settings &settings, Save save, QWidget *parent)
+    : ModalDialog(parent, kFixedDialogFlags), store_(store), settings_(settings), save_(std::move(save)),
       ui_(std::make_unique<Ui::TaskDialog>())
 {
     ui_->setupUi(this);
@@ -136,19 +136,14 @@ void TaskDialog::saveTask()
         setModalResult(0);
         return;
     }
-    if (taskKey_.isEmpty())
-        taskKey_ = store_.newKey();
     try {
-        // A conflict copy's version becomes its task's; then the copy goes.
-        const QString task = TaskStore::taskKeyOf(taskKey_);
-        store_.writeTask({task, ui_->titleEdit->text(), ui_->completedCheck->isChecked(),
-                              chosenPriorityText(), chosenDueText()},
-                             plainTextAsShown(ui_->detailsEdit));
-        if (task != taskKey_) {
-            store_.deleteTask(taskKey_);
-            taskKey_ = task;
+        const QString saved = save_({taskKey_, ui_->titleEdit->text(), ui_->completedCheck->isChecked(),
+                                     chosenPriorityText(), chosenDueText()},
+                                    plainTextAsShown(ui_->detailsEdit));
+        // A kept conflict copy is its task from now on.
+        if (saved != taskKey_ && !taskKey_.isEmpty())
             ui_->conflictNote->hide();
-        }
+        taskKey_ = saved;
     } catch (...) {
         // The dialog stays open with everything typed, to try again or cancel.
         setModalResult(0);

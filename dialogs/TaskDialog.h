@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -14,16 +15,22 @@ class LinkLabel;
 class Settings;
 class TaskStore;
 struct LinkStyle;
+struct TaskRecord;
 
 // The task properties dialog: edits one task's title, completed flag,
-// priority, due and details, and writes them to the task's files on OK. A
-// due the program cannot read shows as none and stays as it is, unless the
-// user sets one.
+// priority, due and details, and hands them on OK to whoever writes tasks.
+// A due the program cannot read shows as none and stays as it is, unless
+// the user sets one.
 class TaskDialog : public ModalDialog {
     Q_OBJECT
 
 public:
-    TaskDialog(const TaskStore &store, const Settings &settings, QWidget *parent = nullptr);
+    // Writes the task as edited, with its details, and returns its key; the
+    // task has no key when it is new, and the opened key otherwise. Throws
+    // when it cannot be written: the dialog then stays open.
+    using Save = std::function<QString(const TaskRecord &task, const QString &details)>;
+
+    TaskDialog(const TaskStore &store, const Settings &settings, Save save, QWidget *parent = nullptr);
     ~TaskDialog() override;
 
     // Fills the controls from a stored task; throws when its details cannot
@@ -32,8 +39,8 @@ public:
     // OK keeps that version as the task's and moves the copy to the trash.
     void loadTask(const QString &key);
 
-    // The key of the task being edited; empty for a new task until its first
-    // save. A kept conflict copy's task once saved.
+    // The key of the task being edited; empty for a new task until it is
+    // saved. A kept conflict copy's task once saved.
     const QString &taskKey() const { return taskKey_; }
 
     // The distributor's link in the dialog.
@@ -56,6 +63,7 @@ private:
 
     const TaskStore &store_;
     const Settings &settings_;
+    Save save_;
     std::unique_ptr<Ui::TaskDialog> ui_;
     QString taskKey_;
     std::optional<QString> storedDue_; // as the file held it

@@ -547,20 +547,11 @@ bool FileReplacement::commitTogether(const QList<FileReplacement *> &replacement
 
 void FileReplacement::recoverInterrupted(const QString &folder)
 {
-    recoverInterrupted(folder, leftoversIn(folder));
-}
-
-QList<QByteArray> FileReplacement::leftoversIn(const QString &folder)
-{
-    return namesIn(QFile::encodeName(folder));
-}
-
-void FileReplacement::recoverInterrupted(const QString &folder, const QList<QByteArray> &leftovers)
-{
     const QByteArray path = QFile::encodeName(folder);
     const std::optional<QByteArray> realFolder = realPath(path);
     if (!realFolder)
         return;
+    const QList<QByteArray> leftovers = namesIn(path);
 
     QSet<QByteArray> touched;
     for (const QByteArray &name : leftovers) {

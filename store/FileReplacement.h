@@ -67,12 +67,6 @@ public:
     // shape are touched; links, folders, unreadable files and every other
     // name are left alone.
     static void recoverInterrupted(const QString &folder);
-    // The same with the names leftoversIn() found in `folder`, when nothing
-    // can have made another there since.
-    static void recoverInterrupted(const QString &folder, const QList<QByteArray> &leftovers);
-    // The names in `folder` that recoverInterrupted() looks at: the
-    // temporary files, commit records and notes.
-    static QList<QByteArray> leftoversIn(const QString &folder);
 
     // Test seam: called just before each rename that commits a replacement,
     // with the file it replaces; a non-zero result fails that rename with

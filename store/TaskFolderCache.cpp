@@ -1,12 +1,6 @@
 #include "store/TaskFolderCache.h"
 
-#include "store/FolderHandle.h"
-
-#include <QThread>
-
 #include <algorithm>
-#include <future>
-#include <vector>
 
 namespace {
 
@@ -21,89 +15,11 @@ bool isDetailsCopy(const QString &key)
     return key.endsWith(QLatin1StringView(".des"));
 }
 
-// Below this many files, one thread reads them as fast as several.
-constexpr qsizetype kFilesPerThread = 500;
-constexpr int kMostThreads = 4;
-
 } // namespace
 
-void TaskFolderCache::adopt(TaskFolderCache &&other)
+QList<TaskRecord> TaskFolderCache::reload()
 {
-    entries_ = std::move(other.entries_);
-    copies_ = std::move(other.copies_);
-}
-
-// Each profile file stands alone, and reading them is most of a full look:
-// a large folder is read by a few threads side by side.
-QList<TaskFolderCache::Entry> TaskFolderCache::readProfiles(const QList<TaskStore::TaskFile> &files,
-                                                           TaskFolderSnapshot *snapshot) const
-{
-    QList<Entry> read(files.size());
-    // The bytes of the files read from the folder, for the snapshot.
-    QList<std::optional<QByteArray>> fresh(snapshot ? files.size() : 0);
-    Entry *out = read.data();
-    std::optional<QByteArray> *freshOut = fresh.data();
-    const FolderHandle tasksFolder(store_.folder().tasksFolder());
-    const auto readRange = [this, &files, out, freshOut, snapshot, &tasksFolder](qsizetype from, qsizetype to) {
-        for (qsizetype i = from; i < to; ++i) {
-            if (files[i].isDetailsCopy)
-                continue;
-            const QString &key = files[i].key;
-            out[i].status = files[i].status;
-            // A look at the status costs a fraction of a read; it is taken
-            // here, by the threads, rather than as the folder is listed.
-            const std::optional<FileStatus> status = snapshot ? store_.profileStatus(key, &tasksFolder) : std::nullopt;
-            if (status) {
-                if (const std::optional<QByteArray> kept = snapshot->bytesOf(key, *status)) {
-                    out[i].status = *status;
-                    out[i].task = TaskStore::taskFromProfile(key, *kept);
-                    continue;
-                }
-            }
-            QByteArray bytes = store_.readProfileBytes(key, &out[i].status);
-            out[i].task = TaskStore::taskFromProfile(key, bytes);
-            if (snapshot)
-                freshOut[i] = std::move(bytes);
-        }
-    };
-    // As many as the processors this thread may run on, which a start-up
-    // read or the user's own limit may make fewer than the machine has.
-    const int threads = int(std::clamp<qsizetype>(
-        std::min<qsizetype>(files.size() / kFilesPerThread, QThread::idealThreadCount()), 1, kMostThreads));
-    const qsizetype share = (files.size() + threads - 1) / threads;
-    std::vector<std::future<void>> others;
-    for (int thread = 1; thread < threads; ++thread)
-        others.push_back(std::async(std::launch::async, readRange, thread * share,
-                                    std::min(files.size(), (thread + 1) * share)));
-    readRange(0, std::min(files.size(), share));
-    for (std::future<void> &other : others)
-        other.get();
-    if (snapshot) {
-        // The snapshot becomes what this look saw: the files read afresh
-        // replace what it kept of them, and files no longer listed go.
-        qsizetype listedAndKept = 0;
-        for (qsizetype i = 0; i < files.size(); ++i) {
-            if (!files[i].isDetailsCopy && (!fresh[i] || snapshot->keep(files[i].key, read[i].status, *fresh[i])))
-                ++listedAndKept;
-        }
-        if (snapshot->size() > listedAndKept) {
-            QSet<QString> listed;
-            for (const TaskStore::TaskFile &file : files)
-                listed.insert(file.key);
-            snapshot->keepOnly(listed);
-        }
-    }
-    return read;
-}
-
-QList<TaskRecord> TaskFolderCache::reload(TaskFolderSnapshot *snapshot)
-{
-    return read(false, snapshot);
-}
-
-QList<TaskRecord> TaskFolderCache::reload(const QList<TaskStore::TaskFile> &listed, TaskFolderSnapshot *snapshot)
-{
-    return read(false, snapshot, &listed);
+    return read(false);
 }
 
 QList<TaskRecord> TaskFolderCache::rescan()
@@ -111,8 +27,7 @@ QList<TaskRecord> TaskFolderCache::rescan()
     return read(true);
 }
 
-QList<TaskRecord> TaskFolderCache::read(bool onlyChanged, TaskFolderSnapshot *snapshot,
-                                        const QList<TaskStore::TaskFile> *listedFiles)
+QList<TaskRecord> TaskFolderCache::read(bool onlyChanged)
 {
     QHash<QString, Entry> next;
     QSet<QString> copies;
@@ -120,10 +35,9 @@ QList<TaskRecord> TaskFolderCache::read(bool onlyChanged, TaskFolderSnapshot *sn
     // A rescan takes the files' status before reading any, so that a change
     // during the read is seen again by the next look; a reload takes it from
     // each file as it reads it.
-    const QList<TaskStore::TaskFile> files = listedFiles ? *listedFiles : store_.listTaskFiles(onlyChanged);
+    const QList<TaskStore::TaskFile> files = store_.listTaskFiles(onlyChanged);
     next.reserve(files.size());
     tasks.reserve(files.size());
-    const QList<Entry> fresh = onlyChanged ? QList<Entry>() : readProfiles(files, snapshot);
     QSet<QString> listed;
     for (const TaskStore::TaskFile &file : files) {
         if (file.isDetailsCopy)
@@ -135,13 +49,11 @@ QList<TaskRecord> TaskFolderCache::read(bool onlyChanged, TaskFolderSnapshot *sn
             continue;
         const auto known = entries_.constFind(file.key);
         Entry entry;
-        if (!onlyChanged) {
-            entry = fresh[i];
-        } else if (known != entries_.cend() && known->status == file.status) {
+        if (onlyChanged && known != entries_.cend() && known->status == file.status) {
             entry = *known;
         } else {
             entry.status = file.status;
-            entry.task = store_.readTask(file.key);
+            entry.task = store_.readTask(file.key, onlyChanged ? nullptr : &entry.status);
         }
         if (TaskStore::isConflictCopy(file.key)) {
             copies.insert(file.key);
@@ -251,14 +163,4 @@ TaskFolderCache::Changes TaskFolderCache::refresh(const QSet<QString> &names)
     std::sort(changes.removed.begin(), changes.removed.end());
     std::sort(changes.detailsChanged.begin(), changes.detailsChanged.end());
     return changes;
-}
-
-void TaskFolderCache::noteWritten(const QString &key, bool completed)
-{
-    const auto known = entries_.find(key);
-    if (known == entries_.end())
-        return;
-    if (const std::optional<FileStatus> status = store_.taskFileStatus(key))
-        known->status = *status;
-    known->task.completed = completed;
 }

@@ -4,7 +4,6 @@
 #include "store/ConflictName.h"
 #include "store/DataFolder.h"
 #include "store/FileReplacement.h"
-#include "store/FolderHandle.h"
 #include "store/Priority.h"
 #include "store/ProfileFile.h"
 #include "store/TextLines.h"
@@ -105,17 +104,6 @@ std::optional<FileStatus> TaskStore::fileStatus(const QString &name) const
     return FileIo::statusOf(info);
 }
 
-std::optional<FileStatus> TaskStore::profileStatus(const QString &key, const FolderHandle *tasksFolder) const
-{
-    struct stat info {};
-    const bool fromFolder = tasksFolder && tasksFolder->isOpen();
-    const QByteArray path = QFile::encodeName(fromFolder ? key : filePath(key));
-    if (::fstatat(fromFolder ? tasksFolder->fd() : AT_FDCWD, path.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0)
-        return std::nullopt;
-    // A plain file is itself; only a link needs the longer look.
-    return S_ISREG(info.st_mode) ? std::optional<FileStatus>(FileIo::statusOf(info)) : taskFileStatus(key);
-}
-
 // The details copy a profile file's copy shows, when there is one.
 std::optional<QString> TaskStore::pairedDetails(const QString &profileCopy) const
 {
@@ -138,7 +126,7 @@ QString TaskStore::detailsFileOf(const QString &key) const
 }
 
 
-QList<TaskStore::TaskFile> TaskStore::listTaskFiles(bool withStatus, QList<QByteArray> *leftovers) const
+QList<TaskStore::TaskFile> TaskStore::listTaskFiles(bool withStatus) const
 {
     const QByteArray folder = QFile::encodeName(folder_.tasksFolder());
     DIR *dir = ::opendir(folder.constData());
@@ -148,8 +136,6 @@ QList<TaskStore::TaskFile> TaskStore::listTaskFiles(bool withStatus, QList<QByte
     while (const dirent *entry = ::readdir(dir)) {
         const size_t length = std::strlen(entry->d_name);
         const QByteArrayView name(entry->d_name, qsizetype(length));
-        if (leftovers && FileReplacement::isTemporaryName(name))
-            leftovers->append(name.toByteArray());
         const bool isDetailsCopy = !hasTaskSuffix(entry->d_name, length) && mayBeDetailsCopy(entry->d_name, length);
         FileStatus status;
         if ((!isDetailsCopy && !hasTaskSuffix(entry->d_name, length))
@@ -371,12 +357,9 @@ void TaskStore::setCompleted(const QString &key, bool completed) const
     ProfileFile(path, folder_.tasksFolder()).writeBool(kSection, kCompleted, completed);
 }
 
-void TaskStore::recoverInterruptedSaves(const std::optional<QList<QByteArray>> &leftoversInTasks) const
+void TaskStore::recoverInterruptedSaves() const
 {
-    if (leftoversInTasks)
-        FileReplacement::recoverInterrupted(folder_.tasksFolder(), *leftoversInTasks);
-    else
-        FileReplacement::recoverInterrupted(folder_.tasksFolder());
+    FileReplacement::recoverInterrupted(folder_.tasksFolder());
     FileReplacement::recoverInterrupted(folder_.path());
 }
 

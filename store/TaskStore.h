@@ -11,8 +11,6 @@
 #include <functional>
 #include <optional>
 
-class FolderHandle;
-
 // One task as its profile file holds it.
 struct TaskRecord {
     QString key;
@@ -63,29 +61,26 @@ public:
     QStringList enumerateTasks() const;
 
     // The files enumerateTasks finds, with their status when asked for (one
-    // more system call per file), and conflict copies of details files (always
-    // with their status). Given a list for them, also the names of the
-    // interrupted saves' files it passes (FileReplacement::isTemporaryName),
-    // in the folder's order: listing a folder of thousands of files takes
-    // long enough to do it once for both.
+    // more system call per file), and conflict copies of details files
+    // (always with their status).
     struct TaskFile {
-    QString key;
-    FileStatus status;
-    bool isDetailsCopy = false;
-};
-QList<TaskFile> listTaskFiles(bool withStatus, QList<QByteArray> *leftovers = nullptr) const;
+        QString key;
+        FileStatus status;
+        bool isDetailsCopy = false;
+    };
+    QList<TaskFile> listTaskFiles(bool withStatus) const;
 
-// The status of the file a key of the list stands on: a task's profile
-// file, or a conflict copy of a details file that is listed on its own.
-// Nothing when there is no such entry (no file, a folder, a link out of the
-// folder, a details copy that is the details of a profile copy).
-std::optional<FileStatus> taskFileStatus(const QString &key) const;
+    // The status of the file a key of the list stands on: a task's profile
+    // file, or a conflict copy of a details file that is listed on its own.
+    // Nothing when there is no such entry (no file, a folder, a link out of the
+    // folder, a details copy that is the details of a profile copy).
+    std::optional<FileStatus> taskFileStatus(const QString &key) const;
 
-// Which task a name in the Tasks folder belongs to: its profile file's name
-// (the key), or its details file's (the key plus ".des"). A conflict copy
-// of a details file belongs to the copy of the profile file with the same
-// marks. Nothing for any other name.
-struct TaskFileName {
+    // Which task a name in the Tasks folder belongs to: its profile file's name
+    // (the key), or its details file's (the key plus ".des"). A conflict copy
+    // of a details file belongs to the copy of the profile file with the same
+    // marks. Nothing for any other name.
+    struct TaskFileName {
     QString key;
     bool isDetails = false;
 };
@@ -111,9 +106,6 @@ static QStringList detailsCopyNames(const QString &profileCopy);
 // details file's copy shows its task's. *status, when asked for, is the
 // profile file's status as it was read.
 TaskRecord readTask(const QString &key, FileStatus *status = nullptr) const;
-// The status of the profile file a listed key reads, as taskFileStatus, in
-// one look for a plain file; a look from the Tasks folder, when given it open.
-std::optional<FileStatus> profileStatus(const QString &key, const FolderHandle *tasksFolder = nullptr) const;
 // The same in two steps: the bytes of the profile file a key shows (empty
 // when it cannot be read), and the task they describe.
 QByteArray readProfileBytes(const QString &key, FileStatus *status = nullptr) const;
@@ -147,11 +139,8 @@ void setCompleted(const QString &key, bool completed) const;
 
 // Finishes the saves a crash interrupted and removes what they left behind,
 // in the Tasks folder and the data folder. Only at start-up, while the
-// program holds the folder's lock (FolderLock). `leftoversInTasks`, where
-// given, are the interrupted saves' files a listing of the Tasks folder found
-// (FileReplacement::leftoversIn, or listTaskFiles given a list for them) when
-// nothing can have made another there since; else it lists the folder.
-void recoverInterruptedSaves(const std::optional<QList<QByteArray>> &leftoversInTasks = std::nullopt) const;
+// program holds the folder's lock (FolderLock).
+void recoverInterruptedSaves() const;
 
 // Moves the details file, then the profile file, to the desktop's trash, so
 // that a deletion can be undone; where there is no trash they are deleted.

@@ -29,7 +29,6 @@ public:
 
     // Shows the list afresh: rows kept since a tick go too.
     void setHideCompleted(bool hide);
-    bool hidesCompleted() const { return hideCompleted_; }
     int hiddenCount() const;
 
     // Compared in any letter case and without accents (SearchText); a line

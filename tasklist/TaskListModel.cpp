@@ -95,12 +95,12 @@ int TaskListModel::rowOf(const QString &key) const
     return row < rows_.size() && rows_.at(row).key == key ? row : -1;
 }
 
-void TaskListModel::putRow(const TaskRow &task)
+bool TaskListModel::putRow(const TaskRow &task)
 {
     const int row = lowerBound(task.key);
     if (row < rows_.size() && rows_.at(row).key == task.key) {
         if (rows_.at(row) == task)
-            return;
+            return false;
         // The column comes before the row needs it, and goes after.
         const TaskRow before = rows_.at(row);
         if (task.due)
@@ -110,13 +110,14 @@ void TaskListModel::putRow(const TaskRow &task)
         if (!task.due)
             countDue(&before, &task);
         emit dataChanged(index(row, 0), index(row, columnCount() - 1));
-        return;
+        return true;
     }
     countDue(nullptr, &task);
     beginInsertRows({}, row, row);
     rows_.insert(row, task);
     kept_.insert(row, {});
     endInsertRows();
+    return true;
 }
 
 void TaskListModel::removeTask(const QString &key)

@@ -1,9 +1,10 @@
+#include "TaskDialogSaving.h"
 #include "GuiSupport.h"
 
 #include "app/MainWindow.h"
 #include "app/Translations.h"
 #include "tasklist/TaskListModel.h"
-#include "tasklist/TaskListSync.h"
+#include "tasklist/TaskChanges.h"
 #include "widgets/Colors.h"
 #include "widgets/LinkLabel.h"
 #include "dialogs/ScheduleDialog.h"
@@ -234,7 +235,7 @@ void TestAccessibility::taskListChildrenFollowTheView()
     QVERIFY(listAccess->childAt(title->rect().center().x(), title->rect().center().y()) == title);
 
     testStore().writeTask({"b.tsk", "Pay the rent", false, "Low"}, "");
-    window.taskSync()->refresh({"b.tsk"});
+    window.taskChanges()->refresh({"b.tsk"});
     QCOMPARE(table->rowCount(), 3);
     QCOMPARE(table->cellAt(1, TaskListModel::TitleColumn)->text(QAccessible::Name), QString("Pay the rent"));
     QCOMPARE(table->cellAt(2, TaskListModel::TitleColumn)->text(QAccessible::Name), QString("Water the plants"));
@@ -272,7 +273,8 @@ void TestAccessibility::linksAreLinks()
 
 void TestAccessibility::controlsAreNamedByTheirLabels()
 {
-    TaskDialog task(testStore(), testSettings());
+    TaskDialogSaving saving(testStore());
+    TaskDialog task(testStore(), testSettings(), saving.save());
     task.show();
     QCOMPARE(unnamedControls(task), QStringList());
     // A combo box is labelled by its label, and its value is its choice.
@@ -412,7 +414,8 @@ void TestAccessibility::windowsOpenInsideTheScreen()
 
 void TestAccessibility::fixedDialogsScrollWhenTheScreenIsTooSmall()
 {
-    TaskDialog dialog(testStore(), testSettings());
+    TaskDialogSaving saving(testStore());
+    TaskDialog dialog(testStore(), testSettings(), saving.save());
     const QList<QWidget *> order = tabOrder(dialog);
     const QSize full = dialog.size();
     dialog.show();
@@ -508,7 +511,8 @@ void TestAccessibility::noTextIsCutOff()
     const QString copy = "k.sync-conflict-20240402-101500-ABCDEF2.tsk";
     QVERIFY(QDir().mkpath(testFolder().tasksFolder()));
     writeTestFile(testFolder().tasksFolder() + '/' + copy, "[Task]\r\nTitle=Theirs\r\n");
-    TaskDialog task(testStore(), testSettings());
+    TaskDialogSaving saving(testStore());
+    TaskDialog task(testStore(), testSettings(), saving.save());
     task.loadTask(copy);
     task.setLinkStyle(LinkStyle());
     ScheduleDialog schedule(testSettings());

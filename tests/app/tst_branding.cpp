@@ -1,4 +1,5 @@
 #include "GuiSupport.h"
+#include "TaskDialogSaving.h"
 #include "TestSupport.h"
 
 #include "app/MainWindow.h"
@@ -242,7 +243,8 @@ void TestBranding::mainWindowTakesTheBranding()
     QCOMPARE(two->font().pointSize(), 12);
     QCOMPARE(two->pos(), QPoint(16, 12));
 
-    TaskDialog dialog(testStore(), testSettings());
+    TaskDialogSaving saving(testStore());
+    TaskDialog dialog(testStore(), testSettings(), saving.save());
     dialog.setLinkStyle(window.taskDialogLinkStyle());
     const LinkLabel *three = dialog.link3Label();
     QCOMPARE(three->text(), QString("Three"));
@@ -269,7 +271,8 @@ void TestBranding::unbrandedCopyShowsDefaults()
         QCOMPARE(link->palette().color(QPalette::WindowText), QColor(0, 0, 255));
         QCOMPARE(link->pos(), QPoint(16, 12));
     }
-    TaskDialog dialog(testStore(), testSettings());
+    TaskDialogSaving saving(testStore());
+    TaskDialog dialog(testStore(), testSettings(), saving.save());
     dialog.setLinkStyle(window.taskDialogLinkStyle());
     QCOMPARE(dialog.link3Label()->text(), QString());
     QCOMPARE(dialog.link3Label()->pos(), QPoint(16, 12));
@@ -288,7 +291,8 @@ void TestBranding::unreadableExecutableKeepsDesignTexts()
              QString("Link One, Font, Color, Position will be set by master app"));
     QCOMPARE(find<LinkLabel>(&window, "link2Label")->pos(), QPoint(16, 36));
     // The task dialogs take the holder as it was: empty, 8 point, at 0,0.
-    TaskDialog dialog(testStore(), testSettings());
+    TaskDialogSaving saving(testStore());
+    TaskDialog dialog(testStore(), testSettings(), saving.save());
     dialog.setLinkStyle(window.taskDialogLinkStyle());
     QCOMPARE(dialog.link3Label()->text(), QString());
     QCOMPARE(dialog.link3Label()->font().pointSize(), 8);
@@ -341,7 +345,8 @@ void TestBranding::linksOpenTheirAddresses()
     QVERIFY(blank.width() > 0);
     QTRY_COMPARE(empty->size(), blank);
     QTest::mouseClick(empty, Qt::LeftButton);
-    TaskDialog dialog(testStore(), testSettings());
+    TaskDialogSaving saving(testStore());
+    TaskDialog dialog(testStore(), testSettings(), saving.save());
     dialog.setLinkStyle(window.taskDialogLinkStyle());
     dialog.show();
     QTest::mouseClick(dialog.link3Label(), Qt::LeftButton);

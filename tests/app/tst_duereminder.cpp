@@ -81,7 +81,7 @@ void TestDueReminder::announcedWhenItComesAndTicked()
     writeDueTask("a.tsk", "Call the printer service", "2026-12-18 10:30");
     clock_.startAt(kDue.addMSecs(-1500));
     FollowedList list(testStore());
-    DueReminder reminder(&list.model, testStore());
+    DueReminder reminder(&list.model, &list.changes, testStore());
     reminder.catchUp();
     QTest::qWait(200);
     // Not before its time (unless this machine stood still meanwhile).
@@ -109,12 +109,12 @@ void TestDueReminder::overdueAtStartOnceARunNeverCompleted()
     clock_.startAt(kDue);
     for (int run = 1; run <= 2; ++run) {
         FollowedList list(testStore());
-        DueReminder reminder(&list.model, testStore());
+        DueReminder reminder(&list.model, &list.changes, testStore());
         reminder.catchUp();
         QTRY_COMPARE(server_->notified.size(), run);
         QCOMPARE(server_->notified.last().summary, QString("Late"));
         // Read afresh, as every command does: nothing is said twice.
-        list.sync.reload();
+        list.changes.load();
         reminder.catchUp();
         QTest::qWait(200);
         QCOMPARE(server_->notified.size(), run);
@@ -128,7 +128,7 @@ void TestDueReminder::manyOverdueShareOne()
         writeDueTask(QString("k%1.tsk").arg(i), QString("Task %1").arg(i), "2026-12-17 08:00");
     clock_.startAt(kDue);
     FollowedList list(testStore());
-    DueReminder reminder(&list.model, testStore());
+    DueReminder reminder(&list.model, &list.changes, testStore());
     reminder.catchUp();
     QTRY_COMPARE(server_->notified.size(), 1);
     QCOMPARE(server_->notified.first().body, QString("Task 0\nTask 1\nTask 2\nTask 3"));
@@ -149,7 +149,7 @@ void TestDueReminder::changedElsewhereTakesItAway()
     writeDueTask("a.tsk", "Late", "2026-12-17");
     clock_.startAt(kDue);
     FollowedList list(testStore());
-    DueReminder reminder(&list.model, testStore());
+    DueReminder reminder(&list.model, &list.changes, testStore());
     reminder.catchUp();
     QTRY_COMPARE(server_->notified.size(), 1);
     if (change == "completed")
@@ -168,7 +168,7 @@ void TestDueReminder::snoozeComesBack()
     writeDueTask("a.tsk", "Late", "2026-12-17");
     clock_.startAt(kDue);
     FollowedList list(testStore());
-    DueReminder reminder(&list.model, testStore());
+    DueReminder reminder(&list.model, &list.changes, testStore());
     reminder.catchUp();
     QTRY_VERIFY(reminder.notifications()->isShown("a.tsk"));
     QSignalSpy snoozed(reminder.notifications(), &DueNotifications::snoozeRequested);
@@ -193,7 +193,7 @@ void TestDueReminder::withoutAServerTheWindowShowsTheTask()
     writeDueTask("b.tsk", "Late", "2026-12-17 12:00");
     clock_.startAt(kDue);
     FollowedList list(testStore());
-    DueReminder reminder(&list.model, testStore());
+    DueReminder reminder(&list.model, &list.changes, testStore());
     QSignalSpy shown(&reminder, &DueReminder::showTaskRequested);
     reminder.catchUp();
     QTRY_VERIFY(!shown.isEmpty());

@@ -1,4 +1,5 @@
 #include "GuiSupport.h"
+#include "TaskDialogSaving.h"
 #include "TestSupport.h"
 
 #include "app/MainWindow.h"
@@ -202,7 +203,8 @@ void TestTranslations::shownInTheUsersLanguage()
     // The task dialog shows the priority in the language, and writes it as
     // the files have always named it.
     {
-        TaskDialog dialog(testStore(), testSettings());
+        TaskDialogSaving saving(testStore());
+        TaskDialog dialog(testStore(), testSettings(), saving.save());
         dialog.loadTask(kKey);
         dialog.show();
         QCOMPARE(find<QComboBox>(&dialog, "priorityCombo")->currentText(), high);
@@ -238,7 +240,8 @@ void TestTranslations::textsFitTheirPlaces()
 {
     QFETCH(QString, locale);
     Translations::install(QLocale(locale));
-    TaskDialog task(testStore(), testSettings());
+    TaskDialogSaving saving(testStore());
+    TaskDialog task(testStore(), testSettings(), saving.save());
     ScheduleDialog schedule(testSettings());
     SummaryWindow summary(testStore());
     for (QDialog *dialog : std::initializer_list<QDialog *>{&task, &schedule, &summary}) {

@@ -1,4 +1,5 @@
 #include "GuiSupport.h"
+#include "TaskDialogSaving.h"
 #include "TestSupport.h"
 #include "dialogs/DesignedPlace.h"
 
@@ -89,17 +90,22 @@ private slots:
     void unwritableSettingsDoNotTrapTheDialog();
 
 private:
+    TaskDialog::Save save() { return saving_->save(); }
+
     WindowTestSetup setup_;
+    std::unique_ptr<TaskDialogSaving> saving_;
 };
 
 void TestTaskDialog::init()
 {
     setup_.start();
     setTestClock([] { return QDateTime(QDate(2024, 3, 15), QTime(9, 30, 12, 45)); });
+    saving_ = std::make_unique<TaskDialogSaving>(testStore());
 }
 
 void TestTaskDialog::cleanup()
 {
+    saving_.reset();
     setup_.finish();
 }
 
@@ -135,7 +141,7 @@ void TestTaskDialog::dueIsKeptSetOrCleared()
     QVERIFY(QDir().mkpath(testFolder().tasksFolder()));
     const QByteArray head = "[Task]\r\nTitle=T\r\nCompleted=0\r\nPriority=Low\r\n";
     writeTestFile(testStore().filePath(kKey), head + stored);
-    TaskDialog dialog(testStore(), testSettings());
+    TaskDialog dialog(testStore(), testSettings(), save());
     dialog.loadTask(kKey);
     dialog.show();
     auto *check = find<QCheckBox>(&dialog, "dueCheck");
@@ -191,7 +197,7 @@ void TestTaskDialog::layout()
     const QString copy = "k.sync-conflict-20240402-101500-ABCDEF2.tsk";
     QVERIFY(QDir().mkpath(testFolder().tasksFolder()));
     writeTestFile(testStore().filePath(copy), "[Task]\r\nTitle=Theirs\r\nPriority=Low\r\n");
-    TaskDialog dialog(testStore(), testSettings());
+    TaskDialog dialog(testStore(), testSettings(), save());
     dialog.loadTask(copy);
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
@@ -222,7 +228,7 @@ void TestTaskDialog::layout()
 
 void TestTaskDialog::buttonsAndLink()
 {
-    TaskDialog dialog(testStore(), testSettings());
+    TaskDialog dialog(testStore(), testSettings(), save());
     QComboBox *box = priorityBox(dialog);
     QVERIFY(!box->isEditable());
     QCOMPARE(box->count(), 3);
@@ -273,7 +279,7 @@ void TestTaskDialog::linkKeepsItsPlace()
     QFETCH(bool, styled);
     QFETCH(QString, text);
     QFETCH(QPoint, place);
-    TaskDialog dialog(testStore(), testSettings());
+    TaskDialog dialog(testStore(), testSettings(), save());
     if (styled) {
         LinkStyle style;
         style.text = text;
@@ -305,7 +311,7 @@ void TestTaskDialog::linkKeepsItsPlace()
 void TestTaskDialog::tabOrderAndInitialFocus()
 {
     testStore().writeTask({kKey, "Existing title", false, "Low"}, "");
-    TaskDialog dialog(testStore(), testSettings());
+    TaskDialog dialog(testStore(), testSettings(), save());
     dialog.loadTask(kKey);
     showAndActivate(dialog);
     QCOMPARE(QApplication::focusWidget(), titleEdit(dialog));
@@ -326,7 +332,7 @@ void TestTaskDialog::tabOrderAndInitialFocus()
 
 void TestTaskDialog::emptyTitleIsRefusedThenSaved()
 {
-    TaskDialog dialog(testStore(), testSettings());
+    TaskDialog dialog(testStore(), testSettings(), save());
     showAndActivate(dialog);
     titleEdit(dialog)->setText(" \t ");
     okButton(dialog)->click();
@@ -387,7 +393,7 @@ void TestTaskDialog::loadTask()
     QVERIFY(QDir().mkpath(testFolder().tasksFolder()));
     writeTestFile(testStore().filePath(kKey), profile);
     writeTestFile(testStore().detailsPath(kKey), "");
-    TaskDialog dialog(testStore(), testSettings());
+    TaskDialog dialog(testStore(), testSettings(), save());
     dialog.loadTask(kKey);
     QTEST(titleEdit(dialog)->text(), "title");
     QTEST(find<QCheckBox>(&dialog, "completedCheck")->isChecked(), "completed");
@@ -413,7 +419,7 @@ void TestTaskDialog::windowsTaskRoundTrip()
     const QString config = setup_.folder().path("Config.cfg");
     writeTestFile(config, "\xef\xbb\xbf[WordWrap]\r\nTaskEddit=1\r\n");
 
-    TaskDialog dialog(testStore(), testSettings());
+    TaskDialog dialog(testStore(), testSettings(), save());
     dialog.loadTask(kKey);
     QCOMPARE(titleEdit(dialog)->text(), QString::fromUtf8("Caf\xc3\xa9 cr\xc3\xa8me"));
     QCOMPARE(detailsEdit(dialog)->toPlainText(),
@@ -431,7 +437,7 @@ void TestTaskDialog::windowsTaskRoundTrip()
     QCOMPARE(readTestFile(config), QByteArray("\xef\xbb\xbf[WordWrap]\r\nTaskEddit=1\r\n"));
 
     // An edited title stays in the file's code page too.
-    TaskDialog again(testStore(), testSettings());
+    TaskDialog again(testStore(), testSettings(), save());
     again.loadTask(kKey);
     titleEdit(again)->setText(titleEdit(again)->text() + QString::fromUtf8(" \xc3\xa0 emporter"));
     find<QCheckBox>(&again, "wordWrapCheck")->setChecked(false);
@@ -446,7 +452,7 @@ void TestTaskDialog::editThenCancelKeepsFilesButStoresWrap()
 {
     testStore().writeTask({kKey, "T", false, "Low"}, "d");
     const QByteArray profile = readTestFile(testStore().filePath(kKey));
-    TaskDialog dialog(testStore(), testSettings());
+    TaskDialog dialog(testStore(), testSettings(), save());
     dialog.loadTask(kKey);
     dialog.show();
     titleEdit(dialog)->setText("Changed");
@@ -458,7 +464,7 @@ void TestTaskDialog::editThenCancelKeepsFilesButStoresWrap()
     QCOMPARE(readTestFile(setup_.folder().path("Config.cfg")), QByteArray("[WordWrap]\r\nTaskEddit=1\r\n"));
 
     // The close box stores it too.
-    TaskDialog again(testStore(), testSettings());
+    TaskDialog again(testStore(), testSettings(), save());
     QVERIFY(find<QCheckBox>(&again, "wordWrapCheck")->isChecked());
     again.show();
     find<QCheckBox>(&again, "wordWrapCheck")->setChecked(false);
@@ -469,7 +475,7 @@ void TestTaskDialog::editThenCancelKeepsFilesButStoresWrap()
 void TestTaskDialog::wrapChoiceRestored()
 {
     writeTestFile(setup_.folder().path("Config.cfg"), "[WordWrap]\r\nTaskEddit=1\r\n");
-    TaskDialog dialog(testStore(), testSettings());
+    TaskDialog dialog(testStore(), testSettings(), save());
     QVERIFY(find<QCheckBox>(&dialog, "wordWrapCheck")->isChecked());
     QCOMPARE(detailsEdit(dialog)->lineWrapMode(), QPlainTextEdit::WidgetWidth);
     QCOMPARE(detailsEdit(dialog)->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
@@ -484,7 +490,7 @@ void TestTaskDialog::detailsRoundTrip()
     QVERIFY(QDir().mkpath(testFolder().tasksFolder()));
     writeTestFile(testStore().filePath(kKey), "[Task]\r\nTitle=T\r\n");
     writeTestFile(testStore().detailsPath(kKey), "a\r\nb\nc\r\xc3\xa9\r\n");
-    TaskDialog dialog(testStore(), testSettings());
+    TaskDialog dialog(testStore(), testSettings(), save());
     dialog.loadTask(kKey);
     QCOMPARE(detailsEdit(dialog)->toPlainText(), QString::fromUtf8("a\nb\nc\n\xc3\xa9\n"));
     dialog.show();
@@ -496,7 +502,7 @@ void TestTaskDialog::missingDetailsOpenEmpty()
 {
     QVERIFY(QDir().mkpath(testFolder().tasksFolder()));
     writeTestFile(testStore().filePath(kKey), "[Task]\r\nTitle=Orphan\r\n");
-    TaskDialog dialog(testStore(), testSettings());
+    TaskDialog dialog(testStore(), testSettings(), save());
     dialog.loadTask(kKey);
     QCOMPARE(titleEdit(dialog)->text(), QString("Orphan"));
     QVERIFY(detailsEdit(dialog)->toPlainText().isEmpty());
@@ -545,7 +551,7 @@ void TestTaskDialog::keepingAConflictCopy()
     const bool isCopy = !copyFiles.isEmpty();
 
     {
-        TaskDialog dialog(testStore(), testSettings());
+        TaskDialog dialog(testStore(), testSettings(), save());
         dialog.loadTask(copy);
         dialog.show();
         QCOMPARE(find<QLabel>(&dialog, "conflictNote")->isVisible(), isCopy);
@@ -556,7 +562,7 @@ void TestTaskDialog::keepingAConflictCopy()
     }
     QCOMPARE(folder.entryList(QDir::Files, QDir::Name), before);
 
-    TaskDialog dialog(testStore(), testSettings());
+    TaskDialog dialog(testStore(), testSettings(), save());
     dialog.loadTask(copy);
     dialog.show();
     detailsEdit(dialog)->appendPlainText("kept");
@@ -583,7 +589,7 @@ void TestTaskDialog::unreadableDetailsFail()
     QVERIFY(QDir().mkpath(testFolder().tasksFolder()));
     writeTestFile(testStore().detailsPath(kKey), "");
     QVERIFY(QFile::resize(testStore().detailsPath(kKey), FileIo::kMaxTextFileSize + 1));
-    TaskDialog dialog(testStore(), testSettings());
+    TaskDialog dialog(testStore(), testSettings(), save());
     try {
         dialog.loadTask(kKey);
         QFAIL("details beyond the limit were read");
@@ -596,7 +602,7 @@ void TestTaskDialog::enterAndEscape()
 {
     testStore().writeTask({kKey, "T", false, "Low"}, "");
     {
-        TaskDialog dialog(testStore(), testSettings());
+        TaskDialog dialog(testStore(), testSettings(), save());
         dialog.loadTask(kKey);
         showAndActivate(dialog);
         // In the details box Enter starts a new line and Esc does nothing.
@@ -613,7 +619,7 @@ void TestTaskDialog::enterAndEscape()
         QCOMPARE(readTestFile(testStore().detailsPath(kKey)), QByteArray("x\r\n"));
     }
     {
-        TaskDialog dialog(testStore(), testSettings());
+        TaskDialog dialog(testStore(), testSettings(), save());
         dialog.loadTask(kKey);
         showAndActivate(dialog);
         titleEdit(dialog)->setText("Not saved");
@@ -622,7 +628,7 @@ void TestTaskDialog::enterAndEscape()
         QCOMPARE(testStore().readTask(kKey).title, QString("T"));
     }
     {
-        TaskDialog dialog(testStore(), testSettings());
+        TaskDialog dialog(testStore(), testSettings(), save());
         dialog.loadTask(kKey);
         showAndActivate(dialog);
         titleEdit(dialog)->setText("Not saved either");
@@ -639,7 +645,7 @@ void TestTaskDialog::failedWriteKeepsTheDialogAndItsText()
 {
     // A file where the Tasks folder should be: nothing can be stored.
     writeTestFile(testFolder().tasksFolder(), "in the way");
-    TaskDialog dialog(testStore(), testSettings());
+    TaskDialog dialog(testStore(), testSettings(), save());
     dialog.show();
     titleEdit(dialog)->setText("T");
     detailsEdit(dialog)->setPlainText("typed\nwords");
@@ -664,7 +670,7 @@ void TestTaskDialog::failedWriteKeepsTheDialogAndItsText()
 void TestTaskDialog::unwritableSettingsDoNotTrapTheDialog()
 {
     QVERIFY(QDir().mkdir(setup_.folder().path("Config.cfg")));
-    TaskDialog dialog(testStore(), testSettings());
+    TaskDialog dialog(testStore(), testSettings(), save());
     dialog.show();
     cancelButton(dialog)->click();
     const QList<MessageBox::Record> shown = MessageBox::takeShownForTesting();

@@ -76,12 +76,12 @@ QStringList folderSnapshot()
 QStringList freshTitles(const QString &filterText, int column, Qt::SortOrder order)
 {
     TaskListModel model(testStore());
-    TaskListSync sync(&model, testStore());
+    TaskChanges changes(&model, testStore());
     TaskListFilter shown;
     shown.setSourceModel(&model);
     shown.setFilterText(filterText);
     shown.sort(column, order);
-    sync.reload();
+    changes.load();
     return titles(shown);
 }
 
@@ -182,7 +182,6 @@ void TestTaskListFilter::filterTexts()
     const QStringList before = folderSnapshot();
     FollowedList list(testStore());
     list.shown.setHideCompleted(hideCompleted);
-    list.sync.reload();
     list.shown.setFilterText(text);
     QStringList expected;
     for (const QString &key : shown)
@@ -274,7 +273,7 @@ void TestTaskListFilter::sortsByEachColumn()
         expected.append(key + ".tsk");
     QCOMPARE(keys(list.shown), expected);
     // Read afresh, the order stays.
-    list.sync.reload();
+    list.changes.load();
     QCOMPARE(keys(list.shown), expected);
     // The key order again.
     list.shown.sort(-1, Qt::AscendingOrder);
@@ -422,7 +421,7 @@ void TestTaskListFilter::tickedRowsKeepTheirPlaceUntilSortedOrReadAfresh()
     QCOMPARE(titles(list.shown), (QStringList{"One", "Two", "Three", "Four"}));
     TaskListModel::toggleCompleted(&list.shown, 0);
     QCOMPARE(titles(list.shown), (QStringList{"One", "Two", "Three", "Four"}));
-    list.sync.reload();
+    list.changes.load();
     QCOMPARE(titles(list.shown), (QStringList{"Two", "Three", "One", "Four"}));
 }
 

@@ -5,13 +5,10 @@
 #include "store/FileReplacement.h"
 #include "store/FolderWatcher.h"
 #include "store/TaskFolderCache.h"
-#include "store/TaskFolderSnapshot.h"
 #include "store/AppError.h"
 #include "store/TaskStore.h"
-#include "store/TasksFolderSentinel.h"
-#include "tasklist/StartUpRead.h"
 #include "tasklist/TaskListModel.h"
-#include "tasklist/TaskListSync.h"
+#include "tasklist/TaskChanges.h"
 #include "widgets/ErrorBox.h"
 #include "widgets/MessageBox.h"
 
@@ -110,8 +107,8 @@ QStringList shownRows(const QAbstractItemModel &model)
 QStringList reloadedRows()
 {
     TaskListModel fresh(testStore());
-    TaskListSync sync(&fresh, testStore());
-    sync.reload();
+    TaskChanges changes(&fresh, testStore());
+    changes.load();
     return shownRows(fresh);
 }
 
@@ -132,7 +129,7 @@ struct ModelSpies {
 
 } // namespace
 
-class TestTaskListSync : public QObject {
+class TestTaskChanges : public QObject {
     Q_OBJECT
 
 private slots:
@@ -145,20 +142,16 @@ private slots:
     void longWritesHoldNothingBack_data();
     void longWritesHoldNothingBack();
     void hiddenTasksAreCounted();
-    void tickedRowsStayUntilReadAfresh();
+    void tickedRowsStayUntilHiddenAgain();
     void refusedTickPutsTheRowBack();
-    void readAheadShowsWhatAReloadShows();
-    void aStartBuildsOnTheLastStartsSnapshot();
-    void aStartUpReadGivesWayToAnyChange_data();
-    void aStartUpReadGivesWayToAnyChange();
-    void theRecoveryMissesNoLeftoverOfAStartUpRead_data();
-    void theRecoveryMissesNoLeftoverOfAStartUpRead();
-    void aStartUpReadYieldsOnceListed();
+    void readAheadShowsWhatALoadShows();
+    void changesDuringTheReadAheadAreFollowed_data();
+    void changesDuringTheReadAheadAreFollowed();
 };
 
 // Each change another program might make, followed through the folder's
 // notifications, one row at a time.
-void TestTaskListSync::refreshByNameMatchesAFullReload_data()
+void TestTaskChanges::refreshByNameMatchesAFullReload_data()
 {
     QTest::addColumn<QString>("change");
     QTest::addColumn<bool>("hideCompleted");
@@ -175,7 +168,7 @@ void TestTaskListSync::refreshByNameMatchesAFullReload_data()
     QTest::newRow("reopened elsewhere, Hide Completed on") << "reopened" << true << 1;
 }
 
-void TestTaskListSync::refreshByNameMatchesAFullReload()
+void TestTaskChanges::refreshByNameMatchesAFullReload()
 {
     QFETCH(QString, change);
     QFETCH(bool, hideCompleted);
@@ -187,7 +180,6 @@ void TestTaskListSync::refreshByNameMatchesAFullReload()
     FollowedList list(testStore());
     QAbstractItemModel &model = list.shown;
     list.shown.setHideCompleted(hideCompleted);
-    list.sync.reload();
     QSignalSpy refreshed(&list.watcher, &FolderWatcher::tasksChanged);
     ModelSpies spies(&model);
 
@@ -229,7 +221,7 @@ void TestTaskListSync::refreshByNameMatchesAFullReload()
 
 // More events than the system queues: the watcher cannot tell what changed,
 // and the whole folder is looked at again.
-void TestTaskListSync::lostEventsFallBackToARescan()
+void TestTaskChanges::lostEventsFallBackToARescan()
 {
     DataFolderFixture folder;
     QVERIFY(QDir().mkpath(testFolder().tasksFolder()));
@@ -251,7 +243,7 @@ void TestTaskListSync::lostEventsFallBackToARescan()
 
 // The program's own tick comes back from the folder as a change, but shows
 // nothing new: no row but the ticked one is touched.
-void TestTaskListSync::ownWritesChangeNothingElse()
+void TestTaskChanges::ownWritesChangeNothingElse()
 {
     DataFolderFixture folder;
     QVERIFY(QDir().mkpath(testFolder().tasksFolder()));
@@ -276,7 +268,7 @@ void TestTaskListSync::ownWritesChangeNothingElse()
 // A sync tool brings the conflict copies of one task in any order, and the
 // task and its copies change further: the list follows by name, row by row,
 // and always shows what a fresh load would.
-void TestTaskListSync::conflictCopiesFollowTheFolder()
+void TestTaskChanges::conflictCopiesFollowTheFolder()
 {
     DataFolderFixture folder;
     QVERIFY(QDir().mkpath(testFolder().tasksFolder()));
@@ -333,7 +325,7 @@ void TestTaskListSync::conflictCopiesFollowTheFolder()
 
 // A sync tool's temporary, partial and lock files and its folders are no
 // change to look at; only the task file it renames into place is.
-void TestTaskListSync::syncToolsOwnFilesSendNothing()
+void TestTaskChanges::syncToolsOwnFilesSendNothing()
 {
     DataFolderFixture folder;
     QVERIFY(QDir().mkpath(testFolder().tasksFolder()));
@@ -359,14 +351,14 @@ void TestTaskListSync::syncToolsOwnFilesSendNothing()
 
 // Changes that go on and on, a sync tool writing a large file or task
 // after task: a task that came meanwhile shows all the same.
-void TestTaskListSync::longWritesHoldNothingBack_data()
+void TestTaskChanges::longWritesHoldNothingBack_data()
 {
     QTest::addColumn<QString>("writtenOnAndOn");
     QTest::newRow("a sync tool's temporary file") << ".syncthing.video.mkv.tmp";
     QTest::newRow("another task") << "busy.tsk";
 }
 
-void TestTaskListSync::longWritesHoldNothingBack()
+void TestTaskChanges::longWritesHoldNothingBack()
 {
     QFETCH(QString, writtenOnAndOn);
     DataFolderFixture folder;
@@ -391,7 +383,7 @@ void TestTaskListSync::longWritesHoldNothingBack()
 // With Hide Completed on, the list knows how many tasks it leaves out, after
 // a reload, a change followed by name, and a rescan alike, and says so when
 // the count changes.
-void TestTaskListSync::hiddenTasksAreCounted()
+void TestTaskChanges::hiddenTasksAreCounted()
 {
     DataFolderFixture folder;
     QVERIFY(QDir().mkpath(testFolder().tasksFolder()));
@@ -404,7 +396,6 @@ void TestTaskListSync::hiddenTasksAreCounted()
     QCOMPARE(hidden(), 0);
     QSignalSpy changed(&list.shown, &QAbstractItemModel::headerDataChanged);
     list.shown.setHideCompleted(true);
-    list.sync.reload();
     QCOMPARE(hidden(), 1);
     QCOMPARE(changed.count(), 1);
     writeTask("c.tsk", "C", true);
@@ -412,21 +403,20 @@ void TestTaskListSync::hiddenTasksAreCounted()
     QCOMPARE(changed.count(), 2);
     QCOMPARE(list.shown.rowCount(), 1);
     writeTask("d.tsk", "D", true);
-    list.sync.rescan();
+    list.changes.rescan();
     QCOMPARE(hidden(), 3);
     QVERIFY(QFile::remove(tasksPath("a.tsk")));
-    list.sync.rescan();
+    list.changes.rescan();
     QCOMPARE(hidden(), 2);
     list.shown.setHideCompleted(false);
-    list.sync.reload();
     QCOMPARE(hidden(), 0);
     QCOMPARE(list.shown.rowCount(), 3);
 }
 
 // A row ticked in the list while Hide Completed is on stays, to be unticked
-// on the spot, also when its own write comes back from the folder, until the
-// tasks are read afresh. A task completed elsewhere goes at once.
-void TestTaskListSync::tickedRowsStayUntilReadAfresh()
+// on the spot, also when its own write comes back from the folder, until
+// Hide Completed is chosen again. A task completed elsewhere goes at once.
+void TestTaskChanges::tickedRowsStayUntilHiddenAgain()
 {
     DataFolderFixture folder;
     QVERIFY(QDir().mkpath(testFolder().tasksFolder()));
@@ -434,7 +424,6 @@ void TestTaskListSync::tickedRowsStayUntilReadAfresh()
     writeTask("b.tsk", "B");
     FollowedList list(testStore());
     list.shown.setHideCompleted(true);
-    list.sync.reload();
     QSignalSpy refreshed(&list.watcher, &FolderWatcher::tasksChanged);
     TaskListModel::toggleCompleted(&list.shown, 0);
     QCOMPARE(testStore().readTask("a.tsk").completed, true);
@@ -443,12 +432,13 @@ void TestTaskListSync::tickedRowsStayUntilReadAfresh()
     QCOMPARE(titles(list.shown), (QStringList{"A", "B"}));
     writeTask("b.tsk", "B", true);
     QTRY_COMPARE(titles(list.shown), QStringList{"A"});
-    list.sync.reload();
+    list.shown.setHideCompleted(false);
+    list.shown.setHideCompleted(true);
     QCOMPARE(titles(list.shown), QStringList());
 }
 
 // A tick the file refuses puts the row back as it was, and says why.
-void TestTaskListSync::refusedTickPutsTheRowBack()
+void TestTaskChanges::refusedTickPutsTheRowBack()
 {
     if (ranAsUnprivilegedChild())
         return;
@@ -474,9 +464,9 @@ void TestTaskListSync::refusedTickPutsTheRowBack()
 }
 
 // The tasks read on a thread while the window is built are the tasks a
-// reload reads; a look at the folder meanwhile waits for that read and
-// builds on it, and a later reload reads afresh.
-void TestTaskListSync::readAheadShowsWhatAReloadShows()
+// load reads; a look at the folder meanwhile waits for that read and builds
+// on it.
+void TestTaskChanges::readAheadShowsWhatALoadShows()
 {
     DataFolderFixture folder;
     QVERIFY(QDir().mkpath(testFolder().tasksFolder()));
@@ -487,108 +477,53 @@ void TestTaskListSync::readAheadShowsWhatAReloadShows()
     QCOMPARE(expected.size(), 201);
 
     TaskListModel model(testStore());
-    TaskListSync sync(&model, testStore());
-    sync.readAhead();
-    sync.reload();
+    TaskChanges changes(&model, testStore());
+    changes.readAhead();
+    changes.load();
     QCOMPARE(shownRows(model), expected);
 
     TaskListModel other(testStore());
-    TaskListSync otherSync(&other, testStore());
-    otherSync.readAhead();
+    TaskChanges otherChanges(&other, testStore());
+    otherChanges.readAhead();
     writeTask("100.tsk", "Changed meanwhile");
     QVERIFY(QFile::remove(tasksPath("101.tsk")));
-    otherSync.refresh({"100.tsk", "101.tsk"});
+    otherChanges.refresh({"100.tsk", "101.tsk"});
     QCOMPARE(shownRows(other), reloadedRows());
-    // What the read-ahead found is not taken for the folder later.
-    writeTask("102.tsk", "Changed later");
-    otherSync.reload();
-    QCOMPARE(shownRows(other), reloadedRows());
-    QVERIFY(shownRows(other).contains("Changed later | details of Changed later"));
 }
 
-// A start keeps what it read for the next, which shows the folder as it is
-// then; a file in the snapshot's place that is not one stays untouched.
-void TestTaskListSync::aStartBuildsOnTheLastStartsSnapshot()
-{
-    DataFolderFixture folder;
-    // Files written a moment ago are trusted only by a clock an hour ahead.
-    folder.setClock([] { return QDateTime::currentDateTime().addSecs(3600); });
-    QVERIFY(QDir().mkpath(testFolder().tasksFolder()));
-    for (int i = 0; i < 50; ++i)
-        writeTask(QString("%1.tsk").arg(i, 3, 10, QChar('0')), QString("Task %1").arg(i, 2, 10, QChar('0')));
-    const QString snapshotPath = TaskFolderSnapshot::pathFor(testFolder().tasksFolder());
-    const auto start = [](TaskListModel &model) {
-        TaskListSync sync(&model, testStore());
-        sync.readAhead();
-        sync.reload();
-        sync.keepSnapshot();
-    };
-    TaskListModel first(testStore());
-    start(first);
-    QCOMPARE(shownRows(first), reloadedRows());
-    QCOMPARE(TaskFolderSnapshot::load(snapshotPath).size(), 50);
-
-    // Rewritten in place with its size and time kept, as a sync tool may.
-    const QByteArray path = QFile::encodeName(tasksPath("007.tsk"));
-    struct stat before {};
-    QCOMPARE(::stat(path.constData(), &before), 0);
-    const QByteArray changed = FileIo::readBytes(tasksPath("007.tsk")).replace("Task 07", "Task XX");
-    QFile rewritten(tasksPath("007.tsk"));
-    QVERIFY(rewritten.open(QIODevice::ReadWrite | QIODevice::Truncate));
-    QCOMPARE(rewritten.write(changed), changed.size());
-    rewritten.close();
-    const timespec times[2] = {{0, UTIME_OMIT}, before.st_mtim};
-    QCOMPARE(::utimensat(AT_FDCWD, path.constData(), times, 0), 0);
-    TaskListModel second(testStore());
-    start(second);
-    QCOMPARE(shownRows(second), reloadedRows());
-    QVERIFY(shownRows(second).join('\n').contains("Task XX"));
-
-    FileIo::writeBytes(snapshotPath, "not a snapshot");
-    TaskListModel third(testStore());
-    start(third);
-    QCOMPARE(shownRows(third), reloadedRows());
-    QCOMPARE(FileIo::readBytes(snapshotPath), QByteArray("not a snapshot"));
-}
-
-// The read begun before the window exists is taken only while the folder
-// is as it was when the read began; otherwise the list reads for itself.
-void TestTaskListSync::aStartUpReadGivesWayToAnyChange_data()
+// The folder is watched from before the read begins: whatever changes while
+// the window is built shows once the list has its tasks.
+void TestTaskChanges::changesDuringTheReadAheadAreFollowed_data()
 {
     QTest::addColumn<QString>("change");
-    QTest::addColumn<bool>("taken");
-    QTest::newRow("nothing") << "nothing" << true;
-    QTest::newRow("a sync tool's temporary file") << "temporary" << true;
-    QTest::newRow("a task rewritten") << "changed" << false;
-    QTest::newRow("details rewritten") << "details" << false;
-    QTest::newRow("a task added") << "added" << false;
-    QTest::newRow("a task removed") << "removed" << false;
-    QTest::newRow("a save's rename into place") << "renamed" << false;
-    QTest::newRow("the Tasks folder replaced") << "replaced" << false;
-    QTest::newRow("no Tasks folder to watch") << "no folder" << false;
+    QTest::newRow("a task rewritten") << "changed";
+    QTest::newRow("details rewritten") << "details";
+    QTest::newRow("a task added") << "added";
+    QTest::newRow("a task removed") << "removed";
+    QTest::newRow("a save's rename into place") << "renamed";
+    QTest::newRow("the Tasks folder replaced") << "replaced";
+    QTest::newRow("the Tasks folder made") << "made";
 }
 
-void TestTaskListSync::aStartUpReadGivesWayToAnyChange()
+void TestTaskChanges::changesDuringTheReadAheadAreFollowed()
 {
     QFETCH(QString, change);
-    QFETCH(bool, taken);
     DataFolderFixture folder;
-    if (change != "no folder") {
+    if (change != "made") {
         QVERIFY(QDir().mkpath(testFolder().tasksFolder()));
-        writeNumberedTasks(30);
+        writeNumberedTasks(300);
     }
-    // One read to look at, one for a list to take.
-    StartUpRead looked(testFolder());
-    StartUpRead begun(testFolder());
-    if (change == "temporary") {
-        writeTestFile(tasksPath(".syncthing.007.tsk.tmp"), "half");
-        writeTestFile(tasksPath("~$007.tsk"), "lock");
-    } else if (change == "changed") {
+    TaskListModel model(testStore());
+    TaskChanges changes(&model, testStore());
+    FolderWatcher watcher(testFolder());
+    changes.follow(&watcher);
+    changes.readAhead();
+    if (change == "changed") {
         writeTask("007.tsk", "Changed meanwhile");
     } else if (change == "details") {
         writeTestFile(tasksPath("007.tsk.des"), "other details");
     } else if (change == "added") {
-        writeTask("100.tsk", "New");
+        writeTask("900.tsk", "New");
     } else if (change == "removed") {
         QVERIFY(QFile::remove(tasksPath("007.tsk")));
     } else if (change == "renamed") {
@@ -597,101 +532,13 @@ void TestTaskListSync::aStartUpReadGivesWayToAnyChange()
     } else if (change == "replaced") {
         replaceTasksFolder();
         writeTask("000.tsk", "In the new folder");
-    }
-
-    TaskFolderCache cache(testStore());
-    const std::optional<TaskListSync::FolderRead> read = looked.take(&cache);
-    QCOMPARE(read.has_value(), taken);
-    TaskListModel model(testStore());
-    TaskListSync sync(&model, testStore());
-    sync.readAhead(&begun);
-    sync.reload();
-    QCOMPARE(shownRows(model), reloadedRows());
-    if (read)
-        QCOMPARE(read->rows.size(), 30);
-}
-
-void TestTaskListSync::theRecoveryMissesNoLeftoverOfAStartUpRead_data()
-{
-    QTest::addColumn<QString>("change");
-    QTest::addColumn<bool>("listed"); // the recovery is spared its own listing
-    QTest::newRow("nothing") << "nothing" << true;
-    QTest::newRow("a leftover from before the start") << "before" << true;
-    QTest::newRow("a task rewritten since") << "task" << true;
-    QTest::newRow("a leftover made since") << "made" << false;
-    QTest::newRow("a leftover moved in since") << "moved in" << false;
-    QTest::newRow("the Tasks folder replaced since") << "replaced" << false;
-}
-
-// Whatever the start-up read listed, the recovery that follows it finds
-// every interrupted save's file in the Tasks folder.
-void TestTaskListSync::theRecoveryMissesNoLeftoverOfAStartUpRead()
-{
-    QFETCH(QString, change);
-    QFETCH(bool, listed);
-    DataFolderFixture folder;
-    QVERIFY(QDir().mkpath(testFolder().tasksFolder()));
-    if (listed && !TasksFolderSentinel::seesEveryChangeIn(testFolder().tasksFolder()))
-        QSKIP("the test folder's file system may change unseen, so the recovery always lists it");
-    writeNumberedTasks(10);
-    const QString leftover = ".007.tsk.todolist-Ab12cd.tmp";
-    if (change == "before")
-        writeTestFile(tasksPath(leftover), "half a save");
-
-    StartUpRead begun(testFolder());
-    if (change == "task") {
-        writeTask("007.tsk", "Changed meanwhile");
     } else if (change == "made") {
-        writeTestFile(tasksPath(leftover), "half a save");
-    } else if (change == "moved in") {
-        writeTestFile(testFolder().path() + leftover, "half a save");
-        rename(testFolder().path() + leftover, tasksPath(leftover));
-    } else if (change == "replaced") {
-        replaceTasksFolder();
-        writeTestFile(tasksPath(leftover), "half a save");
+        QVERIFY(QDir().mkpath(testFolder().tasksFolder()));
+        writeTask("000.tsk", "In the new folder");
     }
-
-    const std::optional<QList<QByteArray>> leftovers = begun.leftoversInTasksFolder();
-    QCOMPARE(leftovers.has_value(), listed);
-    testStore().recoverInterruptedSaves(leftovers);
-    QCOMPARE(FileReplacement::leftoversIn(testFolder().tasksFolder()), QList<QByteArray>());
+    changes.load();
+    QTRY_COMPARE(shownRows(model), reloadedRows());
 }
 
-void TestTaskListSync::aStartUpReadYieldsOnceListed()
-{
-    DataFolderFixture folder;
-    QVERIFY(QDir().mkpath(testFolder().tasksFolder()));
-    writeNumberedTasks(10);
-    const QByteArray leftover = ".007.tsk.todolist-Ab12cd.tmp";
-    writeTestFile(tasksPath(leftover), "half a save");
-
-    std::promise<void> resume;
-    const std::shared_future<void> resumed = resume.get_future().share();
-    std::atomic<int> yielded = 0;
-    StartUpRead begun(testFolder(), [&] {
-        ++yielded;
-        resumed.wait();
-    });
-    // The recovery's part of the listing comes before the read yields, as
-    // the recovery needs it before the window is built.
-    std::future<std::optional<QList<QByteArray>>> listed =
-        std::async(std::launch::async, [&begun] { return begun.leftoversInTasksFolder(); });
-    auto resumeRead = qScopeGuard([&resume] { resume.set_value(); }); // a failed check leaves no thread stuck
-    QCOMPARE(listed.wait_for(std::chrono::minutes(1)), std::future_status::ready); // not stuck behind the yield
-    const std::optional<QList<QByteArray>> leftovers = listed.get();
-    if (TasksFolderSentinel::seesEveryChangeIn(testFolder().tasksFolder()))
-        QCOMPARE(leftovers, std::optional(QList<QByteArray>{leftover}));
-    else
-        QVERIFY(!leftovers);
-
-    resumeRead.dismiss();
-    resume.set_value();
-    TaskFolderCache cache(testStore());
-    const std::optional<TaskListSync::FolderRead> read = begun.take(&cache);
-    QVERIFY(read);
-    QCOMPARE(read->rows.size(), 10);
-    QCOMPARE(yielded.load(), 1);
-}
-
-QTEST_MAIN(TestTaskListSync)
-#include "tst_tasklistsync.moc"
+QTEST_MAIN(TestTaskChanges)
+#include "tst_taskchanges.moc"

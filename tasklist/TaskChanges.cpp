@@ -1,0 +1,212 @@
+#include "tasklist/TaskChanges.h"
+
+#include "store/AppError.h"
+#include "store/DueTime.h"
+#include "store/FolderWatcher.h"
+#include "tasklist/TaskListModel.h"
+#include "widgets/ErrorBox.h"
+
+#include <QAbstractProxyModel>
+#include <QApplication>
+
+namespace {
+
+constexpr int kDialogRetryMs = 500;
+// Past this many changed rows a rescan rebuilds the list instead of
+// changing it row by row.
+constexpr qsizetype kMostRowChanges = 200;
+const QString kDetailsSuffix = QStringLiteral(".des");
+
+} // namespace
+
+TaskChanges::TaskChanges(TaskListModel *model, const TaskStore &store, QObject *parent)
+    : QObject(parent), model_(model), store_(store), cache_(store)
+{
+    deferred_.setSingleShot(true);
+    deferred_.setInterval(kDialogRetryMs);
+    connect(&deferred_, &QTimer::timeout, this, [this] { runReportingErrors([this] { applyDeferred(); }); });
+    connect(model_, &TaskListModel::completedToggled, this,
+            [this](int row) { runReportingErrors([this, row] { writeCompleted(row); }); });
+}
+
+void TaskChanges::follow(FolderWatcher *watcher)
+{
+    connect(watcher, &FolderWatcher::tasksChanged, this,
+            [this](const QSet<QString> &names) { runReportingErrors([this, &names] { refresh(names); }); });
+    connect(watcher, &FolderWatcher::tasksNeedRescan, this, reportingErrors(this, &TaskChanges::rescan));
+}
+
+TaskRow TaskChanges::rowFor(const TaskRecord &task)
+{
+    return {task.completed, task.priority, task.title, task.key, TaskStore::isConflictCopy(task.key),
+            task.due ? DueTime::read(*task.due) : std::nullopt};
+}
+
+QList<TaskRow> TaskChanges::rowsFor(const QList<TaskRecord> &tasks)
+{
+    QList<TaskRow> rows;
+    rows.reserve(tasks.size());
+    for (const TaskRecord &task : tasks)
+        rows.append(rowFor(task));
+    return rows;
+}
+
+void TaskChanges::readAhead()
+{
+    readAhead_ = std::async(std::launch::async, [this] { return rowsFor(cache_.reload()); });
+}
+
+void TaskChanges::load()
+{
+    deferred_.stop();
+    deferredNames_.clear();
+    deferredRescan_ = false;
+    model_->setRows(readAhead_.valid() ? std::exchange(readAhead_, {}).get() : rowsFor(cache_.reload()));
+}
+
+TaskFolderCache &TaskChanges::cache()
+{
+    // Any other look at the folder builds on what the read ahead found, so
+    // the list shows that first.
+    if (readAhead_.valid())
+        model_->setRows(std::exchange(readAhead_, {}).get());
+    return cache_;
+}
+
+QSet<QString> TaskChanges::namesOf(const QString &key)
+{
+    return {key, key + kDetailsSuffix};
+}
+
+void TaskChanges::setCompleted(const QString &key, bool completed)
+{
+    const int row = model_->rowOf(key);
+    if (row < 0)
+        return;
+    const QModelIndex check = model_->index(row, TaskListModel::CompletedColumn);
+    const QVariant state = completed ? Qt::Checked : Qt::Unchecked;
+    const QModelIndex shownCheck = shown_ ? shown_->mapFromSource(check) : QModelIndex();
+    if (shownCheck.isValid())
+        shown_->setData(shownCheck, state, Qt::CheckStateRole);
+    else
+        model_->setData(check, state, Qt::CheckStateRole);
+}
+
+void TaskChanges::writeCompleted(int row)
+{
+    const TaskRow task = model_->rows().at(row);
+    try {
+        store_.setCompleted(task.key, task.completed);
+    } catch (const AppError &) {
+        model_->setCompleted(row, !task.completed);
+        throw;
+    }
+    show(namesOf(task.key));
+}
+
+QString TaskChanges::save(TaskRecord task, const QString &details)
+{
+    const QString opened = task.key;
+    task.key = opened.isEmpty() ? store_.newKey() : TaskStore::taskKeyOf(opened);
+    store_.writeTask(task, details);
+    QSet<QString> changed = namesOf(task.key);
+    // A conflict copy's version is now its task's; the copy has done its job.
+    if (!opened.isEmpty() && opened != task.key) {
+        store_.deleteTask(opened);
+        changed += namesOf(opened);
+    }
+    show(changed);
+    return task.key;
+}
+
+void TaskChanges::remove(const QString &key)
+{
+    store_.deleteTask(key);
+    show(namesOf(key));
+}
+
+void TaskChanges::show(const QSet<QString> &names)
+{
+    const TaskFolderCache::Changes changes = cache().refresh(names);
+    for (const QString &key : changes.removed)
+        removeRow(key);
+    for (const TaskRecord &task : changes.changed)
+        putRow(rowFor(task));
+    for (const QString &key : changes.detailsChanged) {
+        model_->announceDetailsChanged(key);
+        emit taskChanged(key);
+    }
+}
+
+void TaskChanges::putRow(const TaskRow &row)
+{
+    if (model_->putRow(row))
+        emit taskChanged(row.key);
+}
+
+void TaskChanges::removeRow(const QString &key)
+{
+    model_->removeTask(key);
+    emit taskRemoved(key);
+}
+
+bool TaskChanges::deferredForDialog()
+{
+    if (!QApplication::activeModalWidget())
+        return false;
+    deferred_.start();
+    return true;
+}
+
+void TaskChanges::applyDeferred()
+{
+    if (deferredRescan_)
+        rescan();
+    else if (!deferredNames_.isEmpty())
+        refresh(std::exchange(deferredNames_, {}));
+}
+
+void TaskChanges::refresh(const QSet<QString> &names)
+{
+    if (deferredForDialog()) {
+        deferredNames_ += names;
+        return;
+    }
+    show(names);
+}
+
+void TaskChanges::rescan()
+{
+    if (deferredForDialog()) {
+        deferredRescan_ = true;
+        return;
+    }
+    deferredRescan_ = false;
+    deferredNames_.clear();
+    QList<TaskRow> rows = rowsFor(cache().rescan());
+    if (rows == model_->rows())
+        return;
+    // Row by row where few changed, so that the other rows stay as they are.
+    QSet<QString> keys;
+    for (const TaskRow &row : rows)
+        keys.insert(row.key);
+    QStringList gone;
+    for (const TaskRow &row : model_->rows()) {
+        if (!keys.contains(row.key))
+            gone.append(row.key);
+    }
+    QList<TaskRow> changed;
+    for (const TaskRow &row : rows) {
+        const int at = model_->rowOf(row.key);
+        if (at < 0 || model_->rows().at(at) != row)
+            changed.append(row);
+    }
+    if (gone.size() + changed.size() > kMostRowChanges) {
+        model_->setRows(std::move(rows));
+        return;
+    }
+    for (const QString &key : gone)
+        removeRow(key);
+    for (const TaskRow &row : changed)
+        putRow(row);
+}

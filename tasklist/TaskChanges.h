@@ -1,0 +1,88 @@
+#pragma once
+
+#include "store/TaskFolderCache.h"
+#include "tasklist/TaskListModel.h"
+
+#include <QObject>
+#include <QSet>
+#include <QString>
+#include <QTimer>
+
+#include <future>
+
+class FolderWatcher;
+class QAbstractProxyModel;
+
+// The one way a task changes, whoever asks: a tick in the list, the task
+// dialog's save, a delete, a notification's answer, or another program's
+// change to the Tasks folder. Each change writes the task's files, then
+// updates, inserts or removes only the rows it concerns (TaskListModel);
+// nothing the program does reads the whole folder again. What the folder
+// watcher then reports of the program's own writes is already known and
+// changes nothing. Nothing is ever written in answer to what the folder does.
+class TaskChanges : public QObject {
+    Q_OBJECT
+
+public:
+    TaskChanges(TaskListModel *model, const TaskStore &store, QObject *parent = nullptr);
+
+    // What the list shows of the model (a filter above it): a tick asked for
+    // from elsewhere goes through it, as a tick in the list does.
+    void setShownTasks(QAbstractProxyModel *shown) { shown_ = shown; }
+    // Follows what the watcher reports of the Tasks folder. The watcher is
+    // made before the tasks are read, so that nothing changed meanwhile is
+    // missed.
+    void follow(FolderWatcher *watcher);
+
+    // Starts reading every task on a thread of its own, so that the window
+    // can be built meanwhile; load() takes what it read.
+    void readAhead();
+    // Fills the list with every task: what the read ahead found, or read now.
+    void load();
+
+    // Ticks or unticks a task as a click on its check box in the list does.
+    void setCompleted(const QString &key, bool completed);
+    // Writes a task as the task dialog edited it, with its details, and
+    // returns its key. A task without a key is new and gets one; a sync
+    // tool's conflict copy (TaskStore) becomes its task's version, and the
+    // copy goes to the trash.
+    QString save(TaskRecord task, const QString &details);
+    // Moves a task's files (or a conflict copy's own) to the trash.
+    void remove(const QString &key);
+
+    // Shows what changed in these files of the Tasks folder, or anywhere in
+    // it. Waits while a dialog is open, since the user may be working on a
+    // task the change concerns.
+    void refresh(const QSet<QString> &names);
+    void rescan();
+
+signals:
+    // A task's row came or changed, or went.
+    void taskChanged(const QString &key);
+    void taskRemoved(const QString &key);
+
+private:
+    static TaskRow rowFor(const TaskRecord &task);
+    static QList<TaskRow> rowsFor(const QList<TaskRecord> &tasks);
+    // The folder's entries as last read, once the read ahead has filled them.
+    TaskFolderCache &cache();
+    // Writes a tick made in the model; when the file refuses it the row gets
+    // back the state it had, and the error is thrown.
+    void writeCompleted(int row);
+    // Brings the rows of the entries these names concern up to date.
+    void show(const QSet<QString> &names);
+    static QSet<QString> namesOf(const QString &key);
+    bool deferredForDialog();
+    void applyDeferred();
+    void putRow(const TaskRow &row);
+    void removeRow(const QString &key);
+
+    TaskListModel *model_;
+    QAbstractProxyModel *shown_ = nullptr;
+    const TaskStore &store_;
+    TaskFolderCache cache_;
+    std::future<QList<TaskRow>> readAhead_; // after cache_, so that it ends first
+    QTimer deferred_;
+    QSet<QString> deferredNames_;
+    bool deferredRescan_ = false;
+};
