@@ -1,9 +1,13 @@
 #include "desktop/SingleInstance.h"
 
+#include "desktop/Logging.h"
+
 #include <QCryptographicHash>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
-#include <QSocketNotifier>
+#include <QLocalSocket>
+#include <QThread>
 
 #include <cerrno>
 #include <cstring>
@@ -11,13 +15,12 @@
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/time.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 namespace {
 
 constexpr int kAnswerMs = 3000;
+constexpr int kRetryMs = 20;
 const QByteArray kShowRequest = QByteArrayLiteral("show");
 // An activation token is a short printable string; anything else is dropped.
 constexpr qsizetype kMaxTokenLength = 512;
@@ -43,17 +46,6 @@ QString nameFor(const QString &dataFolder)
     return QStringLiteral("todolist-%1-%2").arg(::getuid()).arg(QString::fromLatin1(hash.toHex().left(16)));
 }
 
-// A local stream socket's address, or false where the path does not fit.
-bool addressOf(const QByteArray &path, sockaddr_un *address)
-{
-    std::memset(address, 0, sizeof(*address));
-    address->sun_family = AF_UNIX;
-    if (path.size() >= qsizetype(sizeof(address->sun_path)))
-        return false;
-    std::memcpy(address->sun_path, path.constData(), size_t(path.size()));
-    return true;
-}
-
 // The session's own folder, which only this user can enter; the shared
 // temporary folder where there is none (or it is gone: a start then still
 // finds the copy already running, rather than running beside it).
@@ -66,11 +58,12 @@ QString socketFolder()
 
 // Whether the other end of a connected socket runs as this user: in a shared
 // folder, another account could have put a socket of its own in our place.
-bool peerIsThisUser(int socket)
+bool peerIsThisUser(const QLocalSocket &socket)
 {
     ucred peer {};
     socklen_t size = sizeof(peer);
-    return ::getsockopt(socket, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && peer.uid == ::getuid();
+    return ::getsockopt(int(socket.socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0
+           && peer.uid == ::getuid();
 }
 
 } // namespace
@@ -78,16 +71,16 @@ bool peerIsThisUser(int socket)
 SingleInstance::SingleInstance(const QString &dataFolder, QObject *parent)
     : QObject(parent), socketPath_(QDir(socketFolder()).filePath(nameFor(dataFolder)))
 {
+    // Only this user may connect; Qt makes the socket in a folder of its own
+    // and moves it into place once it has its mode, so no other account can
+    // reach it in between.
+    server_.setSocketOptions(QLocalServer::UserAccessOption);
+    connect(&server_, &QLocalServer::newConnection, this, &SingleInstance::acceptRequests);
 }
 
 SingleInstance::~SingleInstance()
 {
-    for (auto it = connections_.cbegin(); it != connections_.cend(); ++it)
-        ::close(it.key());
-    if (listener_ >= 0) {
-        ::close(listener_);
-        ::unlink(QFile::encodeName(socketPath_).constData());
-    }
+    server_.close();
     if (lock_ >= 0)
         ::close(lock_);
 }
@@ -95,7 +88,7 @@ SingleInstance::~SingleInstance()
 bool SingleInstance::claim(const QByteArray &activationToken)
 {
     activationToken_ = validToken(activationToken);
-    if (askRunningInstanceIfAny())
+    if (!tryLock() && askRunningCopy())
         return false;
     listen();
     return true;
@@ -104,10 +97,14 @@ bool SingleInstance::claim(const QByteArray &activationToken)
 // The lock file stays; the lock on it goes with the process that holds it.
 bool SingleInstance::tryLock()
 {
+    if (lock_ >= 0)
+        return true;
     const QByteArray path = QFile::encodeName(socketPath_ + QStringLiteral(".lock"));
     const int file = ::open(path.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
-    if (file < 0)
+    if (file < 0) {
+        qCWarning(desktopLog, "Cannot open the lock file %s: %s", path.constData(), std::strerror(errno));
         return false;
+    }
     if (::flock(file, LOCK_EX | LOCK_NB) != 0) {
         ::close(file);
         return false;
@@ -116,107 +113,79 @@ bool SingleInstance::tryLock()
     return true;
 }
 
-// True when another copy holds the folder and was asked to show itself.
-bool SingleInstance::askRunningInstanceIfAny()
+// The copy that holds the lock may still be starting and not listen yet, or
+// may just have ended: keep trying to reach it, or to take its place, for a
+// while. One that does not answer by then leaves this copy to run rather
+// than none.
+bool SingleInstance::askRunningCopy()
 {
-    if (tryLock())
-        return false;
-    // The holder may not answer: then this copy runs rather than none.
-    return askRunningInstance();
+    const QDeadlineTimer patience(kPatienceMs);
+    bool othersSocket = false;
+    do {
+        if (sendRequest(&othersSocket))
+            return true;
+        QThread::msleep(kRetryMs);
+        if (tryLock())
+            return false;
+    } while (!patience.hasExpired());
+    if (othersSocket)
+        qCWarning(desktopLog, "The socket %s belongs to another user; this copy runs on its own",
+                  qPrintable(QDir::toNativeSeparators(socketPath_)));
+    else
+        qCWarning(desktopLog, "The copy that runs for this folder did not answer within %d ms", kPatienceMs);
+    return false;
 }
 
-// The socket is made in a folder of its own that only this user can enter
-// and moved into place once only this user can use it, so that no other
-// account can reach it in between. A socket already there is one a killed
-// copy left: this process holds the lock now.
+// A request is one line: "show", then a space and the token if there is one.
+bool SingleInstance::sendRequest(bool *othersSocket)
+{
+    QLocalSocket socket;
+    socket.connectToServer(socketPath_);
+    if (!socket.waitForConnected(kAnswerMs))
+        return false;
+    if (!peerIsThisUser(socket)) {
+        *othersSocket = true;
+        return false;
+    }
+    socket.write(kShowRequest + (activationToken_.isEmpty() ? QByteArray() : ' ' + activationToken_) + '\n');
+    // The request waits at most kAnswerMs to be taken: a copy that hangs
+    // does not hold this start up for longer.
+    while (socket.bytesToWrite() > 0) {
+        if (!socket.waitForBytesWritten(kAnswerMs))
+            return false;
+    }
+    socket.disconnectFromServer();
+    return true;
+}
+
+// A socket already there is one a killed copy left: this process holds the
+// lock now.
 void SingleInstance::listen()
 {
-    const QByteArray path = QFile::encodeName(socketPath_);
-    QByteArray privateFolder = path + ".XXXXXX";
-    if (!::mkdtemp(privateFolder.data()))
-        return;
-    const QByteArray madePath = privateFolder + "/socket";
-    sockaddr_un address;
-    const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-    const bool listening = listener >= 0 && addressOf(madePath, &address)
-                           && ::bind(listener, reinterpret_cast<sockaddr *>(&address), sizeof(address)) == 0
-                           && ::chmod(madePath.constData(), S_IRUSR | S_IWUSR) == 0
-                           && ::listen(listener, SOMAXCONN) == 0;
-    const bool placed = listening && ::rename(madePath.constData(), path.constData()) == 0;
-    ::unlink(madePath.constData());
-    ::rmdir(privateFolder.constData());
-    if (!placed) {
-        if (listener >= 0)
-            ::close(listener);
-        return;
-    }
-    listener_ = listener;
-    auto *incoming = new QSocketNotifier(listener_, QSocketNotifier::Read, this);
-    connect(incoming, &QSocketNotifier::activated, this, &SingleInstance::acceptRequests);
+    if (lock_ >= 0)
+        QLocalServer::removeServer(socketPath_);
+    if (!server_.listen(socketPath_))
+        qCWarning(desktopLog, "Cannot listen on %s: %s", qPrintable(socketPath_), qPrintable(server_.errorString()));
 }
 
 void SingleInstance::acceptRequests()
 {
-    int connection;
-    while ((connection = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK)) >= 0) {
-        auto *notifier = new QSocketNotifier(connection, QSocketNotifier::Read, this);
-        connections_.insert(connection, {notifier, {}});
-        connect(notifier, &QSocketNotifier::activated, this, [this, connection] { readRequest(connection); });
+    while (QLocalSocket *connection = server_.nextPendingConnection()) {
+        connect(connection, &QLocalSocket::readyRead, this, [this, connection] { readRequest(connection); });
+        connect(connection, &QLocalSocket::disconnected, connection, &QObject::deleteLater);
+        readRequest(connection);
     }
 }
 
-// A request is one line: "show", then a space and the token if there is one.
-void SingleInstance::readRequest(int connection)
+void SingleInstance::readRequest(QLocalSocket *connection)
 {
-    Connection &state = connections_[connection];
-    char bytes[1024];
-    ssize_t count;
-    while ((count = ::read(connection, bytes, sizeof(bytes))) > 0) {
-        state.received.append(bytes, count);
-        if (state.received.size() > kMaxRequestLength)
-            break;
-    }
-    const bool ended = count == 0 || (count < 0 && errno != EAGAIN && errno != EINTR);
-    const qsizetype lineEnd = state.received.indexOf('\n');
-    if (lineEnd >= 0 && lineEnd <= kMaxRequestLength) {
-        const QByteArray request = state.received.first(lineEnd);
-        closeConnection(connection);
-        if (request.startsWith(kShowRequest))
-            emit activationRequested(validToken(request.mid(kShowRequest.size()).trimmed()));
+    if (!connection->canReadLine()) {
+        if (connection->bytesAvailable() > kMaxRequestLength)
+            connection->abort();
         return;
     }
-    if (ended || state.received.size() > kMaxRequestLength)
-        closeConnection(connection);
-}
-
-void SingleInstance::closeConnection(int connection)
-{
-    const Connection state = connections_.take(connection);
-    delete state.notifier;
-    ::close(connection);
-}
-
-// The request waits at most kAnswerMs to be taken: a copy that hangs does
-// not hold this start up for longer.
-bool SingleInstance::askRunningInstance()
-{
-    sockaddr_un address;
-    if (!addressOf(QFile::encodeName(socketPath_), &address))
-        return false;
-    const int socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (socket < 0)
-        return false;
-    const timeval patience{kAnswerMs / 1000, (kAnswerMs % 1000) * 1000};
-    ::setsockopt(socket, SOL_SOCKET, SO_SNDTIMEO, &patience, sizeof(patience));
-    QByteArray request = kShowRequest + (activationToken_.isEmpty() ? QByteArray() : ' ' + activationToken_) + '\n';
-    bool sent = ::connect(socket, reinterpret_cast<sockaddr *>(&address), sizeof(address)) == 0 && peerIsThisUser(socket);
-    while (sent && !request.isEmpty()) {
-        const ssize_t written = ::send(socket, request.constData(), size_t(request.size()), MSG_NOSIGNAL);
-        if (written > 0)
-            request.remove(0, written);
-        else if (written < 0 && errno != EINTR)
-            sent = false;
-    }
-    ::close(socket);
-    return sent;
+    const QByteArray request = connection->readLine(kMaxRequestLength + 1).trimmed();
+    connection->disconnectFromServer();
+    if (request == kShowRequest || request.startsWith(kShowRequest + ' '))
+        emit activationRequested(validToken(request.mid(kShowRequest.size()).trimmed()));
 }

@@ -1,22 +1,27 @@
 #pragma once
 
 #include <QByteArray>
-#include <QHash>
+#include <QLocalServer>
 #include <QObject>
 #include <QString>
 
-class QSocketNotifier;
+class QLocalSocket;
 
 // One program per data folder. The first start for a folder holds a lock and
 // listens on a local socket that only its user can reach, in the session's
 // runtime folder (the temporary folder without one); a later start for the
 // same folder asks the running one to show its window and then ends, but
 // only one that runs as the same user. The system lets go of the lock of a
-// copy that ends, killed or not.
+// copy that ends, killed or not, and the next copy replaces the socket it
+// left.
 class SingleInstance : public QObject {
     Q_OBJECT
 
 public:
+    // How long a start keeps trying to reach the copy that holds the lock
+    // (one still starting, say) before it runs on its own.
+    static constexpr int kPatienceMs = 2000;
+
     explicit SingleInstance(const QString &dataFolder, QObject *parent = nullptr);
     ~SingleInstance() override;
 
@@ -33,20 +38,14 @@ signals:
 
 private:
     bool tryLock();
-    bool askRunningInstanceIfAny();
-    bool askRunningInstance();
+    bool askRunningCopy();
+    bool sendRequest(bool *othersSocket);
     void listen();
     void acceptRequests();
-    void readRequest(int connection);
-    void closeConnection(int connection);
+    void readRequest(QLocalSocket *connection);
 
     QString socketPath_;
     QByteArray activationToken_;
     int lock_ = -1;
-    int listener_ = -1;
-    struct Connection {
-        QSocketNotifier *notifier;
-        QByteArray received;
-    };
-    QHash<int, Connection> connections_;
+    QLocalServer server_;
 };

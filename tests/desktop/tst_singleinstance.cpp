@@ -14,6 +14,9 @@
 #include <unistd.h>
 
 #include <QDir>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QThread>
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -29,6 +32,8 @@ private slots:
     void onlyItsUserCanReachIt_data();
     void onlyItsUserCanReachIt();
     void anotherUsersSocketIsNotTrusted();
+    void aCopyStillStartingIsWaitedFor_data();
+    void aCopyStillStartingIsWaitedFor();
 };
 
 void TestSingleInstance::secondStartOnAFolderShowsTheFirst()
@@ -147,7 +152,7 @@ void TestSingleInstance::onlyItsUserCanReachIt()
         for (const QFileInfo &file : made) {
             struct stat status;
             QCOMPARE(::lstat(QFile::encodeName(file.filePath()).constData(), &status), 0);
-            QCOMPARE(status.st_mode & 0777, mode_t(0600));
+            QCOMPARE(status.st_mode & 077, mode_t(0)); // nobody else may read, write or enter it
             if (S_ISSOCK(status.st_mode))
                 sockets.append(file.fileName());
         }
@@ -228,6 +233,82 @@ void TestSingleInstance::anotherUsersSocketIsNotTrusted()
     }
     other.closeWriteChannel();
     QVERIFY(other.waitForFinished());
+}
+
+// The names a start uses for a folder in this runtime folder: its socket's
+// and its lock's.
+QPair<QString, QString> namesFor(const QString &folder, const QString &runtime)
+{
+    QTemporaryDir scratch;
+    const ScopedEnvironment runtimeFolder("XDG_RUNTIME_DIR", QFile::encodeName(scratch.path()));
+    SingleInstance probe(folder);
+    if (!probe.claim())
+        return {};
+    QPair<QString, QString> names;
+    for (const QString &name : entriesOf(scratch.path()))
+        (name.endsWith(".lock") ? names.second : names.first) = runtime + '/' + name;
+    return names;
+}
+
+void TestSingleInstance::aCopyStillStartingIsWaitedFor_data()
+{
+    QTest::addColumn<int>("listensAfterMs"); // -1: never
+    QTest::addColumn<bool>("handedOver");
+    QTest::newRow("listening at once") << 0 << true;
+    QTest::newRow("listening a moment later") << 400 << true;
+    QTest::newRow("listening after most of the patience") << SingleInstance::kPatienceMs * 3 / 4 << true;
+    QTest::newRow("never answering") << -1 << false;
+}
+
+// A copy holds the folder's lock but is still starting: a second start keeps
+// trying to reach it, and hands over once it listens; one that never answers
+// leaves the second to run.
+void TestSingleInstance::aCopyStillStartingIsWaitedFor()
+{
+    if (qEnvironmentVariableIsSet("TODOLIST_HOLD_THEN_LISTEN")) {
+        // The copy still starting: the lock first, the socket later.
+        const QStringList how = qEnvironmentVariable("TODOLIST_HOLD_THEN_LISTEN").split('\n');
+        const int lock = ::open(QFile::encodeName(how[1]).constData(), O_RDWR | O_CREAT, S_IRUSR | S_IWUSR);
+        QVERIFY(lock >= 0 && ::flock(lock, LOCK_EX) == 0);
+        std::printf("locked\n");
+        std::fflush(stdout);
+        const int after = how[2].toInt();
+        if (after < 0) {
+            QThread::msleep(SingleInstance::kPatienceMs * 2);
+            return;
+        }
+        QThread::msleep(after);
+        QLocalServer server;
+        server.setSocketOptions(QLocalServer::UserAccessOption);
+        QVERIFY(server.listen(how[0]));
+        QVERIFY(server.waitForNewConnection(30000));
+        QLocalSocket *request = server.nextPendingConnection();
+        while (!request->canReadLine() && request->waitForReadyRead(30000)) {
+        }
+        std::printf("asked: %s", request->readLine().constData());
+        std::fflush(stdout);
+        return;
+    }
+    QFETCH(int, listensAfterMs);
+    QFETCH(bool, handedOver);
+    QTemporaryDir runtime;
+    QTemporaryDir folder;
+    const QPair<QString, QString> names = namesFor(folder.path(), runtime.path());
+    QVERIFY(!names.first.isEmpty() && !names.second.isEmpty());
+    const ScopedEnvironment runtimeFolder("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+    QProcess holder;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("TODOLIST_HOLD_THEN_LISTEN", names.first + '\n' + names.second + '\n' + QString::number(listensAfterMs));
+    holder.setProcessEnvironment(env);
+    holder.start(QCoreApplication::applicationFilePath(),
+                 {QStringLiteral("aCopyStillStartingIsWaitedFor:") + QTest::currentDataTag()});
+    QByteArray said;
+    QTRY_VERIFY_WITH_TIMEOUT((said += holder.readAllStandardOutput()).contains("locked"), 30000);
+    SingleInstance second(folder.path());
+    QCOMPARE(second.claim("launcher-token"), !handedOver);
+    QVERIFY(holder.waitForFinished(30000));
+    said += holder.readAllStandardOutput();
+    QCOMPARE(said.contains("asked: show launcher-token\n"), handedOver);
 }
 
 QTEST_GUILESS_MAIN(TestSingleInstance)

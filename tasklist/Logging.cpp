@@ -1,0 +1,3 @@
+#include "tasklist/Logging.h"
+
+Q_LOGGING_CATEGORY(listLog, "todolist.list")
