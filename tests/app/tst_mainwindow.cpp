@@ -1,4 +1,5 @@
 #include "GuiSupport.h"
+#include "OpenedFiles.h"
 #include "TestSupport.h"
 
 #include "app/TodoApplication.h"
@@ -14,7 +15,9 @@
 #include "store/AppError.h"
 #include "desktop/Autostart.h"
 #include "store/TaskStore.h"
+#include "tasklist/TaskChanges.h"
 
+#include <QAbstractItemModelTester>
 #include <QAction>
 #include <QCheckBox>
 #include <QDir>
@@ -27,6 +30,7 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTableView>
 #include <QSignalSpy>
 #include <QTest>
@@ -239,6 +243,8 @@ private slots:
     void headerClicksSortAndAreRemembered();
     void sortIsReadFromTheSettings_data();
     void sortIsReadFromTheSettings();
+    void everyChangeTouchesOnlyItsOwnRow_data();
+    void everyChangeTouchesOnlyItsOwnRow();
 
 private:
     WindowTestSetup setup_;
@@ -1384,6 +1390,147 @@ void TestMainWindow::sortIsReadFromTheSettings()
     QTEST(listOf(window)->horizontalHeader()->sortIndicatorOrder(), "order");
     QCOMPARE(titles(window), shown);
     QCOMPARE(folderSnapshot(), files);
+}
+
+// Every kind of change, made anywhere, changes the rows it concerns and no
+// other: the other rows keep their indexes, nothing is read afresh, and the
+// user's place in the list stays.
+void TestMainWindow::everyChangeTouchesOnlyItsOwnRow_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("hideCompleted");
+    QTest::addColumn<QString>("title");  // of the changed row afterwards, or empty when it went
+    QTest::addColumn<bool>("completed"); // the same
+    QTest::addColumn<int>("rowsGone");   // rows the list no longer shows
+    QTest::newRow("a tick") << "tick" << false << "Task 0010" << true << 0;
+    QTest::newRow("a tick, Hide Completed on") << "tick" << true << "Task 0010" << true << 0;
+    QTest::newRow("a save in the dialog") << "edit" << false << "Edited" << false << 0;
+    QTest::newRow("a new task from the dialog") << "new" << false << "Brand new" << false << 0;
+    QTest::newRow("a delete") << "delete" << false << "" << false << 1;
+    QTest::newRow("a change from outside") << "outside" << false << "Changed elsewhere" << false << 0;
+    QTest::newRow("Mark completed") << "mark completed" << false << "Task 0010" << true << 0;
+    QTest::newRow("Mark completed, Hide Completed on") << "mark completed" << true << "Task 0010" << true << 0;
+    QTest::newRow("Hide Completed") << "hide completed" << false << "" << false << 100;
+}
+
+void TestMainWindow::everyChangeTouchesOnlyItsOwnRow()
+{
+    QFETCH(QString, change);
+    QFETCH(bool, hideCompleted);
+    QFETCH(QString, title);
+    QFETCH(bool, completed);
+    QFETCH(int, rowsGone);
+    QVERIFY(QDir().mkpath(testFolder().tasksFolder()));
+    // A thousand tasks; every tenth completed, but not the one that changes.
+    constexpr int kTasks = 1000;
+    for (int i = 0; i < kTasks; ++i) {
+        const QString key = QString("2024%1.tsk").arg(i, 13, 10, QChar('0'));
+        writeTestFile(testStore().filePath(key), QString("[Task]\r\nTitle=Task %1\r\nCompleted=%2\r\nPriority=Normal\r\n")
+                                                     .arg(i, 4, 10, QChar('0'))
+                                                     .arg(i % 10 == 5 ? 1 : 0)
+                                                     .toUtf8());
+        writeTestFile(testStore().detailsPath(key), "details");
+    }
+    MainWindow window(testFolder(), testClock());
+    window.resize(600, 400);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    if (hideCompleted)
+        action(window, "hideCompletedAction")->trigger();
+    QTableView *list = listOf(window);
+    QAbstractItemModel *shown = shownOf(window);
+    QAbstractItemModelTester shownTester(shown, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QAbstractItemModelTester tasksTester(window.taskModel(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+    const auto shownRowOf = [shown](const QString &key) {
+        for (int row = 0; row < shown->rowCount(); ++row) {
+            if (shown->index(row, 0).data(TaskListModel::KeyRole).toString() == key)
+                return row;
+        }
+        return -1;
+    };
+    const QString changed = QString("2024%1.tsk").arg(10, 13, 10, QChar('0'));
+    // The user's place: a row in the middle, in sight; the changed row when
+    // the command acts on the selected one.
+    const bool selectsChanged = change == "edit" || change == "delete";
+    const QString chosen = selectsChanged ? changed : window.taskModel()->rows().at(500).key;
+    selectRow(window, shownRowOf(chosen));
+    list->scrollTo(shown->index(shownRowOf(chosen), 0), QAbstractItemView::PositionAtCenter);
+    const int scroll = list->verticalScrollBar()->value();
+    QList<QPair<QPersistentModelIndex, QString>> before;
+    for (int row = 0; row < shown->rowCount(); ++row)
+        before.append({shown->index(row, TaskListModel::TitleColumn),
+                       shown->index(row, 0).data(TaskListModel::KeyRole).toString()});
+    QSignalSpy shownResets(shown, &QAbstractItemModel::modelReset);
+    QSignalSpy tasksResets(window.taskModel(), &QAbstractItemModel::modelReset);
+    OpenedFiles opened(testFolder().tasksFolder());
+    QVERIFY(opened.isWatching());
+
+    QString expectedKey = changed;
+    if (change == "tick") {
+        TaskListModel::toggleCompleted(shown, shownRowOf(changed));
+    } else if (change == "edit") {
+        onNextModal([](QWidget *dialog) {
+            find<QLineEdit>(dialog, "titleEdit")->setText("Edited");
+            find<QPushButton>(dialog, "okButton")->click();
+        });
+        action(window, "editTaskAction")->trigger();
+    } else if (change == "new") {
+        onNextModal([](QWidget *dialog) {
+            find<QLineEdit>(dialog, "titleEdit")->setText("Brand new");
+            find<QPushButton>(dialog, "okButton")->click();
+        });
+        action(window, "newTaskAction")->trigger();
+        expectedKey = testStore().enumerateTasks().last();
+    } else if (change == "delete") {
+        action(window, "deleteTaskAction")->trigger();
+    } else if (change == "outside") {
+        writeTestFile(testStore().filePath(changed), "[Task]\r\nTitle=Changed elsewhere\r\nPriority=Normal\r\n");
+        QTRY_COMPARE(shown->index(shownRowOf(changed), TaskListModel::TitleColumn).data().toString(), title);
+    } else if (change == "mark completed") {
+        window.taskChanges()->setCompleted(changed, true);
+    } else if (change == "hide completed") {
+        action(window, "hideCompletedAction")->trigger();
+    }
+    // The program's own writes come back from the folder as nothing new.
+    QTest::qWait(2 * FolderWatcher::kSettleMs);
+
+    QCOMPARE(shownResets.count(), 0);
+    QCOMPARE(tasksResets.count(), 0);
+    QCOMPARE(shown->rowCount(), kTasks + (change == "new" ? 1 : 0) - rowsGone - (hideCompleted ? 100 : 0));
+    int kept = 0;
+    for (const auto &[index, key] : std::as_const(before)) {
+        if (!index.isValid())
+            continue; // no longer shown
+        QCOMPARE(index.sibling(index.row(), 0).data(TaskListModel::KeyRole).toString(), key);
+        ++kept;
+    }
+    QCOMPARE(kept, shown->rowCount() - (change == "new" ? 1 : 0));
+    if (!title.isEmpty()) {
+        const int row = shownRowOf(expectedKey);
+        QVERIFY(row >= 0);
+        QCOMPARE(shown->index(row, TaskListModel::TitleColumn).data().toString(), title);
+        QCOMPARE(completedAt(window, row), completed);
+    } else if (change == "delete") {
+        QCOMPARE(shownRowOf(changed), -1);
+        QVERIFY(!QFile::exists(testStore().filePath(changed)));
+    }
+    // No other task's profile file was opened; Hide Completed opens none.
+    for (const QString &name : opened.take()) {
+        if (name.endsWith(".tsk"))
+            QCOMPARE(name, change == "hide completed" ? QString() : expectedKey);
+    }
+    // The user's place stays: the chosen row (the one made, after a new
+    // task; the one that took the deleted one's place) and the scroll.
+    const QString current = list->currentIndex().siblingAtColumn(0).data(TaskListModel::KeyRole).toString();
+    if (change == "new")
+        QCOMPARE(current, expectedKey);
+    else if (change == "delete")
+        QCOMPARE(current, window.taskModel()->rows().at(10).key);
+    else
+        QCOMPARE(current, chosen);
+    QCOMPARE(list->selectionModel()->selectedRows().size(), 1);
+    if (change != "new" && change != "hide completed")
+        QCOMPARE(list->verticalScrollBar()->value(), scroll);
 }
 
 int main(int argc, char **argv)
