@@ -301,6 +301,8 @@ void MainWindow::joinDesktop()
     });
     tray_->add();
     keepStartAtLogIn();
+    // The filter's first keystroke finds every task's details read.
+    model_->readDetailsAhead();
     dueReminder_ = new DueReminder(model_, changes_, store_, this);
     connect(dueReminder_, &DueReminder::showTaskRequested, this, &MainWindow::showTask);
     dueReminder_->catchUp();

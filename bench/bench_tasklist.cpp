@@ -18,6 +18,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QSignalSpy>
 #include <QTableView>
 
 #include <algorithm>
@@ -255,6 +256,14 @@ void clickHeader(QHeaderView *header, int column)
     }
 }
 
+// Every task's details read for the filter, as after the first frame.
+void readDetailsAhead(MainWindow &window)
+{
+    QSignalSpy read(window.taskModel(), &TaskListModel::searchTextsRead);
+    window.taskModel()->readDetailsAhead();
+    read.wait(60000);
+}
+
 // Heap bytes in use, as the C library counts them.
 double heapKiB()
 {
@@ -270,8 +279,8 @@ void filterKeystroke(benchmark::State &state, const QString &before, const QStri
     auto *list = window.findChild<TaskListView *>(QStringLiteral("taskList"));
     auto *field = window.findChild<QLineEdit *>(QStringLiteral("filterEdit"));
     list->sortBy(sortColumn, Qt::AscendingOrder);
-    // As when the field takes the focus.
-    window.shownTasks()->prepareFilterText();
+    // As once the first frame is out.
+    readDetailsAhead(window);
     const bool typed = after.size() > before.size();
     for (auto _ : state) {
         state.PauseTiming();
@@ -319,9 +328,9 @@ void BM_FilterScanFloor(benchmark::State &state)
 }
 BENCHMARK(BM_FilterScanFloor)->Unit(benchmark::kMillisecond);
 
-// Once a load, as the field takes the focus: every task's details read and
-// kept, folded with its title. What they take on the heap, beside the size of
-// the details files and of the task files.
+// Once a load, after the first frame: every task's details read and kept,
+// folded with its title, on a thread of their own. What they take on the
+// heap, beside the size of the details files and of the task files.
 void BM_FilterReadsTheDetails(benchmark::State &state)
 {
     folder();
@@ -332,7 +341,7 @@ void BM_FilterReadsTheDetails(benchmark::State &state)
         window.taskChanges()->load();
         const double before = heapKiB();
         state.ResumeTiming();
-        window.shownTasks()->prepareFilterText();
+        readDetailsAhead(window);
         state.PauseTiming();
         keptKiB = heapKiB() - before;
         state.ResumeTiming();

@@ -98,8 +98,6 @@ void TaskFilterBar::updateCount()
 
 bool TaskFilterBar::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == field_ && event->type() == QEvent::FocusIn && filter_)
-        filter_->prepareFilterText();
     if (watched == field_ && event->type() == QEvent::KeyPress
         && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
         field_->clear();

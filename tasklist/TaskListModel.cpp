@@ -3,6 +3,7 @@
 #include "store/Priority.h"
 #include "store/TaskStore.h"
 #include "store/TextLines.h"
+#include "tasklist/DetailsReader.h"
 #include "tasklist/SearchText.h"
 #include "widgets/Colors.h"
 #include "widgets/PriorityNames.h"
@@ -40,8 +41,35 @@ constexpr quint32 kHighRowTextColor = 0x00202020;
 } // namespace
 
 TaskListModel::TaskListModel(const TaskStore &store, QObject *parent)
-    : QAbstractTableModel(parent), store_(store), collator_(QLocale())
+    : QAbstractTableModel(parent), store_(store), collator_(QLocale()), detailsReader_(new DetailsReader(store, this))
 {
+    connect(detailsReader_, &DetailsReader::shareRead, this, [this](const QList<DetailsReader::Read> &share) {
+        for (const DetailsReader::Read &read : share) {
+            const int row = rowOf(read.key);
+            // A row that changed meanwhile reads its details when asked.
+            if (row < 0 || kept_[row].detailsStamp != read.stamp || kept_[row].searchText)
+                continue;
+            kept_[row].searchText = foldedTitle(row) + QLatin1Char('\n') + read.folded;
+            kept_[row].detailsStamp = 0;
+        }
+    });
+    connect(detailsReader_, &DetailsReader::finished, this, &TaskListModel::searchTextsRead);
+}
+
+TaskListModel::~TaskListModel() = default;
+
+void TaskListModel::readDetailsAhead()
+{
+    readsDetailsAhead_ = true;
+    QList<DetailsReader::Wanted> wanted;
+    wanted.reserve(rows_.size());
+    for (qsizetype row = 0; row < rows_.size(); ++row) {
+        if (kept_[row].searchText)
+            continue;
+        kept_[row].detailsStamp = ++lastStamp_;
+        wanted.append({rows_.at(row).key, lastStamp_});
+    }
+    detailsReader_->start(std::move(wanted));
 }
 
 QString TaskListModel::columnName(int column)
@@ -64,6 +92,8 @@ void TaskListModel::setRows(QList<TaskRow> rows)
     kept_ = QList<Kept>(rows_.size());
     rowsWithDue_ = int(std::count_if(rows_.cbegin(), rows_.cend(), [](const TaskRow &row) { return row.due.has_value(); }));
     endResetModel();
+    if (readsDetailsAhead_)
+        readDetailsAhead();
 }
 
 void TaskListModel::countDue(const TaskRow *before, const TaskRow *after)
@@ -139,6 +169,7 @@ void TaskListModel::announceDetailsChanged(const QString &key)
     if (row < 0)
         return;
     kept_[row].searchText.reset();
+    kept_[row].detailsStamp = 0;
     emit dataChanged(index(row, 0), index(row, columnCount() - 1),
                      {DetailsRole, Qt::AccessibleDescriptionRole, SearchTextRole});
 }
@@ -172,16 +203,27 @@ QString TaskListModel::titleShown(const TaskRow &row) const
     return row.title;
 }
 
+const QString &TaskListModel::foldedTitle(int row) const
+{
+    std::optional<QString> &kept = kept_[row].foldedTitle;
+    if (!kept)
+        kept = SearchText::fold(titleShown(rows_.at(row)));
+    return *kept;
+}
+
 const QString &TaskListModel::searchText(int row) const
 {
-    std::optional<QString> &kept = kept_[row].searchText;
-    if (!kept) {
-        const TaskRow &task = rows_.at(row);
-        const QString details =
-            TextLines::editorTextFromFile(store_.tryReadDetails(task.key).value_or(QByteArray()));
-        kept = SearchText::fold(titleShown(task)) + QLatin1Char('\n') + SearchText::fold(details);
-    }
-    return *kept;
+    Kept &kept = kept_[row];
+    if (kept.searchText)
+        return *kept.searchText;
+    // Its details are on their way.
+    if (kept.detailsStamp != 0 && detailsReader_->isReading())
+        return foldedTitle(row);
+    const QString details =
+        TextLines::editorTextFromFile(store_.tryReadDetails(rows_.at(row).key).value_or(QByteArray()));
+    kept.searchText = foldedTitle(row) + QLatin1Char('\n') + SearchText::fold(details);
+    kept.detailsStamp = 0;
+    return *kept.searchText;
 }
 
 const QCollatorSortKey &TaskListModel::titleKey(int row) const
@@ -192,11 +234,22 @@ const QCollatorSortKey &TaskListModel::titleKey(int row) const
     return *kept;
 }
 
+const std::optional<int> &TaskListModel::priorityRank(int row) const
+{
+    Kept &kept = kept_[row];
+    if (!kept.priorityRanked) {
+        const std::optional<Priority> priority = Priorities::readExact(rows_.at(row).priority);
+        kept.priorityRank = priority ? std::optional<int>(sortRank(*priority)) : std::nullopt;
+        kept.priorityRanked = true;
+    }
+    return kept.priorityRank;
+}
+
 bool TaskListModel::hasSortKey(int row, int column) const
 {
     switch (column) {
     case PriorityColumn:
-        return Priorities::readExact(rows_.at(row).priority).has_value();
+        return priorityRank(row).has_value();
     case DueColumn:
         return rows_.at(row).due.has_value();
     default:
@@ -212,7 +265,7 @@ int TaskListModel::compareSortKeys(int left, int right, int column) const
     case CompletedColumn:
         return int(a.completed) - int(b.completed);
     case PriorityColumn:
-        return sortRank(*Priorities::readExact(a.priority)) - sortRank(*Priorities::readExact(b.priority));
+        return *priorityRank(left) - *priorityRank(right);
     case TitleColumn:
         return titleKey(left).compare(titleKey(right));
     case DueColumn:

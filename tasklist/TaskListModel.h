@@ -8,6 +8,7 @@
 
 #include <optional>
 
+class DetailsReader;
 class TaskStore;
 
 // One row of the task list: whether the task is completed, its priority, its
@@ -30,7 +31,10 @@ struct TaskRow {
 // Every task of the folder, one row each, in key order; a filter above it
 // (TaskListFilter) decides what the list shows and in which order. What the
 // filter compares (a row's search text, a title's collation key) is made
-// when first asked for and kept until the row changes. A tick through setData
+// when first asked for and kept until the row changes; the details in the
+// search texts are read on a thread of their own once asked for
+// (readDetailsAhead), and until they have come a row is compared by its
+// title alone. A tick through setData
 // changes the row here and asks for it to be written (completedToggled).
 // The Due column is there only while some task has a due, so that a list
 // without dues has just the three columns it always had.
@@ -60,6 +64,7 @@ public:
     static constexpr qsizetype kMaxDetailsShown = 1023;
 
     explicit TaskListModel(const TaskStore &store, QObject *parent = nullptr);
+    ~TaskListModel() override;
 
     // A column's name as the settings keep it, the same in every language;
     // and the column of a name, or -1.
@@ -90,6 +95,13 @@ public:
     // locale's collation; the earlier due), 0 for a tie.
     int compareSortKeys(int left, int right, int column) const;
 
+    // Starts reading every task's details for the search texts, off the
+    // window's thread; searchTextsRead() tells when they have all come.
+    void readDetailsAhead();
+    // The title as shown and the whole details as the filter compares them,
+    // a line break apart; the title alone while the details are being read.
+    const QString &searchText(int row) const;
+
     // Ticks or unticks a row of the tasks, or of a model above them (what the
     // list shows), as a click on its check box does.
     static void toggleCompleted(QAbstractItemModel *model, int row);
@@ -104,20 +116,27 @@ public:
 signals:
     // A tick or an untick to write; `row` shows the new state.
     void completedToggled(int row);
+    // The details read ahead have all come: the search texts hold them now.
+    void searchTextsRead();
 
 private:
     // What is made of a row for the filter when first asked for.
     struct Kept {
-        std::optional<QString> searchText;
+        std::optional<QString> searchText; // with the details
+        std::optional<QString> foldedTitle;
         std::optional<QCollatorSortKey> titleKey;
+        std::optional<int> priorityRank; // High first; none for a priority the program does not know
+        bool priorityRanked = false;
+        quint64 detailsStamp = 0; // the details being read ahead for it
     };
 
     // Where a row with this key is, or would go.
     int lowerBound(const QString &key) const;
     QString detailsShown(const QString &key) const;
     QString titleShown(const TaskRow &row) const;
-    const QString &searchText(int row) const;
+    const QString &foldedTitle(int row) const;
     const QCollatorSortKey &titleKey(int row) const;
+    const std::optional<int> &priorityRank(int row) const;
     bool isOverdue(const TaskRow &row) const;
     // Keeps the count of rows with a due, adding or taking away the column.
     void countDue(const TaskRow *before, const TaskRow *after);
@@ -127,4 +146,7 @@ private:
     mutable QList<Kept> kept_; // beside rows_
     QCollator collator_;
     int rowsWithDue_ = 0;
+    DetailsReader *detailsReader_;
+    bool readsDetailsAhead_ = false; // once asked, also after the rows are set anew
+    quint64 lastStamp_ = 0;
 };

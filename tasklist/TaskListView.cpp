@@ -6,6 +6,7 @@
 #include "tasklist/TaskListAccessible.h"
 
 #include <QAccessible>
+#include <QAbstractProxyModel>
 #include <QAccessibleTableInterface>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -98,6 +99,13 @@ int TaskListView::rowOf(const QString &key) const
 {
     if (!model() || key.isEmpty() || model()->rowCount() == 0)
         return -1;
+    // Found in the tasks by its key, rather than row by row in what is shown.
+    if (const auto *shown = qobject_cast<const QAbstractProxyModel *>(model())) {
+        if (const auto *tasks = qobject_cast<const TaskListModel *>(shown->sourceModel())) {
+            const int row = tasks->rowOf(key);
+            return row < 0 ? -1 : shown->mapFromSource(tasks->index(row, 0)).row();
+        }
+    }
     const QModelIndexList found =
         model()->match(model()->index(0, 0), TaskListModel::KeyRole, key, 1, Qt::MatchExactly | Qt::MatchCaseSensitive);
     return found.isEmpty() ? -1 : found.first().row();

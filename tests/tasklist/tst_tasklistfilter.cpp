@@ -1,4 +1,5 @@
 #include "FollowedList.h"
+#include "OpenedFiles.h"
 #include "TestSupport.h"
 
 #include "store/FolderWatcher.h"
@@ -114,6 +115,7 @@ private slots:
     void changesFromTheFolderLandInTheirPlace();
     void dueColumnComesAndGoesWhileSortedByIt();
     void tickedRowsKeepTheirPlaceUntilSortedOrReadAfresh();
+    void detailsReadAheadCome();
 };
 
 
@@ -423,6 +425,43 @@ void TestTaskListFilter::tickedRowsKeepTheirPlaceUntilSortedOrReadAfresh()
     QCOMPARE(titles(list.shown), (QStringList{"One", "Two", "Three", "Four"}));
     list.changes.load();
     QCOMPARE(titles(list.shown), (QStringList{"Two", "Three", "One", "Four"}));
+}
+
+// The details are read off the window's thread, and typing then reads no
+// file. A text typed before they have all come is compared with the titles
+// at first, and with the details too once they are there; details that
+// change while they are read show as they are now.
+void TestTaskListFilter::detailsReadAheadCome()
+{
+    DataFolderFixture folder;
+    QVERIFY(QDir().mkpath(testFolder().tasksFolder()));
+    QList<Task> tasks;
+    for (int i = 0; i < 3000; ++i) {
+        const QString key = QString("2024%1.tsk").arg(i, 5, 10, QChar('0'));
+        tasks.append({key, QString("Task %1").arg(i), i % 1000 == 7 ? "Bring the NEEDLE" : "Plain details"});
+    }
+    tasks.append({"needle.tsk", "A needle in its title", ""});
+    for (const Task &task : std::as_const(tasks)) {
+        writeTestFile(testStore().filePath(task.key), ("[Task]\r\nTitle=" + task.title + "\r\n").toUtf8());
+        writeTestFile(testStore().detailsPath(task.key), task.details.toUtf8());
+    }
+    FollowedList list(testStore());
+    QSignalSpy read(&list.model, &TaskListModel::searchTextsRead);
+    list.model.readDetailsAhead();
+    // Changed before any of what was read has come back.
+    writeTestFile(testStore().detailsPath("202400007.tsk"), "no longer");
+    writeTestFile(testStore().detailsPath("202401000.tsk"), "now with a needle");
+    list.changes.refresh({"202400007.tsk.des", "202401000.tsk.des"});
+    list.shown.setFilterText("needle");
+    QCOMPARE(keys(list.shown), (QStringList{"202401000.tsk", "needle.tsk"}));
+    QVERIFY(read.wait(30000));
+    const QStringList expected{"202401000.tsk", "202401007.tsk", "202402007.tsk", "needle.tsk"};
+    QCOMPARE(keys(list.shown), expected);
+    OpenedFiles opened(testFolder().tasksFolder());
+    list.shown.setFilterText("plain");
+    list.shown.setFilterText("needl");
+    QCOMPARE(keys(list.shown), expected);
+    QCOMPARE(opened.take(), QStringList());
 }
 
 QTEST_MAIN(TestTaskListFilter)
