@@ -5,6 +5,7 @@
 // (16 ms); and how long a click on a header takes to sort, beside its goal
 // of 100 ms. The first load is not counted.
 #include "BenchSupport.h"
+#include "StallWatchingApplication.h"
 
 #include "app/MainWindow.h"
 #include "store/DueTime.h"
@@ -15,7 +16,6 @@
 #include "tasklist/TaskListView.h"
 #include "widgets/MessageBox.h"
 
-#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -54,42 +54,21 @@ TaskFolder &folder()
     return tasks;
 }
 
-// The longest time the window's thread went without waiting for events.
+// The longest time the window's thread is held at a time by an action and
+// what it sets going (StallWatchingApplication).
 class StallMeter {
 public:
-    StallMeter()
-    {
-        QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance();
-        QObject::connect(dispatcher, &QAbstractEventDispatcher::awake, &context_, [this] {
-            if (!busy_.isValid())
-                busy_.start();
-        });
-        QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, &context_, [this] {
-            if (busy_.isValid())
-                longestNs_ = std::max(longestNs_, busy_.nsecsElapsed());
-            busy_.invalidate();
-        });
-    }
-
     // Runs the action as the event loop would, then lets the window go on
     // for a while; the longest stall meanwhile, in milliseconds.
     double measure(const std::function<void()> &action, int settleMs = kSettleMs)
     {
         QEventLoop loop;
-        QTimer::singleShot(0, &loop, [this, &action] {
-            longestNs_ = 0;
-            busy_.start(); // the action's own event
-            action();
-        });
+        StallWatchingApplication::takeLongestMs();
+        QTimer::singleShot(0, &loop, action);
         QTimer::singleShot(settleMs, &loop, &QEventLoop::quit);
         loop.exec();
-        return double(longestNs_) / 1e6;
+        return StallWatchingApplication::takeLongestMs();
     }
-
-private:
-    QObject context_;
-    QElapsedTimer busy_;
-    qint64 longestNs_ = 0;
 };
 
 struct Window {
@@ -279,7 +258,7 @@ BENCHMARK_CAPTURE(sortClick, Due, int(TaskListModel::DueColumn))->UseManualTime(
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    StallWatchingApplication app(argc, argv);
     MessageBox::setAnswerForTesting(true);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -37,6 +37,7 @@ int sortRank(Priority priority)
 // yellow in a dark palette too (contrast above 15:1).
 constexpr quint32 kHighRowColor = 0x0066FFF6;
 constexpr quint32 kHighRowTextColor = 0x00202020;
+constexpr qint64 kNowKeptMs = 1000;
 
 } // namespace
 
@@ -90,6 +91,7 @@ void TaskListModel::setRows(QList<TaskRow> rows)
     beginResetModel();
     rows_ = std::move(rows);
     kept_ = QList<Kept>(rows_.size());
+    rowsSetAt_ = store_.now();
     rowsWithDue_ = int(std::count_if(rows_.cbegin(), rows_.cend(), [](const TaskRow &row) { return row.due.has_value(); }));
     endResetModel();
     if (readsDetailsAhead_)
@@ -137,6 +139,7 @@ bool TaskListModel::putRow(const TaskRow &task)
             countDue(&before, &task);
         rows_[row] = task;
         kept_[row] = {};
+        kept_[row].changedSinceSet = true;
         if (!task.due)
             countDue(&before, &task);
         emit dataChanged(index(row, 0), index(row, columnCount() - 1));
@@ -146,6 +149,7 @@ bool TaskListModel::putRow(const TaskRow &task)
     beginInsertRows({}, row, row);
     rows_.insert(row, task);
     kept_.insert(row, {});
+    kept_[row].changedSinceSet = true;
     endInsertRows();
     return true;
 }
@@ -176,14 +180,29 @@ void TaskListModel::announceDetailsChanged(const QString &key)
 
 void TaskListModel::announceDueCame(const QString &key)
 {
+    nowRead_.invalidate(); // the time that came is now
     const int row = rowOf(key);
-    if (row >= 0 && rowsWithDue_ > 0)
-        emit dataChanged(index(row, DueColumn), index(row, DueColumn));
+    if (row < 0 || rowsWithDue_ == 0)
+        return;
+    // A row read after its due shows overdue from the first: the thousands
+    // overdue at start change nothing.
+    if (!kept_.at(row).changedSinceSet && *rows_.at(row).due <= rowsSetAt_)
+        return;
+    emit dataChanged(index(row, DueColumn), index(row, DueColumn));
 }
 
+// Asked for every due cell drawn or measured: the clock is read once a
+// second, and the dues compared by their dates and times, without a look at
+// the time zone for each.
 bool TaskListModel::isOverdue(const TaskRow &row) const
 {
-    return row.due && !row.completed && *row.due <= store_.now();
+    if (!row.due || row.completed)
+        return false;
+    if (!nowRead_.isValid() || nowRead_.hasExpired(kNowKeptMs)) {
+        now_ = store_.now();
+        nowRead_.start();
+    }
+    return row.due->date() < now_.date() || (row.due->date() == now_.date() && row.due->time() <= now_.time());
 }
 
 QString TaskListModel::detailsShown(const QString &key) const

@@ -3,6 +3,7 @@
 #include <QAbstractTableModel>
 #include <QCollator>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QList>
 #include <QString>
 
@@ -128,6 +129,7 @@ private:
         std::optional<int> priorityRank; // High first; none for a priority the program does not know
         bool priorityRanked = false;
         quint64 detailsStamp = 0; // the details being read ahead for it
+        bool changedSinceSet = false; // since setRows, when rowsSetAt_ was
     };
 
     // Where a row with this key is, or would go.
@@ -148,5 +150,8 @@ private:
     int rowsWithDue_ = 0;
     DetailsReader *detailsReader_;
     bool readsDetailsAhead_ = false; // once asked, also after the rows are set anew
+    QDateTime rowsSetAt_;
+    mutable QDateTime now_;          // what isOverdue compares with
+    mutable QElapsedTimer nowRead_;
     quint64 lastStamp_ = 0;
 };

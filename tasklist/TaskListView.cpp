@@ -22,6 +22,7 @@ constexpr int kPriorityWidth = 50;
 constexpr int kScrollBarRoom = 20; // beside the title column
 constexpr int kMinimumTitleWidth = 60;
 constexpr int kHintMargin = 16;
+constexpr qsizetype kMostRowsMeasured = 100;
 
 // Rows show selection, not a frame around the one cell that has the focus.
 class RowDelegate : public QStyledItemDelegate {
@@ -69,6 +70,12 @@ TaskListView::TaskListView(QWidget *parent) : QTableView(parent)
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     setTabKeyNavigation(false);
     new HoverSelection(this);
+    // The Due column's texts differ little in width: a fit measures a
+    // bounded number of rows, besides those in sight.
+    horizontalHeader()->setResizeContentsPrecision(int(kMostRowsMeasured));
+    widening_.setSingleShot(true);
+    widening_.setInterval(0);
+    connect(&widening_, &QTimer::timeout, this, &TaskListView::widenDueColumn);
 }
 
 void TaskListView::setModel(QAbstractItemModel *model)
@@ -188,8 +195,9 @@ void TaskListView::announceCurrentCell()
 void TaskListView::dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight, const QList<int> &roles)
 {
     QTableView::dataChanged(topLeft, bottomRight, roles);
-    if (bottomRight.column() >= TaskListModel::DueColumn && roles.isEmpty())
-        fitDueColumn();
+    if (bottomRight.column() >= TaskListModel::DueColumn
+        && (roles.isEmpty() || roles.contains(Qt::DisplayRole) || roles.contains(Qt::FontRole)))
+        widenDueColumnFor(topLeft.row(), bottomRight.row());
     if (!roles.contains(Qt::CheckStateRole) || topLeft.column() != TaskListModel::CompletedColumn
         || !QAccessible::isActive())
         return;
@@ -341,5 +349,34 @@ void TaskListView::fitDueColumn()
 {
     if (model()->columnCount() > TaskListModel::DueColumn)
         resizeColumnToContents(TaskListModel::DueColumn);
+    fitTitleColumn();
+}
+
+// Rows that changed widen the column where they need it, once the changes
+// of the moment are in; a bounded number of them is measured, so that
+// thousands of changes at once (every overdue task announced at start) cost
+// what a few do. Their texts differ little in width.
+void TaskListView::widenDueColumnFor(int first, int last)
+{
+    for (int row = first; row <= last && rowsToMeasure_.size() < kMostRowsMeasured; ++row)
+        rowsToMeasure_.append(QPersistentModelIndex(model()->index(row, TaskListModel::DueColumn)));
+    if (!widening_.isActive())
+        widening_.start();
+}
+
+void TaskListView::widenDueColumn()
+{
+    const QList<QPersistentModelIndex> rows = std::exchange(rowsToMeasure_, {});
+    if (model()->columnCount() <= TaskListModel::DueColumn)
+        return;
+    int width = columnWidth(TaskListModel::DueColumn);
+    const int before = width;
+    for (const QPersistentModelIndex &due : rows) {
+        if (due.isValid() && due.column() == TaskListModel::DueColumn)
+            width = qMax(width, sizeHintForIndex(due).width() + (showGrid() ? 1 : 0));
+    }
+    if (width == before)
+        return;
+    setColumnWidth(TaskListModel::DueColumn, width);
     fitTitleColumn();
 }

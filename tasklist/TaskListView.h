@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QList>
+#include <QPersistentModelIndex>
 #include <QTableView>
+#include <QTimer>
 
 // The main window's list of tasks: whole rows are selected (and follow the
 // pointer), the title column takes the width the list has, Space ticks the
@@ -56,6 +59,8 @@ private:
     int widthFor(int column, int designed) const;
     void fitTitleColumn();
     void fitDueColumn();
+    void widenDueColumnFor(int first, int last);
+    void widenDueColumn();
     void rememberSelectedTask();
     void restoreSelectedTask();
     void rememberLayout();
@@ -66,6 +71,8 @@ private:
     void announceCurrentCell();
     void updateEmptyHint();
 
+    QList<QPersistentModelIndex> rowsToMeasure_; // for widenDueColumn
+    QTimer widening_;
     QString chosenKey_; // the task selected last, other than by standing in
     bool standingIn_ = false;
     int keptRow_ = 0;
