@@ -446,8 +446,11 @@ bool FileReplacement::prepare(const QByteArray &bytes, QString *reason)
     if (fd < 0)
         return fail(reason, errno);
     temporary_ = name;
-    if (exists && (old.st_uid != ::geteuid() || old.st_gid != ::getegid()))
-        (void)::fchown(fd, old.st_uid, old.st_gid); // allowed for root only; a user keeps their own
+    if (exists && (old.st_uid != ::geteuid() || old.st_gid != ::getegid())) {
+        // Allowed for root only; a user keeps their own. A fortified build
+        // warns of a result dropped by a cast, not of one kept unused.
+        [[maybe_unused]] const int owned = ::fchown(fd, old.st_uid, old.st_gid);
+    }
     const bool written = ::fchmod(fd, exists ? (old.st_mode & 07777) : newFileMode()) == 0
         && writeAll(fd, bytes) && ::fsync(fd) == 0;
     const int error = errno;

@@ -23,10 +23,6 @@
 <context>
     <name>CommandLine</name>
     <message>
-        <source>A small to-do list: tasks with a priority, details and a completed mark, a text summary, and a reminder that brings the window back. It keeps its files beside the executable when that folder can be written, otherwise in the user&apos;s data folder.</source>
-        <translation>Eine kleine Aufgabenliste: Aufgaben mit Priorität, Details und Erledigt-Markierung, eine Textübersicht und eine Erinnerung, die das Fenster zurückholt. Die Dateien liegen neben dem Programm, wenn dessen Ordner beschreibbar ist, sonst im Datenordner des Benutzers.</translation>
-    </message>
-    <message>
         <source>Show this help and exit.</source>
         <translation>Diese Hilfe anzeigen und beenden.</translation>
     </message>
@@ -41,6 +37,22 @@
     <message>
         <source>Start with the window in the notification area, or minimised where the desktop has none.</source>
         <translation>Mit dem Fenster im Benachrichtigungsfeld starten, oder minimiert, wenn die Arbeitsumgebung keines hat.</translation>
+    </message>
+    <message>
+        <source>A small to-do list: tasks with a title, a completed mark, a priority, details and an optional due date and time. When a task falls due, a desktop notification offers to open it, mark it completed or snooze it. A reminder can bring the window back at a chosen interval; minimised, the window waits in the notification area.</source>
+        <translation>Eine kleine Aufgabenliste: Aufgaben mit Titel, Erledigt-Markierung, Priorität, Details und auf Wunsch einem Fälligkeitsdatum mit Uhrzeit. Wird eine Aufgabe fällig, bietet eine Benachrichtigung an, sie zu öffnen, als erledigt zu markieren oder später zu erinnern. Eine Erinnerung kann das Fenster in einem gewählten Abstand zurückholen; minimiert wartet das Fenster im Benachrichtigungsfeld.</translation>
+    </message>
+    <message>
+        <source>Tasks menu: New Task (Ctrl+N), Edit Task (Enter or F2, or a double-click), Delete Task (Delete; the task goes to the trash), Quit (Ctrl+Q). View menu: Hide Completed Tasks (Ctrl+H), Filter Tasks (Ctrl+F; Esc shows every task again). Summary shows a text report of every task, which can be saved; Schedule sets the reminder. Space ticks the selected task, and a click on a column header sorts the list by it.</source>
+        <translation>Menü Aufgaben: Neue Aufgabe (Strg+N), Aufgabe bearbeiten (Eingabetaste oder F2, oder ein Doppelklick), Aufgabe löschen (Entf; die Aufgabe kommt in den Papierkorb), Beenden (Strg+Q). Menü Ansicht: Erledigte Aufgaben ausblenden (Strg+H), Aufgaben filtern (Strg+F; Esc zeigt wieder alle Aufgaben). Übersicht zeigt einen Textbericht aller Aufgaben, der sich speichern lässt; Erinnerung stellt die Erinnerung ein. Die Leertaste hakt die ausgewählte Aufgabe ab, ein Klick auf einen Spaltenkopf sortiert die Liste danach.</translation>
+    </message>
+    <message>
+        <source>An installed copy (under /usr, or installed with cmake --install) keeps its files in the user&apos;s data folder, $XDG_DATA_HOME/todolist, by default ~/.local/share/todolist: the tasks in Tasks/, the settings in Config.cfg, the branding in i.ini. A portable copy, a lone executable in a folder of its own, keeps them beside the executable, or in the user&apos;s data folder when that folder cannot be written.</source>
+        <translation>Eine installierte Kopie (unter /usr oder mit cmake --install installiert) legt ihre Dateien im Datenordner des Benutzers ab, $XDG_DATA_HOME/todolist, standardmäßig ~/.local/share/todolist: die Aufgaben in Tasks/, die Einstellungen in Config.cfg, das Branding in i.ini. Eine portable Kopie, ein einzelnes Programm in einem eigenen Ordner, legt sie neben dem Programm ab, oder im Datenordner des Benutzers, wenn dessen Ordner nicht beschreibbar ist.</translation>
+    </message>
+    <message>
+        <source>Open a new task in the running copy, or start with one.</source>
+        <translation>Eine neue Aufgabe in der laufenden Kopie öffnen, oder mit einer neuen Aufgabe starten.</translation>
     </message>
 </context>
 <context>

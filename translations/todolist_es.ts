@@ -23,10 +23,6 @@
 <context>
     <name>CommandLine</name>
     <message>
-        <source>A small to-do list: tasks with a priority, details and a completed mark, a text summary, and a reminder that brings the window back. It keeps its files beside the executable when that folder can be written, otherwise in the user&apos;s data folder.</source>
-        <translation>Una pequeña lista de tareas: tareas con prioridad, detalles y marca de completada, un resumen en texto y un recordatorio que vuelve a mostrar la ventana. Guarda sus archivos junto al ejecutable cuando se puede escribir en esa carpeta y, si no, en la carpeta de datos del usuario.</translation>
-    </message>
-    <message>
         <source>Show this help and exit.</source>
         <translation>Mostrar esta ayuda y salir.</translation>
     </message>
@@ -41,6 +37,22 @@
     <message>
         <source>Start with the window in the notification area, or minimised where the desktop has none.</source>
         <translation>Iniciar con la ventana en el área de notificación, o minimizada si el escritorio no tiene ninguna.</translation>
+    </message>
+    <message>
+        <source>A small to-do list: tasks with a title, a completed mark, a priority, details and an optional due date and time. When a task falls due, a desktop notification offers to open it, mark it completed or snooze it. A reminder can bring the window back at a chosen interval; minimised, the window waits in the notification area.</source>
+        <translation>Una pequeña lista de tareas: tareas con un título, una marca de completada, una prioridad, detalles y, si se desea, una fecha y hora de vencimiento. Cuando vence una tarea, una notificación del escritorio ofrece abrirla, marcarla como completada o posponerla. Un recordatorio puede traer de vuelta la ventana cada cierto intervalo; minimizada, la ventana espera en el área de notificación.</translation>
+    </message>
+    <message>
+        <source>Tasks menu: New Task (Ctrl+N), Edit Task (Enter or F2, or a double-click), Delete Task (Delete; the task goes to the trash), Quit (Ctrl+Q). View menu: Hide Completed Tasks (Ctrl+H), Filter Tasks (Ctrl+F; Esc shows every task again). Summary shows a text report of every task, which can be saved; Schedule sets the reminder. Space ticks the selected task, and a click on a column header sorts the list by it.</source>
+        <translation>Menú Tareas: Nueva tarea (Ctrl+N), Editar tarea (Intro o F2, o un doble clic), Eliminar tarea (Supr; la tarea va a la papelera), Salir (Ctrl+Q). Menú Ver: Ocultar tareas completadas (Ctrl+H), Filtrar tareas (Ctrl+F; Esc vuelve a mostrar todas las tareas). Resumen muestra un informe de texto de todas las tareas, que se puede guardar; Recordatorio configura el recordatorio. Espacio marca la tarea seleccionada, y un clic en la cabecera de una columna ordena la lista por ella.</translation>
+    </message>
+    <message>
+        <source>An installed copy (under /usr, or installed with cmake --install) keeps its files in the user&apos;s data folder, $XDG_DATA_HOME/todolist, by default ~/.local/share/todolist: the tasks in Tasks/, the settings in Config.cfg, the branding in i.ini. A portable copy, a lone executable in a folder of its own, keeps them beside the executable, or in the user&apos;s data folder when that folder cannot be written.</source>
+        <translation>Una copia instalada (bajo /usr, o instalada con cmake --install) guarda sus archivos en la carpeta de datos del usuario, $XDG_DATA_HOME/todolist, por defecto ~/.local/share/todolist: las tareas en Tasks/, los ajustes en Config.cfg, la personalización en i.ini. Una copia portátil, un ejecutable solo en una carpeta propia, los guarda junto al ejecutable, o en la carpeta de datos del usuario cuando no se puede escribir en esa carpeta.</translation>
+    </message>
+    <message>
+        <source>Open a new task in the running copy, or start with one.</source>
+        <translation>Abrir una tarea nueva en la copia en ejecución, o empezar con una.</translation>
     </message>
 </context>
 <context>

@@ -23,10 +23,6 @@
 <context>
     <name>CommandLine</name>
     <message>
-        <source>A small to-do list: tasks with a priority, details and a completed mark, a text summary, and a reminder that brings the window back. It keeps its files beside the executable when that folder can be written, otherwise in the user&apos;s data folder.</source>
-        <translation>Une petite liste de tâches&#xa0;: des tâches avec une priorité, des détails et une marque «&#xa0;terminée&#xa0;», un résumé en texte et un rappel qui fait réapparaître la fenêtre. Elle garde ses fichiers à côté de l’exécutable quand ce dossier est accessible en écriture, sinon dans le dossier de données de l’utilisateur.</translation>
-    </message>
-    <message>
         <source>Show this help and exit.</source>
         <translation>Afficher cette aide et quitter.</translation>
     </message>
@@ -41,6 +37,22 @@
     <message>
         <source>Start with the window in the notification area, or minimised where the desktop has none.</source>
         <translation>Démarrer avec la fenêtre dans la zone de notification, ou réduite si le bureau n’en a pas.</translation>
+    </message>
+    <message>
+        <source>A small to-do list: tasks with a title, a completed mark, a priority, details and an optional due date and time. When a task falls due, a desktop notification offers to open it, mark it completed or snooze it. A reminder can bring the window back at a chosen interval; minimised, the window waits in the notification area.</source>
+        <translation>Une petite liste de tâches&#xa0;: des tâches avec un titre, une marque de fin, une priorité, des détails et, si l’on veut, une date et une heure d’échéance. Quand une tâche arrive à échéance, une notification du bureau propose de l’ouvrir, de la marquer comme terminée ou de la rappeler plus tard. Un rappel peut ramener la fenêtre à l’intervalle choisi&#xa0;; réduite, la fenêtre attend dans la zone de notification.</translation>
+    </message>
+    <message>
+        <source>Tasks menu: New Task (Ctrl+N), Edit Task (Enter or F2, or a double-click), Delete Task (Delete; the task goes to the trash), Quit (Ctrl+Q). View menu: Hide Completed Tasks (Ctrl+H), Filter Tasks (Ctrl+F; Esc shows every task again). Summary shows a text report of every task, which can be saved; Schedule sets the reminder. Space ticks the selected task, and a click on a column header sorts the list by it.</source>
+        <translation>Menu Tâches&#xa0;: Nouvelle tâche (Ctrl+N), Modifier la tâche (Entrée ou F2, ou un double-clic), Supprimer la tâche (Suppr&#xa0;; la tâche va à la corbeille), Quitter (Ctrl+Q). Menu Affichage&#xa0;: Masquer les tâches terminées (Ctrl+H), Filtrer les tâches (Ctrl+F&#xa0;; Échap affiche de nouveau toutes les tâches). Résumé affiche un rapport texte de toutes les tâches, que l’on peut enregistrer&#xa0;; Rappel règle le rappel. Espace coche la tâche sélectionnée, et un clic sur l’en-tête d’une colonne trie la liste selon celle-ci.</translation>
+    </message>
+    <message>
+        <source>An installed copy (under /usr, or installed with cmake --install) keeps its files in the user&apos;s data folder, $XDG_DATA_HOME/todolist, by default ~/.local/share/todolist: the tasks in Tasks/, the settings in Config.cfg, the branding in i.ini. A portable copy, a lone executable in a folder of its own, keeps them beside the executable, or in the user&apos;s data folder when that folder cannot be written.</source>
+        <translation>Une copie installée (sous /usr, ou installée avec cmake --install) garde ses fichiers dans le dossier de données de l’utilisateur, $XDG_DATA_HOME/todolist, par défaut ~/.local/share/todolist&#xa0;: les tâches dans Tasks/, les réglages dans Config.cfg, la personnalisation dans i.ini. Une copie portable, un exécutable seul dans un dossier à lui, les garde à côté de l’exécutable, ou dans le dossier de données de l’utilisateur quand ce dossier n’est pas accessible en écriture.</translation>
+    </message>
+    <message>
+        <source>Open a new task in the running copy, or start with one.</source>
+        <translation>Ouvrir une nouvelle tâche dans la copie en cours, ou démarrer avec une nouvelle tâche.</translation>
     </message>
 </context>
 <context>

@@ -45,25 +45,37 @@ void TestCommandLine::startOptions_data()
 {
     QTest::addColumn<QByteArrayList>("arguments");
     QTest::addColumn<bool>("minimized");
-    QTest::newRow("nothing") << QByteArrayList{} << false;
-    QTest::newRow("--minimized") << QByteArrayList{"--minimized"} << true;
-    QTest::newRow("-minimized") << QByteArrayList{"-minimized"} << true;
-    QTest::newRow("among Qt's options") << QByteArrayList{"-style", "fusion", "--minimized", "-reverse"} << true;
-    QTest::newRow("Qt's options alone") << QByteArrayList{"-platform", "offscreen"} << false;
+    QTest::addColumn<bool>("newTask");
+    QTest::newRow("nothing") << QByteArrayList{} << false << false;
+    QTest::newRow("--minimized") << QByteArrayList{"--minimized"} << true << false;
+    QTest::newRow("-minimized") << QByteArrayList{"-minimized"} << true << false;
+    QTest::newRow("--new-task") << QByteArrayList{"--new-task"} << false << true;
+    QTest::newRow("-new-task") << QByteArrayList{"-new-task"} << false << true;
+    QTest::newRow("--new-task and --minimized") << QByteArrayList{"--minimized", "--new-task"} << true << true;
+    QTest::newRow("among Qt's options") << QByteArrayList{"-style", "fusion", "--minimized", "-reverse"} << true
+                                        << false;
+    QTest::newRow("--new-task among Qt's options")
+        << QByteArrayList{"-platform", "offscreen", "--new-task", "-reverse"} << false << true;
+    QTest::newRow("Qt's options alone") << QByteArrayList{"-platform", "offscreen"} << false << false;
 }
 
 void TestCommandLine::startOptions()
 {
     QFETCH(QByteArrayList, arguments);
     QFETCH(bool, minimized);
+    QFETCH(bool, newTask);
     arguments.prepend("todolist");
     QList<char *> argv;
     for (QByteArray &argument : arguments)
         argv.append(argument.data());
+    // Filled in with the opposite of what is expected, so that each field
+    // is seen to be set.
     StartOptions start;
     start.minimized = !minimized;
+    start.newTask = !newTask;
     QCOMPARE(handleCommandLine(int(argv.size()), argv.data(), &start), std::nullopt);
     QCOMPARE(start.minimized, minimized);
+    QCOMPARE(start.newTask, newTask);
 }
 
 void TestCommandLine::printedTexts_data()
@@ -76,19 +88,31 @@ void TestCommandLine::printedTexts_data()
     const QString minimized = QStringLiteral("--minimized    Start with the window in the notification area");
     QTest::newRow("help") << QStringList{"--help"} << "C.UTF-8" << 0
                           << QStringList{"Usage: todolist [options]", "-h, --help     Show this help and exit.",
-                                         minimized}
+                                         minimized,
+                                         "--new-task     Open a new task in the running copy, or start with one.",
+                                         "Tasks menu: New Task (Ctrl+N)", "An installed copy (under /usr",
+                                         "~/.local/share/todolist"}
                           << "";
     QTest::newRow("help in German")
         << QStringList{"--help"} << "de_DE.UTF-8" << 0
         << QStringList{"Aufruf: todolist [Optionen]", "-h, --help     Diese Hilfe anzeigen und beenden.",
-                       "--minimized    Mit dem Fenster im Benachrichtigungsfeld starten"}
+                       "--minimized    Mit dem Fenster im Benachrichtigungsfeld starten",
+                       "--new-task     Eine neue Aufgabe in der laufenden Kopie öffnen", "Menü Aufgaben:"}
         << "";
+    QTest::newRow("help in French")
+        << QStringList{"--help"} << "fr_FR.UTF-8" << 0
+        << QStringList{"--new-task     Ouvrir une nouvelle tâche dans la copie en cours", "Menu Tâches"} << "";
+    QTest::newRow("help in Spanish")
+        << QStringList{"--help"} << "es_ES.UTF-8" << 0
+        << QStringList{"--new-task     Abrir una tarea nueva en la copia en ejecución", "Menú Tareas:"} << "";
     QTest::newRow("version in French") << QStringList{"--version"} << "fr_FR.UTF-8" << 0
                                        << QStringList{"todolist 1.0"} << "";
     QTest::newRow("an argument in Spanish")
         << QStringList{"stray"} << "es_ES.UTF-8" << 2 << QStringList{} << "Argumento inesperado: stray";
     QTest::newRow("a misspelt option")
         << QStringList{"--minimised"} << "C.UTF-8" << 2 << QStringList{} << "Unknown option 'minimised'.";
+    QTest::newRow("--new-task with a value")
+        << QStringList{"--new-task=now"} << "C.UTF-8" << 2 << QStringList{} << "Unexpected value after '--new-task'.";
 }
 
 void TestCommandLine::printedTexts()
@@ -101,6 +125,9 @@ void TestCommandLine::printedTexts()
     QTEST(run.exitCode, "exitCode");
     for (const QString &line : output)
         QVERIFY2(run.output.contains(line), qPrintable(run.output));
+    // Wrapped for a terminal of 80 columns, in every language.
+    for (const QString &line : run.output.split('\n'))
+        QVERIFY2(line.size() < 80, qPrintable(line));
     if (output.isEmpty())
         QCOMPARE(run.output, QString());
     if (errors.isEmpty())
