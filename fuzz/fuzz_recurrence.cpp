@@ -1,8 +1,9 @@
 // Properties: a rule that reads keeps its text as given; libical's own
 // spelling of it, and the text the editor makes of its parts, read too and
 // step the same; stepping ends (libFuzzer's -timeout catches a hang) with a
-// due later than both the old due and now, at the same time of day, and a
-// rule whose text differs from the old one in its COUNT's digits only.
+// due on a later day than the old one and later than now, at the same time
+// of day, and a rule whose text differs from the old one in its COUNT's
+// digits only.
 #include "store/Recurrence.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
@@ -58,9 +59,12 @@ void checkStep(const Recurrence &recurrence, const Recurrence::Step<QDateTime> &
 {
     if (step.outcome != Recurrence::Outcome::Moved)
         return;
-    require(step.due > due && step.due > now);
-    // The wall clock's time, or what Qt makes of it on a day the clock skips it.
-    require(step.due.time() == QDateTime(step.due.date(), due.time()).time());
+    require(step.due.date() > due.date() && step.due > now);
+    // The wall clock's time, or later on the day the clock skips it.
+    if (QDateTime(step.due.date(), due.time()).isValid())
+        require(step.due.time() == due.time());
+    else
+        require(step.due.time() > due.time());
     require(withoutCountDigits(step.rule) == withoutCountDigits(recurrence.text()));
     require(Recurrence::read(step.rule).has_value());
 }

@@ -70,8 +70,22 @@ QDateTime wallClock(QDate date, QTime time)
 
 QDateTime wallClock(const QDateTime &time)
 {
-    const QDateTime local = time.toLocalTime();
-    return wallClock(local.date(), QTime(local.time().hour(), local.time().minute(), local.time().second()));
+    // A local time the clock skips is not valid, but still says what it is.
+    const QDateTime local = time.isValid() ? time.toLocalTime() : time;
+    const QTime clock = local.time();
+    return wallClock(local.date(), QTime(clock.hour(), clock.minute(), clock.second()));
+}
+
+// The local time a wall-clock time names. One the clock skips as summer time
+// begins is taken with the offset from before, as RFC 5545 has it, which
+// makes it as much later as the clock jumps: 02:30 comes at 03:30.
+QDateTime localTime(const QDateTime &wall)
+{
+    const QDateTime local(wall.date(), wall.time());
+    if (local.isValid())
+        return local;
+    const int offsetBefore = QDateTime(wall.date().addDays(-1), QTime(12, 0)).offsetFromUtc();
+    return QDateTime(wall.date(), wall.time(), Qt::OffsetFromUTC, offsetBefore).toLocalTime();
 }
 
 QDateTime wallClock(const icaltimetype &time)
@@ -390,15 +404,14 @@ std::optional<Recurrence> Recurrence::fromParts(const Parts &parts)
 Recurrence::Step<QDateTime> Recurrence::next(const QDateTime &due, const QDateTime &now) const
 {
     const std::optional<icalrecurrencetype> rule = readRule(text_);
-    if (!rule || !due.isValid() || !now.isValid())
-        return {};
     const QDateTime start = wallClock(due);
-    const Walk found = walk(*rule, start, std::max(start, wallClock(now)), false, [&now](const QDateTime &wall) {
-        return QDateTime(wall.date(), wall.time()) > now;
-    });
+    if (!rule || !start.isValid() || !now.isValid())
+        return {};
+    const Walk found = walk(*rule, start, std::max(start, wallClock(now)), false,
+                            [&now](const QDateTime &wall) { return localTime(wall) > now; });
     if (found.outcome != Outcome::Moved)
         return notMoved<QDateTime>(found.outcome);
-    return {Outcome::Moved, QDateTime(found.occurrence.date(), found.occurrence.time()),
+    return {Outcome::Moved, localTime(found.occurrence),
             found.countLeft > 0 ? withCount(text_, found.countLeft) : text_};
 }
 

@@ -70,6 +70,8 @@ public:
     // completed at `now`: the rule's first occurrence later than both, at the
     // same time of day, the rule starting at `due`. COUNT counts the times
     // left, `due` included, and is lowered by the occurrences passed over.
+    // On the day summer time begins, a time the clock skips comes as much
+    // later as the clock jumps (02:30 at 03:30), and the due keeps that time.
     Step<QDateTime> next(const QDateTime &due, const QDateTime &now) const;
     // The same for a whole-day due: a day is later than `now` once it begins
     // after it, so a day's task completed on that day comes back on a later day.

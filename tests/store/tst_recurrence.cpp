@@ -39,12 +39,12 @@ void useZone(const char *zone)
     tzset();
 }
 
-// Local wall-clock time, "yyyy-MM-dd HH:mm", made in the zone in use.
+// Local wall-clock time, "yyyy-MM-dd HH:mm", made in the zone in use; not
+// valid for a time the clock skips.
 QDateTime local(const QString &text)
 {
-    const QDateTime time = QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd HH:mm"));
-    Q_ASSERT(time.isValid());
-    return time;
+    const QStringList parts = text.split(u' ');
+    return QDateTime(QDate::fromString(parts[0], Qt::ISODate), QTime::fromString(parts[1], QStringLiteral("HH:mm")));
 }
 
 QDate day(const QString &text)
@@ -454,24 +454,34 @@ void TestRecurrence::keepsTheWallClockAcrossDaylightSaving_data()
     QTest::addColumn<QString>("due");
     QTest::addColumn<QString>("now");
     QTest::addColumn<QString>("next");
-    QTest::addColumn<int>("hours"); // from the due to the next
+    QTest::addColumn<QString>("nextUtc");
     const QByteArray berlin = kZone;
     const QByteArray losAngeles = "America/Los_Angeles";
     const QByteArray auckland = "Pacific/Auckland";
-    // Summer time begins in Berlin on 29 March 2026 and ends on 25 October,
-    // in Los Angeles on 8 March and 1 November; it ends in Auckland on 5 April.
+    // Summer time begins in Berlin on 29 March 2026 at 02:00 and ends on
+    // 25 October, in Los Angeles on 8 March and 1 November; it ends in
+    // Auckland on 5 April.
     QTest::newRow("Berlin, into summer time") << berlin << "FREQ=DAILY" << "2026-03-28 09:00" << "2026-03-28 10:00"
-                                              << "2026-03-29 09:00" << 23;
+                                              << "2026-03-29 09:00" << "2026-03-29T07:00:00Z";
     QTest::newRow("Berlin, into winter time") << berlin << "FREQ=WEEKLY" << "2026-10-19 09:00" << "2026-10-19 10:00"
-                                              << "2026-10-26 09:00" << 7 * 24 + 1;
+                                              << "2026-10-26 09:00" << "2026-10-26T08:00:00Z";
+    QTest::newRow("Berlin, a time the clock skips") << berlin << "FREQ=DAILY" << "2026-03-28 02:30"
+                                                    << "2026-03-28 03:00" << "2026-03-29 03:30"
+                                                    << "2026-03-29T01:30:00Z";
+    QTest::newRow("Berlin, from a time the clock skips") << berlin << "FREQ=WEEKLY" << "2026-03-29 02:30"
+                                                         << "2026-03-29 04:00" << "2026-04-05 02:30"
+                                                         << "2026-04-05T00:30:00Z";
     QTest::newRow("Berlin, overdue across the change") << berlin << "FREQ=DAILY" << "2026-03-27 21:00"
-                                                       << "2026-03-29 12:00" << "2026-03-29 21:00" << 47;
+                                                       << "2026-03-29 12:00" << "2026-03-29 21:00"
+                                                       << "2026-03-29T19:00:00Z";
     QTest::newRow("Los Angeles, into summer time") << losAngeles << "FREQ=WEEKLY" << "2026-03-02 09:00"
-                                                   << "2026-03-02 10:00" << "2026-03-09 09:00" << 7 * 24 - 1;
+                                                   << "2026-03-02 10:00" << "2026-03-09 09:00"
+                                                   << "2026-03-09T16:00:00Z";
     QTest::newRow("Los Angeles, into winter time") << losAngeles << "FREQ=DAILY" << "2026-10-31 23:30"
-                                                   << "2026-11-01 00:00" << "2026-11-01 23:30" << 25;
+                                                   << "2026-11-01 00:00" << "2026-11-01 23:30"
+                                                   << "2026-11-02T07:30:00Z";
     QTest::newRow("Auckland, into winter time") << auckland << "FREQ=DAILY" << "2026-04-04 09:00"
-                                                << "2026-04-04 10:00" << "2026-04-05 09:00" << 25;
+                                                << "2026-04-04 10:00" << "2026-04-05 09:00" << "2026-04-04T21:00:00Z";
 }
 
 void TestRecurrence::keepsTheWallClockAcrossDaylightSaving()
@@ -481,13 +491,12 @@ void TestRecurrence::keepsTheWallClockAcrossDaylightSaving()
     QFETCH(QString, due);
     QFETCH(QString, now);
     QFETCH(QString, next);
-    QFETCH(int, hours);
+    QFETCH(QString, nextUtc);
     useZone(zone.constData());
-    const QDateTime dueTime = local(due);
-    const Recurrence::Step<QDateTime> step = Recurrence::read(rule)->next(dueTime, local(now));
+    const Recurrence::Step<QDateTime> step = Recurrence::read(rule)->next(local(due), local(now));
     QCOMPARE(step.outcome, Outcome::Moved);
     QCOMPARE(step.due.toString(QStringLiteral("yyyy-MM-dd HH:mm")), next);
-    QCOMPARE(dueTime.secsTo(step.due), 3600 * hours);
+    QCOMPARE(step.due.toUTC().toString(Qt::ISODate), nextUtc);
 }
 
 void TestRecurrence::movesWholeDays_data()
