@@ -105,7 +105,7 @@ private slots:
     void movesWholeDays_data();
     void movesWholeDays();
     void countRunsOut();
-    void dueInAnotherSpecIsLocalTime();
+    void dueInUtcSteppedInLocalTime();
 
 private:
     QByteArray zone_ = qgetenv("TZ");
@@ -580,7 +580,7 @@ void TestRecurrence::countRunsOut()
     QCOMPARE(due, local("2026-05-18 09:00"));
 }
 
-void TestRecurrence::dueInAnotherSpecIsLocalTime()
+void TestRecurrence::dueInUtcSteppedInLocalTime()
 {
     // 07:00 UTC is 09:00 in Berlin's summer; the next due keeps the local 09:00.
     const QDateTime due(QDate(2026, 5, 4), QTime(7, 0), Qt::UTC);
