@@ -71,9 +71,11 @@ std::optional<ContentLineParts> parts(const QByteArray &unfolded)
                 quoted = !quoted;
             ++at;
         }
-        if (quoted)
+        const QByteArray parameter = unfolded.mid(begin, at - begin);
+        const qsizetype equals = parameter.indexOf('=');
+        if (quoted || equals <= 0 || nameLength(parameter) != equals)
             return std::nullopt;
-        parts.parameters.append(unfolded.mid(begin, at - begin));
+        parts.parameters.append(parameter);
     }
     if (at >= unfolded.size() || unfolded[at] != ':')
         return std::nullopt;

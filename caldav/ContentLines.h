@@ -34,7 +34,8 @@ namespace ContentLines {
 QList<ContentLine> split(const QByteArray &text);
 
 // The parts of an unfolded line; nothing for a line without a name and a
-// value, or with a parameter whose quotes do not close.
+// value, or with a parameter that is not NAME=value or whose quotes do not
+// close.
 std::optional<ContentLineParts> parts(const QByteArray &unfolded);
 
 // The value of the parameter `name` (upper-case), unquoted; null when absent.

@@ -254,7 +254,8 @@ struct AlarmLayout {
     std::optional<QDateTime> trigger; // an absolute TRIGGER, in UTC
     std::optional<QDateTime> acknowledged;
     QString uid;
-    QString snoozeOf; // RELATED-TO;RELTYPE=SNOOZE
+    QByteArray uidValue; // as the text holds it, escapes and all
+    QString snoozeOf;    // RELATED-TO;RELTYPE=SNOOZE
 };
 
 struct VtodoLayout {
@@ -271,7 +272,7 @@ struct VtodoLayout {
     int alarmAtDue = -1;
     int snoozeAlarm = -1;
 
-    QList<int> lines_of(const QByteArray &name) const { return properties.value(name); }
+    QList<int> linesOf(const QByteArray &name) const { return properties.value(name); }
     const QByteArray *first(const QByteArray &name) const
     {
         const auto found = properties.constFind(name);
@@ -338,8 +339,11 @@ void readAlarm(AlarmLayout &alarm, const QList<ContentLine> &lines, CalendarZone
         if (alarm.acknowledged)
             alarm.acknowledged = alarm.acknowledged->toUTC();
     }
-    if (const QList<int> uids = alarm.properties.value("UID"); !uids.isEmpty())
+    if (const QList<int> uids = alarm.properties.value("UID"); !uids.isEmpty()) {
         alarm.uid = textValue(lines[uids.front()].unfolded);
+        if (const std::optional<ContentLineParts> parts = ContentLines::parts(lines[uids.front()].unfolded))
+            alarm.uidValue = parts->value;
+    }
     for (const int line : alarm.properties.value("RELATED-TO")) {
         const std::optional<ContentLineParts> parts = ContentLines::parts(lines[line].unfolded);
         if (parts && ContentLines::parameter(*parts, "RELTYPE").compare("SNOOZE", Qt::CaseInsensitive) == 0) {
@@ -643,11 +647,6 @@ public:
         }
     }
 
-    // What the fields read back as once written.
-    TaskFields expected_;
-    bool remindedLeftOut_ = false;
-    bool snoozedLeftOut_ = false;
-
     QByteArray write(const TaskFields &fields, bool newObject)
     {
         normalize(fields);
@@ -656,7 +655,7 @@ public:
             setText("SUMMARY", n.title, {"VALUE", "ENCODING"});
         if (n.details != old_.details) {
             // Another client's formatted copy of the details is stale now.
-            edit_.remove(layout_.lines_of("X-ALT-DESC"));
+            edit_.remove(layout_.linesOf("X-ALT-DESC"));
             setText("DESCRIPTION", n.details, {"VALUE", "ENCODING", "ALTREP"});
         }
         if (newObject || n.priority != old_.priority)
@@ -668,7 +667,7 @@ public:
             writeDue();
         if (n.repeat != old_.repeat) {
             if (n.repeat.isEmpty())
-                edit_.remove(layout_.lines_of("RRULE"));
+                edit_.remove(layout_.linesOf("RRULE"));
             else
                 setFirst("RRULE", "RRULE:" + n.repeat.toUtf8());
         }
@@ -690,30 +689,40 @@ public:
     }
 
     bool usedSystemZone() const { return zoneUsed_; }
+    // What the fields read back as once written.
+    const TaskFields &expected() const { return expected_; }
+    bool remindedLeftOut() const { return remindedLeftOut_; }
+    bool snoozedLeftOut() const { return snoozedLeftOut_; }
 
 private:
+    // What each field will read back as. A field equal to what was read
+    // stays as the object has it, even where the program could not write it
+    // so, and one that would read back as it stands changes nothing either.
     void normalize(const TaskFields &fields)
     {
         TaskFields &n = expected_;
+        auto kept = [](const QString &given, const QString &old, const QString &stored) {
+            return given == old ? old : stored;
+        };
         n.uid = old_.uid;
-        n.title = storedText(fields.title);
-        n.details = storedText(fields.details);
+        n.title = kept(fields.title, old_.title, storedText(fields.title));
+        n.details = kept(fields.details, old_.details, storedText(fields.details));
         n.completed = fields.completed;
         n.priority = fields.priority;
         // A due the program cannot read leaves the object's as it is.
-        n.due = canonicalDue(fields.due).value_or(old_.due);
-        n.repeat = storedRule(fields.repeat);
-        const std::optional<QString> reminded = canonicalDue(fields.reminded);
-        desiredReminded_ = !n.due.isEmpty() && reminded && *reminded == n.due;
+        n.due = kept(fields.due, old_.due, canonicalDue(fields.due).value_or(old_.due));
+        n.repeat = kept(fields.repeat, old_.repeat, storedRule(fields.repeat));
+        desiredReminded_ = !n.due.isEmpty() && (fields.reminded == n.due || canonicalDue(fields.reminded) == n.due);
+        n.reminded = desiredReminded_ ? n.due : QString();
         // A snooze is a time; a day means the hour a day comes at.
         const std::optional<WallTime> snoozed = wallTime(fields.snoozed);
-        n.snoozed = snoozed ? DueTime::text(CalendarZones::localMoment(snoozed->day, snoozed->time)) : QString();
-        n.reminded = desiredReminded_ ? n.due : QString();
+        n.snoozed = kept(fields.snoozed, old_.snoozed,
+                         snoozed ? DueTime::text(CalendarZones::localMoment(snoozed->day, snoozed->time)) : QString());
     }
 
     void setFirst(const QByteArray &name, const QByteArray &unfolded)
     {
-        const QList<int> lines = layout_.lines_of(name);
+        const QList<int> lines = layout_.linesOf(name);
         if (lines.isEmpty())
             addedProperties_ += edit_.folded(unfolded);
         else
@@ -725,7 +734,7 @@ private:
     void setText(const QByteArray &name, const QString &text, const QList<QByteArray> &dropped)
     {
         if (text.isEmpty()) {
-            edit_.remove(layout_.lines_of(name));
+            edit_.remove(layout_.linesOf(name));
             return;
         }
         setFirst(name, withValue(name, ContentLines::escapedText(text), dropped));
@@ -743,6 +752,10 @@ private:
         parts->value = value;
         QByteArray joined = ContentLines::joined(*parts, dropped);
         joined.insert(name.size(), parameters);
+        // A parameter of the old line that libical cannot read would make
+        // the new value unreadable too; then the line goes without them.
+        if (!parsed(joined))
+            return name + parameters + ':' + value;
         return joined;
     }
 
@@ -754,8 +767,8 @@ private:
             setFirst("PERCENT-COMPLETE", "PERCENT-COMPLETE:100");
         } else {
             setFirst("STATUS", "STATUS:NEEDS-ACTION");
-            edit_.remove(layout_.lines_of("COMPLETED"));
-            edit_.remove(layout_.lines_of("PERCENT-COMPLETE"));
+            edit_.remove(layout_.linesOf("COMPLETED"));
+            edit_.remove(layout_.linesOf("PERCENT-COMPLETE"));
         }
     }
 
@@ -799,7 +812,7 @@ private:
     {
         const QString &due = expected_.due;
         if (due.isEmpty()) {
-            edit_.remove(layout_.lines_of("DUE"));
+            edit_.remove(layout_.linesOf("DUE"));
             // An alarm at a due that is gone has nothing to come at.
             if (layout_.alarmAtDue >= 0) {
                 removeAlarm(layout_.alarmAtDue);
@@ -814,7 +827,7 @@ private:
         const TimeValue value = valueOfDue(due);
         setTime("DUE", value);
         // A task has a due or a duration, never both.
-        edit_.remove(layout_.lines_of("DURATION"));
+        edit_.remove(layout_.linesOf("DURATION"));
         moveStart(value);
         if (layout_.alarmAtDue >= 0 && layout_.alarms[layout_.alarmAtDue].trigger) {
             const AlarmLayout &alarm = layout_.alarms[layout_.alarmAtDue];
@@ -875,10 +888,12 @@ private:
         return ContentLines::escapedText(expected_.title.isEmpty() ? QString::fromLatin1(kAlarmText) : expected_.title);
     }
 
-    QByteArray snoozeAlarm(const QString &parentUid, const QDateTime &when) const
+    // `parentUid` as the text holds it: the snooze names its alarm by the
+    // very value that alarm's UID reads as.
+    QByteArray snoozeAlarm(const QByteArray &parentUid, const QDateTime &when) const
     {
         return edit_.folded("BEGIN:VALARM") + edit_.folded("UID:" + newUid())
-            + edit_.folded("RELATED-TO;RELTYPE=SNOOZE:" + ContentLines::escapedText(parentUid))
+            + edit_.folded("RELATED-TO;RELTYPE=SNOOZE:" + parentUid)
             + edit_.folded("TRIGGER;VALUE=DATE-TIME:" + utcText(when)) + edit_.folded("ACTION:DISPLAY")
             + edit_.folded("DESCRIPTION:" + alarmText()) + edit_.folded("END:VALARM");
     }
@@ -901,7 +916,7 @@ private:
                 text += edit_.folded("ACKNOWLEDGED:" + utcText(std::max(now_, *moment)));
             text += edit_.folded("END:VALARM");
             if (snoozeMoment)
-                text += snoozeAlarm(QString::fromLatin1(uid), *snoozeMoment);
+                text += snoozeAlarm(uid, *snoozeMoment);
             addedComponents_ += text;
             return;
         }
@@ -932,11 +947,11 @@ private:
         } else if (snooze >= 0) {
             setAlarmProperty(layout_.alarms[snooze], "TRIGGER", "TRIGGER;VALUE=DATE-TIME:" + utcText(*snoozeMoment));
         } else {
-            QString uid = atDue.uid;
-            if (uid.isEmpty()) {
+            QByteArray uid = atDue.uidValue;
+            if (atDue.uid.isEmpty()) {
                 // The snooze names the alarm it puts off.
-                uid = QString::fromLatin1(newUid());
-                setAlarmProperty(atDue, "UID", "UID:" + uid.toLatin1());
+                uid = newUid();
+                setAlarmProperty(atDue, "UID", "UID:" + uid);
             }
             edit_.insertAfter(atDue.end, snoozeAlarm(uid, *snoozeMoment));
         }
@@ -945,6 +960,9 @@ private:
     const VtodoLayout &layout_;
     const TaskFields &old_;
     const QDateTime now_;
+    TaskFields expected_;
+    bool remindedLeftOut_ = false;
+    bool snoozedLeftOut_ = false;
     ObjectEdit edit_;
     TimeForm form_;
     const QByteArray zoneId_;
@@ -962,22 +980,22 @@ VtodoWrite written(const VtodoLayout &layout, const TaskFields &old, const QByte
                    const QDateTime &now, bool newObject)
 {
     FieldsWriter writer(layout, old, now, TimeForm::SystemZone);
-    VtodoWrite result{writer.write(fields, newObject), writer.remindedLeftOut_, writer.snoozedLeftOut_};
+    VtodoWrite result{writer.write(fields, newObject), writer.remindedLeftOut(), writer.snoozedLeftOut()};
     if (result.bytes == bytes)
         return result;
     // Read what was written, as the next sync will: a zone whose rules this
     // object or libical see otherwise than the system would move the due, so
     // such a time goes in UTC instead.
     std::optional<VtodoText> back = VtodoText::read(result.bytes);
-    if (writer.usedSystemZone() && (!back || back->fields() != writer.expected_)) {
+    bool readsBack = back && back->fields() == writer.expected();
+    if (!readsBack && writer.usedSystemZone()) {
         FieldsWriter utcWriter(layout, old, now, TimeForm::Utc);
-        result = {utcWriter.write(fields, newObject), utcWriter.remindedLeftOut_, utcWriter.snoozedLeftOut_};
+        result = {utcWriter.write(fields, newObject), utcWriter.remindedLeftOut(), utcWriter.snoozedLeftOut()};
         back = VtodoText::read(result.bytes);
-        if (!back || back->fields() != utcWriter.expected_)
-            qCWarning(lcVtodoText) << "The task" << old.uid << "does not read back as written";
-    } else if (!back || back->fields() != writer.expected_) {
-        qCWarning(lcVtodoText) << "The task" << old.uid << "does not read back as written";
+        readsBack = back && back->fields() == utcWriter.expected();
     }
+    if (!readsBack)
+        qCWarning(lcVtodoText) << "The task" << old.uid << "does not read back as it was written";
     return result;
 }
 
