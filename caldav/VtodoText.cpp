@@ -84,7 +84,9 @@ struct TimeValue {
     QDateTime moment;
 };
 
-std::optional<TimeValue> timeValue(const QByteArray &unfolded, CalendarZones &zones)
+// `zoned`: whether a TZID counts; without, a time that names one reads as
+// floating.
+std::optional<TimeValue> timeValue(const QByteArray &unfolded, CalendarZones &zones, bool zoned = true)
 {
     const PropertyPointer property = parsed(unfolded);
     const icalvalue_kind kind = valueKind(property);
@@ -98,15 +100,17 @@ std::optional<TimeValue> timeValue(const QByteArray &unfolded, CalendarZones &zo
     if (kind != ICAL_DATETIME_VALUE)
         return std::nullopt;
     const icaltimetype time = icalvalue_get_datetime(icalproperty_get_value(property.get()));
-    const std::optional<QDateTime> moment = zones.dateTime(time, tzidOf(property));
+    const std::optional<QDateTime> moment = zones.dateTime(time, zoned ? tzidOf(property) : QByteArray());
     if (!moment)
         return std::nullopt;
     return TimeValue{false, {}, *moment};
 }
 
-std::optional<QDateTime> momentValue(const QByteArray &unfolded, CalendarZones &zones)
+// An alarm's moment, which is in UTC: such values name no zone, so that an
+// object's many alarms never make it look up many zones.
+std::optional<QDateTime> alarmMoment(const QByteArray &unfolded, CalendarZones &zones)
 {
-    const std::optional<TimeValue> value = timeValue(unfolded, zones);
+    const std::optional<TimeValue> value = timeValue(unfolded, zones, false);
     if (!value || value->isDay)
         return std::nullopt;
     return value->moment;
@@ -329,13 +333,13 @@ void readAlarm(AlarmLayout &alarm, const QList<ContentLine> &lines, CalendarZone
             alarm.atRelativeDue = related && icalparameter_get_related(related) == ICAL_RELATED_END
                 && icaldurationtype_as_int(value.duration) == 0;
         } else if (kind == ICAL_DATETIME_VALUE) {
-            alarm.trigger = momentValue(lines[triggers.front()].unfolded, zones);
+            alarm.trigger = alarmMoment(lines[triggers.front()].unfolded, zones);
             if (alarm.trigger)
                 alarm.trigger = alarm.trigger->toUTC();
         }
     }
     if (const QList<int> acknowledged = alarm.properties.value("ACKNOWLEDGED"); !acknowledged.isEmpty()) {
-        alarm.acknowledged = momentValue(lines[acknowledged.front()].unfolded, zones);
+        alarm.acknowledged = alarmMoment(lines[acknowledged.front()].unfolded, zones);
         if (alarm.acknowledged)
             alarm.acknowledged = alarm.acknowledged->toUTC();
     }
