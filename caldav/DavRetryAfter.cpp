@@ -1,0 +1,51 @@
+#include "caldav/DavRetryAfter.h"
+
+#include <QLocale>
+#include <QTimeZone>
+
+#include <algorithm>
+
+namespace {
+
+// The three forms HTTP allows for a date (RFC 9110, 5.6.7), all in GMT.
+QDateTime httpDate(const QString &text)
+{
+    static const char *const kFormats[] = {
+        "ddd, dd MMM yyyy HH:mm:ss 'GMT'", // IMF-fixdate
+        "dddd, dd-MMM-yy HH:mm:ss 'GMT'",  // RFC 850
+        "ddd MMM d HH:mm:ss yyyy",         // asctime
+    };
+    const QLocale c = QLocale::c();
+    const QString simplified = text.simplified();
+    for (const char *format : kFormats) {
+        QDateTime date = c.toDateTime(simplified, QString::fromLatin1(format));
+        if (date.isValid()) {
+            // Two-digit years are of this century or the last (RFC 9110).
+            if (date.date().year() < 1970)
+                date = date.addYears(100);
+            date.setTimeZone(QTimeZone::utc());
+            return date;
+        }
+    }
+    return {};
+}
+
+} // namespace
+
+std::optional<std::chrono::seconds> DavRetryAfter::parse(const QByteArray &value, const QDateTime &now)
+{
+    const QByteArray trimmed = value.trimmed();
+    if (trimmed.isEmpty())
+        return std::nullopt;
+    if (std::all_of(trimmed.begin(), trimmed.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        bool ok = false;
+        const qlonglong seconds = trimmed.toLongLong(&ok);
+        // Digits beyond what a number holds are a very long wait.
+        return ok ? std::min(std::chrono::seconds(seconds), kLongest) : kLongest;
+    }
+    const QDateTime date = httpDate(QString::fromLatin1(trimmed));
+    if (!date.isValid())
+        return std::nullopt;
+    const qint64 seconds = std::clamp<qint64>(now.secsTo(date), 0, kLongest.count());
+    return std::chrono::seconds(seconds);
+}
