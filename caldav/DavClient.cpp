@@ -172,8 +172,12 @@ void DavClient::run(DavReply *reply, DavRequest request, std::function<void(cons
     reply->setExchange(exchange);
     connect(exchange, &DavExchange::finished, reply, [reply, exchange, then = std::move(then)] {
         exchange->deleteLater();
-        reply->noteResponse(exchange->response());
-        then(exchange->response());
+        const DavResponse &response = exchange->response();
+        reply->noteResponse(response);
+        // No whole answer came: nothing for the call to read.
+        if (response.failure != DavReply::Error::None)
+            return reply->fail(response.failure, response);
+        then(response);
     });
     exchange->start();
 }

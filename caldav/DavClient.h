@@ -36,6 +36,7 @@ public:
         CalendarQuery, // REPORT calendar-query for VTODO: only the to-dos
         Propfind,      // PROPFIND Depth 1: every object in the collection
     };
+    Q_ENUM(EtagListing)
 
     explicit DavClient(DavAccount account, QObject *parent = nullptr);
     ~DavClient() override;
@@ -73,6 +74,8 @@ private:
 
     // Whether calls to url may go out; fails the reply when not.
     bool mayReach(DavReply *reply, const QUrl &url);
+    // Sends the request for the reply; then() reads the answer, unless no
+    // whole answer came, which fails the reply.
     void run(DavReply *reply, DavRequest request, std::function<void(const DavResponse &)> then);
     DavObjectReply *put(const QUrl &object, const QByteArray &data, const QByteArray &condition,
                         const QByteArray &value);

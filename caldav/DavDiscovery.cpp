@@ -97,7 +97,7 @@ void DavDiscovery::ask(Step step, const QUrl &url, int depth)
 void DavDiscovery::answered(Step step, const QUrl &url, const DavResponse &response)
 {
     using Error = DavReply::Error;
-    if (response.failure != Error::None || response.status == 401)
+    if (response.status == 401)
         return reply_->fail(response.error(), response);
     if (response.status != 207) {
         if (response.status >= 500)

@@ -136,8 +136,12 @@ void DavExchange::replyFinished()
         response_.failure = DavReply::Error::Aborted;
         return finish();
     }
-    if (response_.status == 0) {
-        const QNetworkReply::NetworkError error = reply->error();
+    const QNetworkReply::NetworkError error = reply->error();
+    // Errors below 200 are the connection's, and ProtocolFailure an answer
+    // broken off or garbled: whatever status came first, the answer is not whole.
+    const bool broken = (error > QNetworkReply::NoError && error < QNetworkReply::ContentAccessDenied)
+                        || error == QNetworkReply::ProtocolFailure;
+    if (response_.status == 0 || broken) {
         if (response_.detail.isEmpty() || response_.certificateFingerprint.isEmpty())
             response_.detail = reply->errorString();
         switch (error) {

@@ -7,24 +7,29 @@
 
 namespace {
 
-// The three forms HTTP allows for a date (RFC 9110, 5.6.7), all in GMT.
+// The three forms HTTP allows for a date (RFC 9110, 5.6.7), all in GMT. The
+// day of the week is left out: it says nothing the date does not.
 QDateTime httpDate(const QString &text)
 {
     static const char *const kFormats[] = {
-        "ddd, dd MMM yyyy HH:mm:ss 'GMT'", // IMF-fixdate
-        "dddd, dd-MMM-yy HH:mm:ss 'GMT'",  // RFC 850
-        "ddd MMM d HH:mm:ss yyyy",         // asctime
+        "dd MMM yyyy HH:mm:ss 'GMT'", // IMF-fixdate
+        "dd-MMM-yy HH:mm:ss 'GMT'",   // RFC 850
+        "MMM d HH:mm:ss yyyy",        // asctime
     };
     const QLocale c = QLocale::c();
     const QString simplified = text.simplified();
+    const qsizetype space = simplified.indexOf(QLatin1Char(' '));
+    if (space < 0)
+        return {};
+    const QString date = simplified.mid(space + 1);
     for (const char *format : kFormats) {
-        QDateTime date = c.toDateTime(simplified, QString::fromLatin1(format));
-        if (date.isValid()) {
-            // Two-digit years are of this century or the last (RFC 9110).
-            if (date.date().year() < 1970)
-                date = date.addYears(100);
-            date.setTimeZone(QTimeZone::utc());
-            return date;
+        QDateTime parsed = c.toDateTime(date, QString::fromLatin1(format));
+        if (parsed.isValid()) {
+            // A two-digit year is of this century rather than the last.
+            if (parsed.date().year() < 1970)
+                parsed = parsed.addYears(100);
+            parsed.setTimeZone(QTimeZone::utc());
+            return parsed;
         }
     }
     return {};
