@@ -22,7 +22,7 @@ QString DavReply::errorString() const
     case Error::Authentication:
         return tr("The user name or password is wrong.");
     case Error::Forbidden:
-        return tr("The server does not allow this to your account.");
+        return tr("The server does not allow this for your account.");
     case Error::NotFound:
         return tr("The server no longer has this task or task list.");
     case Error::PreconditionFailed:

@@ -837,29 +837,30 @@ void TestDavClient::readsMultiStatus_data()
     QTest::addColumn<QByteArray>("body");
     QTest::addColumn<QStringList>("changed"); // path=etag
     QTest::addColumn<QStringList>("removed");
+    QTest::addColumn<bool>("truncated");
 
     QTest::newRow("prefixes of its own")
         << QByteArray("<?xml version=\"1.0\"?><x:multistatus xmlns:x=\"DAV:\"><x:response><x:href>/cal/a.ics</x:href>"
                       "<x:propstat><x:prop><x:getetag>\"1\"</x:getetag></x:prop><x:status>HTTP/1.1 200 OK</x:status>"
                       "</x:propstat></x:response><x:sync-token>t2</x:sync-token></x:multistatus>")
-        << QStringList{"/cal/a.ics=\"1\""} << QStringList{};
+        << QStringList{"/cal/a.ics=\"1\""} << QStringList{} << false;
     QTest::newRow("default namespace, CDATA and an absolute href")
         << QByteArray("<multistatus xmlns=\"DAV:\"><response><href>http://127.0.0.1:PORT/cal/b%20b.ics</href>"
                       "<propstat><prop><getetag><![CDATA[\"2\"]]></getetag></prop><status>HTTP/1.1 200 OK</status>"
                       "</propstat></response><sync-token>t2</sync-token></multistatus>")
-        << QStringList{"/cal/b b.ics=\"2\""} << QStringList{};
+        << QStringList{"/cal/b b.ics=\"2\""} << QStringList{} << false;
     QTest::newRow("relative href")
         << QByteArray("<d:multistatus xmlns:d=\"DAV:\"><d:response><d:href>c.ics</d:href><d:propstat><d:prop>"
                       "<d:getetag>\"3\"</d:getetag></d:prop><d:status>HTTP/1.1 200 OK</d:status></d:propstat></d:response>"
                       "<d:sync-token>t2</d:sync-token></d:multistatus>")
-        << QStringList{"/cal/c.ics=\"3\""} << QStringList{};
+        << QStringList{"/cal/c.ics=\"3\""} << QStringList{} << false;
     QTest::newRow("names of DAV in other namespaces are not DAV's")
         << QByteArray("<d:multistatus xmlns:d=\"DAV:\" xmlns:o=\"urn:other\"><d:response><o:href>/elsewhere/</o:href>"
                       "<d:href>/cal/a.ics</d:href><d:propstat><d:prop><o:getetag>\"wrong\"</o:getetag>"
                       "<d:getetag>\"1\"</d:getetag></d:prop><d:status>HTTP/1.1 200 OK</d:status></d:propstat>"
                       "</d:response><o:response><d:href>/cal/x.ics</d:href></o:response>"
                       "<d:sync-token>t2</d:sync-token></d:multistatus>")
-        << QStringList{"/cal/a.ics=\"1\""} << QStringList{};
+        << QStringList{"/cal/a.ics=\"1\""} << QStringList{} << false;
     QTest::newRow("removed as a status or a propstat 404, the collection itself skipped")
         << QByteArray("<d:multistatus xmlns:d=\"DAV:\"><d:response><d:href>/cal/</d:href><d:propstat><d:prop>"
                       "<d:getetag>\"c\"</d:getetag></d:prop><d:status>HTTP/1.1 200 OK</d:status></d:propstat></d:response>"
@@ -867,7 +868,13 @@ void TestDavClient::readsMultiStatus_data()
                       "<d:response><d:href>/cal/gone2.ics</d:href><d:propstat><d:prop><d:getetag/></d:prop>"
                       "<d:status>HTTP/1.1 404 Not Found</d:status></d:propstat></d:response>"
                       "<d:sync-token>t2</d:sync-token></d:multistatus>")
-        << QStringList{} << QStringList{"/cal/gone.ics", "/cal/gone2.ics"};
+        << QStringList{} << QStringList{"/cal/gone.ics", "/cal/gone2.ics"} << false;
+    QTest::newRow("truncated: 507 for the collection")
+        << QByteArray("<d:multistatus xmlns:d=\"DAV:\"><d:response><d:href>/cal/a.ics</d:href><d:propstat><d:prop>"
+                      "<d:getetag>\"1\"</d:getetag></d:prop><d:status>HTTP/1.1 200 OK</d:status></d:propstat></d:response>"
+                      "<d:response><d:href>/cal/</d:href><d:status>HTTP/1.1 507 Insufficient Storage</d:status>"
+                      "</d:response><d:sync-token>t2</d:sync-token></d:multistatus>")
+        << QStringList{"/cal/a.ics=\"1\""} << QStringList{} << true;
 }
 
 void TestDavClient::readsMultiStatus()
@@ -875,6 +882,7 @@ void TestDavClient::readsMultiStatus()
     QFETCH(QByteArray, body);
     QFETCH(QStringList, changed);
     QFETCH(QStringList, removed);
+    QFETCH(bool, truncated);
     FaultProxy proxy;
     QVERIFY(proxy.isListening());
     body.replace("PORT", QByteArray::number(proxy.url().port()));
@@ -891,6 +899,7 @@ void TestDavClient::readsMultiStatus()
     QCOMPARE(found, changed);
     QCOMPARE(paths(listing->removed()), removed);
     QCOMPARE(listing->syncToken(), QStringLiteral("t2"));
+    QCOMPARE(listing->isTruncated(), truncated);
 }
 
 void TestDavClient::hostileReplies_data()
