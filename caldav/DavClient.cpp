@@ -126,7 +126,6 @@ DavClient::DavClient(DavAccount account, QObject *parent)
     // Only what the account's address says: no proxy from the environment
     // gets to see the requests.
     manager_->setProxy(QNetworkProxy::NoProxy);
-    manager_->setStrictTransportSecurityEnabled(false);
     connect(manager_, &QNetworkAccessManager::authenticationRequired, this, &DavClient::provideCredentials);
 }
 
@@ -168,6 +167,8 @@ bool DavClient::mayReach(DavReply *reply, const QUrl &url)
 
 void DavClient::run(DavReply *reply, DavRequest request, std::function<void(const DavResponse &)> then)
 {
+    if (reply->abortRequested_)
+        return reply->fail(DavReply::Error::Aborted);
     auto *exchange = new DavExchange(manager_, account_, std::move(request), reply);
     reply->setExchange(exchange);
     connect(exchange, &DavExchange::finished, reply, [reply, exchange, then = std::move(then)] {

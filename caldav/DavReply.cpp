@@ -57,6 +57,11 @@ QString DavReply::errorString() const
 
 void DavReply::abort()
 {
+    if (finished_)
+        return;
+    // Between two requests of a discovery there is no exchange: the next
+    // one sees this instead.
+    abortRequested_ = true;
     if (exchange_)
         exchange_->abort();
 }

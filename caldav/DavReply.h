@@ -85,6 +85,7 @@ private:
     void emitFinished();
 
     QPointer<DavExchange> exchange_;
+    bool abortRequested_ = false;
     bool finished_ = false;
     Error error_ = Error::None;
     int httpStatus_ = 0;

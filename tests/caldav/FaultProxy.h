@@ -60,6 +60,8 @@ public:
     void dropReply(int times = 1) { queue(Fault::Drop, {}, times); }
     // The next requests are never answered.
     void stall(int times = 1) { queue(Fault::Stall, {}, times); }
+    // The next requests are forwarded, ahead of the faults queued after.
+    void pass(int times = 1) { queue(Fault::Forward, {}, times); }
     // Forward everything from now on.
     void clearFaults() { actions_.clear(); }
 

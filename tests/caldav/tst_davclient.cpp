@@ -161,6 +161,7 @@ private slots:
     void faults();
     void droppedReply_data();
     void droppedReply();
+    void abortAndDelete();
     void certificate();
 
     void readsMultiStatus_data();
@@ -786,6 +787,46 @@ void TestDavClient::droppedReply()
         DavObjectReply *retry = client.update(object, vtodo(QStringLiteral("a"), QStringLiteral("After")), etag);
         VERIFY_FAILS(retry, Error::PreconditionFailed);
     }
+}
+
+void TestDavClient::abortAndDelete()
+{
+    FaultProxy proxy(QHostAddress::LocalHost, xandikos_->port());
+    QVERIFY(proxy.isListening());
+    DavAccount account;
+    account.url = proxy.url();
+    auto client = std::make_unique<DavClient>(account);
+
+    proxy.stall(10);
+    DavObjectReply *stalled = client->get(proxy.url(QStringLiteral("/user/calendars/calendar/a.ics")));
+    QTRY_COMPARE_WITH_TIMEOUT(proxy.requests().size(), 1, kReplyTimeout);
+    stalled->abort();
+    VERIFY_FAILS(stalled, Error::Aborted);
+
+    // A discovery aborted on its way stops there.
+    proxy.clearFaults();
+    proxy.pass(2);
+    proxy.stall(10);
+    DavDiscoveryReply *discovery = client->discover();
+    QTRY_COMPARE_WITH_TIMEOUT(proxy.requests().size(), 4, kReplyTimeout);
+    discovery->abort();
+    VERIFY_FAILS(discovery, Error::Aborted);
+    const qsizetype asked = proxy.requests().size();
+    QVERIFY(discovery->taskLists().isEmpty());
+
+    // Deleting a reply, or the client, while a request is out cancels it.
+    proxy.clearFaults();
+    proxy.stall(10);
+    DavObjectReply *doomed = client->get(proxy.url(QStringLiteral("/user/calendars/calendar/b.ics")));
+    QTRY_COMPARE_WITH_TIMEOUT(proxy.requests().size(), asked + 1, kReplyTimeout);
+    delete doomed;
+    client->syncCollection(proxy.url(QStringLiteral("/user/calendars/calendar/")), QString());
+    QTRY_COMPARE_WITH_TIMEOUT(proxy.requests().size(), asked + 2, kReplyTimeout);
+    client.reset();
+
+    proxy.clearFaults();
+    DavClient next(account);
+    VERIFY_DONE(next.discover());
 }
 
 void TestDavClient::certificate()
