@@ -117,7 +117,7 @@ void DavExchange::replyFinished()
     reply_ = nullptr;
     reply->deleteLater();
     reply->disconnect(this);
-    if (!tooLarge_ && !aborted_)
+    if (!tooLarge_ && !aborted_ && reply->isOpen())
         response_.body += reply->read(request_.sizeLimit + 1 - response_.body.size());
     if (response_.body.size() > request_.sizeLimit)
         tooLarge_ = true;

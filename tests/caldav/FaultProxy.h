@@ -5,10 +5,13 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QSslConfiguration>
+#include <QSslServer>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QUrl>
 
+#include <memory>
 #include <utility>
 
 // A loopback HTTP proxy in front of a real server that does what servers and
@@ -36,19 +39,24 @@ public:
     };
 
     explicit FaultProxy(const QHostAddress &address = QHostAddress::LocalHost, quint16 upstreamPort = 0)
-        : upstreamPort_(upstreamPort)
+        : FaultProxy(std::make_unique<QTcpServer>(), address, upstreamPort)
     {
-        connect(&server_, &QTcpServer::newConnection, this, &FaultProxy::accept);
-        server_.listen(address, 0);
+    }
+    // Serving https with this certificate and key (the upstream stays plain).
+    FaultProxy(const QSslConfiguration &tls, const QHostAddress &address, quint16 upstreamPort)
+        : FaultProxy(std::make_unique<QSslServer>(), address, upstreamPort)
+    {
+        static_cast<QSslServer *>(server_.get())->setSslConfiguration(tls);
+        scheme_ = QStringLiteral("https");
     }
 
-    bool isListening() const { return server_.isListening(); }
+    bool isListening() const { return server_->isListening(); }
     QUrl url(const QString &path = QStringLiteral("/")) const
     {
         QUrl url;
-        url.setScheme(QStringLiteral("http"));
-        url.setHost(server_.serverAddress().toString());
-        url.setPort(server_.serverPort());
+        url.setScheme(scheme_);
+        url.setHost(server_->serverAddress().toString());
+        url.setPort(server_->serverPort());
         url.setPath(path);
         return url;
     }
@@ -81,6 +89,14 @@ public:
     }
 
 private:
+    FaultProxy(std::unique_ptr<QTcpServer> server, const QHostAddress &address, quint16 upstreamPort)
+        : server_(std::move(server)), upstreamPort_(upstreamPort)
+    {
+        // A TLS connection is pending once its handshake is done, after newConnection().
+        connect(server_.get(), &QTcpServer::pendingConnectionAvailable, this, &FaultProxy::accept);
+        server_->listen(address, 0);
+    }
+
     enum class Fault { Forward, Answer, Drop, Stall };
     struct Action {
         Fault fault;
@@ -95,7 +111,7 @@ private:
 
     void accept()
     {
-        while (QTcpSocket *client = server_.nextPendingConnection()) {
+        while (QTcpSocket *client = server_->nextPendingConnection()) {
             client->setParent(this);
             auto *buffer = new QByteArray;
             connect(client, &QObject::destroyed, client, [buffer] { delete buffer; });
@@ -197,7 +213,8 @@ private:
         upstream->connectToHost(QHostAddress::LocalHost, upstreamPort_);
     }
 
-    QTcpServer server_;
+    std::unique_ptr<QTcpServer> server_;
+    QString scheme_ = QStringLiteral("http");
     quint16 upstreamPort_;
     QList<Action> actions_;
     QList<Request> requests_;

@@ -11,6 +11,8 @@
 #include <QProcess>
 #include <QSignalSpy>
 #include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QSslKey>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimeZone>
@@ -870,6 +872,25 @@ void TestDavClient::certificate()
     DavDiscoveryReply *changed = pinned.discover();
     VERIFY_FAILS(changed, Error::CertificateUntrusted);
     QCOMPARE(changed->certificateFingerprint(), second);
+
+    // A redirect from https down to plain http is not followed, even on this machine.
+    QFile certificateFile(certificate);
+    QFile keyFile(key);
+    QVERIFY(certificateFile.open(QIODevice::ReadOnly) && keyFile.open(QIODevice::ReadOnly));
+    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+    tls.setLocalCertificate(QSslCertificate(&certificateFile));
+    tls.setPrivateKey(QSslKey(&keyFile, QSsl::Ec));
+    FaultProxy plain(QHostAddress::LocalHost, server.port());
+    FaultProxy secure(tls, QHostAddress::LocalHost, server.port());
+    QVERIFY(plain.isListening() && secure.isListening());
+    secure.answer(FaultProxy::response(302, "Found", {{"Location", plain.url(server.principalPath()).toEncoded()}}));
+    DavAccount downgraded = account;
+    downgraded.url = secure.url();
+    downgraded.pinnedCertificate = second;
+    DavClient client(downgraded);
+    VERIFY_FAILS(client.discover(), Error::InvalidReply);
+    QCOMPARE(secure.requests().size(), 1);
+    QCOMPARE(plain.requests().size(), 0);
 }
 
 // Answers a listing as servers other than the two here write them.
