@@ -56,6 +56,73 @@
     </message>
 </context>
 <context>
+    <name>DavReply</name>
+    <message>
+        <source>The user name or password is wrong.</source>
+        <translation>Der Benutzername oder das Passwort ist falsch.</translation>
+    </message>
+    <message>
+        <source>The server no longer has this task or task list.</source>
+        <translation>Der Server hat diese Aufgabe oder Aufgabenliste nicht mehr.</translation>
+    </message>
+    <message>
+        <source>The task was changed on the server meanwhile.</source>
+        <translation>Die Aufgabe wurde inzwischen auf dem Server geändert.</translation>
+    </message>
+    <message>
+        <source>The server could not say what changed since the last sync.</source>
+        <translation>Der Server konnte nicht sagen, was sich seit dem letzten Abgleich geändert hat.</translation>
+    </message>
+    <message>
+        <source>The server is busy. Please try again later.</source>
+        <translation>Der Server ist ausgelastet. Bitte versuchen Sie es später erneut.</translation>
+    </message>
+    <message>
+        <source>The server reported an error (%1).</source>
+        <translation>Der Server meldete einen Fehler (%1).</translation>
+    </message>
+    <message>
+        <source>No server was found at this address.</source>
+        <translation>Unter dieser Adresse wurde kein Server gefunden.</translation>
+    </message>
+    <message>
+        <source>There is no task list at this address.</source>
+        <translation>Unter dieser Adresse gibt es keine Aufgabenliste.</translation>
+    </message>
+    <message>
+        <source>The server&apos;s certificate is not trusted.</source>
+        <translation>Dem Zertifikat des Servers wird nicht vertraut.</translation>
+    </message>
+    <message>
+        <source>The server did not answer in time.</source>
+        <translation>Der Server hat nicht rechtzeitig geantwortet.</translation>
+    </message>
+    <message>
+        <source>The connection to this server would not be encrypted.</source>
+        <translation>Die Verbindung zu diesem Server wäre nicht verschlüsselt.</translation>
+    </message>
+    <message>
+        <source>The server&apos;s answer could not be understood.</source>
+        <translation>Die Antwort des Servers war nicht verständlich.</translation>
+    </message>
+    <message>
+        <source>The request could not be sent to the server.</source>
+        <translation>Die Anfrage konnte nicht an den Server gesendet werden.</translation>
+    </message>
+    <message>
+        <source>The connection to the server failed.</source>
+        <translation>Die Verbindung zum Server ist fehlgeschlagen.</translation>
+    </message>
+    <message>
+        <source>The request was cancelled.</source>
+        <translation>Die Anfrage wurde abgebrochen.</translation>
+    </message>
+    <message>
+        <source>The server does not allow this for your account.</source>
+        <translation>Der Server erlaubt dies für Ihr Konto nicht.</translation>
+    </message>
+</context>
+<context>
     <name>DueNotifications</name>
     <message numerus="yes">
         <source>%n tasks are due</source>

@@ -56,6 +56,73 @@
     </message>
 </context>
 <context>
+    <name>DavReply</name>
+    <message>
+        <source>The user name or password is wrong.</source>
+        <translation>El nombre de usuario o la contraseña no son correctos.</translation>
+    </message>
+    <message>
+        <source>The server no longer has this task or task list.</source>
+        <translation>El servidor ya no tiene esta tarea o lista de tareas.</translation>
+    </message>
+    <message>
+        <source>The task was changed on the server meanwhile.</source>
+        <translation>La tarea se modificó en el servidor mientras tanto.</translation>
+    </message>
+    <message>
+        <source>The server could not say what changed since the last sync.</source>
+        <translation>El servidor no pudo indicar qué ha cambiado desde la última sincronización.</translation>
+    </message>
+    <message>
+        <source>The server is busy. Please try again later.</source>
+        <translation>El servidor está ocupado. Vuelva a intentarlo más tarde.</translation>
+    </message>
+    <message>
+        <source>The server reported an error (%1).</source>
+        <translation>El servidor informó de un error (%1).</translation>
+    </message>
+    <message>
+        <source>No server was found at this address.</source>
+        <translation>No se encontró ningún servidor en esta dirección.</translation>
+    </message>
+    <message>
+        <source>There is no task list at this address.</source>
+        <translation>No hay ninguna lista de tareas en esta dirección.</translation>
+    </message>
+    <message>
+        <source>The server&apos;s certificate is not trusted.</source>
+        <translation>El certificado del servidor no es de confianza.</translation>
+    </message>
+    <message>
+        <source>The server did not answer in time.</source>
+        <translation>El servidor no respondió a tiempo.</translation>
+    </message>
+    <message>
+        <source>The connection to this server would not be encrypted.</source>
+        <translation>La conexión con este servidor no estaría cifrada.</translation>
+    </message>
+    <message>
+        <source>The server&apos;s answer could not be understood.</source>
+        <translation>No se pudo entender la respuesta del servidor.</translation>
+    </message>
+    <message>
+        <source>The request could not be sent to the server.</source>
+        <translation>No se pudo enviar la solicitud al servidor.</translation>
+    </message>
+    <message>
+        <source>The connection to the server failed.</source>
+        <translation>La conexión con el servidor falló.</translation>
+    </message>
+    <message>
+        <source>The request was cancelled.</source>
+        <translation>Se canceló la solicitud.</translation>
+    </message>
+    <message>
+        <source>The server does not allow this for your account.</source>
+        <translation>El servidor no permite esto para su cuenta.</translation>
+    </message>
+</context>
+<context>
     <name>DueNotifications</name>
     <message numerus="yes">
         <source>%n tasks are due</source>

@@ -56,6 +56,73 @@
     </message>
 </context>
 <context>
+    <name>DavReply</name>
+    <message>
+        <source>The user name or password is wrong.</source>
+        <translation>Le nom d’utilisateur ou le mot de passe est incorrect.</translation>
+    </message>
+    <message>
+        <source>The server no longer has this task or task list.</source>
+        <translation>Le serveur n’a plus cette tâche ou cette liste de tâches.</translation>
+    </message>
+    <message>
+        <source>The task was changed on the server meanwhile.</source>
+        <translation>La tâche a été modifiée sur le serveur entre-temps.</translation>
+    </message>
+    <message>
+        <source>The server could not say what changed since the last sync.</source>
+        <translation>Le serveur n’a pas pu indiquer ce qui a changé depuis la dernière synchronisation.</translation>
+    </message>
+    <message>
+        <source>The server is busy. Please try again later.</source>
+        <translation>Le serveur est occupé. Veuillez réessayer plus tard.</translation>
+    </message>
+    <message>
+        <source>The server reported an error (%1).</source>
+        <translation>Le serveur a signalé une erreur (%1).</translation>
+    </message>
+    <message>
+        <source>No server was found at this address.</source>
+        <translation>Aucun serveur n’a été trouvé à cette adresse.</translation>
+    </message>
+    <message>
+        <source>There is no task list at this address.</source>
+        <translation>Il n’y a pas de liste de tâches à cette adresse.</translation>
+    </message>
+    <message>
+        <source>The server&apos;s certificate is not trusted.</source>
+        <translation>Le certificat du serveur n’est pas approuvé.</translation>
+    </message>
+    <message>
+        <source>The server did not answer in time.</source>
+        <translation>Le serveur n’a pas répondu à temps.</translation>
+    </message>
+    <message>
+        <source>The connection to this server would not be encrypted.</source>
+        <translation>La connexion à ce serveur ne serait pas chiffrée.</translation>
+    </message>
+    <message>
+        <source>The server&apos;s answer could not be understood.</source>
+        <translation>La réponse du serveur n’a pas pu être comprise.</translation>
+    </message>
+    <message>
+        <source>The request could not be sent to the server.</source>
+        <translation>La requête n’a pas pu être envoyée au serveur.</translation>
+    </message>
+    <message>
+        <source>The connection to the server failed.</source>
+        <translation>La connexion au serveur a échoué.</translation>
+    </message>
+    <message>
+        <source>The request was cancelled.</source>
+        <translation>La requête a été annulée.</translation>
+    </message>
+    <message>
+        <source>The server does not allow this for your account.</source>
+        <translation>Le serveur n’autorise pas cela pour votre compte.</translation>
+    </message>
+</context>
+<context>
     <name>DueNotifications</name>
     <message numerus="yes">
         <source>%n tasks are due</source>

@@ -359,7 +359,7 @@ void TestTranslations::translationsFollowTheSources()
     QTemporaryDir copies;
     QVERIFY(copies.isValid());
     QStringList arguments{"-silent", "-I", ".", "-locations", "none", "-no-obsolete",
-                          "store", "widgets", "tasklist", "dialogs", "desktop", "app", "-ts"};
+                          "store", "caldav", "widgets", "tasklist", "dialogs", "desktop", "app", "-ts"};
     for (const QString &language : languages()) {
         const QString copy = copies.filePath(QFileInfo(tsFile(language)).fileName());
         QVERIFY(QFile::copy(tsFile(language), copy));

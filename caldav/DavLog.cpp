@@ -1,0 +1,3 @@
+#include "caldav/DavLog.h"
+
+Q_LOGGING_CATEGORY(syncLog, "todolist.sync")

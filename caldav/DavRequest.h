@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QNetworkReply>
+#include <QUrl>
+
+// One HTTP request, as DavExchange sends it.
+struct DavRequest {
+    QByteArray method;
+    QUrl url;
+    QByteArray body;
+    QByteArray contentType;
+    QList<QNetworkReply::RawHeaderPair> headers;
+    // A larger answer is refused while it arrives.
+    qint64 sizeLimit = 0;
+};
