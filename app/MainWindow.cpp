@@ -14,6 +14,7 @@
 #include "store/Branding.h"
 #include "store/DataFolder.h"
 #include "store/FolderWatcher.h"
+#include "store/ObsoleteCache.h"
 #include "store/Settings.h"
 #include "store/TaskStore.h"
 #include "tasklist/DetailsTip.h"
@@ -285,8 +286,9 @@ void MainWindow::showSchedule()
 }
 
 // What the first frame does not need: the tray icon, the start at log-in,
-// and the reminder of due tasks, which then tells of those that fell due
-// while the program was not running.
+// what earlier versions left in the cache folder, and the reminder of due
+// tasks, which then tells of those that fell due while the program was not
+// running.
 void MainWindow::joinDesktop()
 {
     if (dueReminder_)
@@ -301,6 +303,7 @@ void MainWindow::joinDesktop()
     });
     tray_->add();
     keepStartAtLogIn();
+    ObsoleteCache::removeFrom(ObsoleteCache::folder());
     // The filter's first keystroke finds every task's details read.
     model_->readDetailsAhead();
     dueReminder_ = new DueReminder(model_, changes_, store_, this);
