@@ -26,14 +26,17 @@ void DueNotifications::announce(const QList<DueTask> &tasks)
         QStringList lines;
         for (const DueTask &task : tasks) {
             keys.append(task.key);
-            lines.append(task.title);
+            if (lines.size() < kMostNamed)
+                lines.append(task.title.left(kLongestTitle));
         }
+        if (tasks.size() > kMostNamed)
+            lines.append(tr("and %Ln more", nullptr, int(tasks.size() - kMostNamed)));
         post(keys, tr("%n tasks are due", nullptr, int(tasks.size())), lines.join(QLatin1Char('\n')),
              {QString::fromLatin1(kOpenAction), tr("Open")});
         return;
     }
     for (const DueTask &task : tasks) {
-        post({task.key}, task.title,
+        post({task.key}, task.title.left(kLongestTitle),
              tr("Due %1").arg(locale.toString(task.due, QLocale::ShortFormat)),
              {QString::fromLatin1(kOpenAction), tr("Open"), QString::fromLatin1(kCompleteAction),
               tr("Mark completed"), QString::fromLatin1(kSnoozeAction), tr("Snooze")});

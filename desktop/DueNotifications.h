@@ -11,8 +11,8 @@ class NotificationServer;
 
 // Tasks that fell due, as desktop notifications. Each task gets its own,
 // named in its summary, with "Open", "Mark completed" and "Snooze"; when
-// more than a few come at once, one notification names them all and offers
-// "Open". A notification stays until the user acts on it or it is withdrawn.
+// more than a few come at once, one notification names the first five, says
+// how many more there are and offers "Open". A notification stays until the user acts on it or it is withdrawn.
 class DueNotifications : public QObject {
     Q_OBJECT
 
@@ -22,8 +22,12 @@ public:
         QString title;
         QDateTime due;
     };
-    // More than this many at once share one notification.
+    // More than this many at once share one notification, which names the
+    // first few and counts the rest, and a title is cut to a line or so: a
+    // notification stays readable, its body under a thousand characters.
     static constexpr int kMostOnTheirOwn = 3;
+    static constexpr int kMostNamed = 5;
+    static constexpr int kLongestTitle = 160;
     static constexpr const char *kOpenAction = "default";
     static constexpr const char *kCompleteAction = "complete";
     static constexpr const char *kSnoozeAction = "snooze";

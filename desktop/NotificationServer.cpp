@@ -1,5 +1,6 @@
 #include "desktop/NotificationServer.h"
 
+#include "desktop/Logging.h"
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -56,6 +57,8 @@ void NotificationServer::notify(const Notification &notification, std::function<
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [posted](QDBusPendingCallWatcher *call) {
         call->deleteLater();
         const QDBusPendingReply<uint> reply = *call;
+        if (reply.isError())
+            qCWarning(desktopLog, "No notification could be shown: %s", qPrintable(reply.error().message()));
         posted(reply.isError() ? 0 : reply.value());
     });
 }

@@ -1,9 +1,12 @@
 #include "desktop/TerminationSignals.h"
 
+#include "desktop/Logging.h"
+
 #include <QSocketNotifier>
 
 #include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -17,8 +20,10 @@ int wakeFds[2] = {-1, -1};
 
 TerminationSignals::TerminationSignals(QObject *parent) : QObject(parent)
 {
-    if (wakeFds[0] < 0 && ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, wakeFds) != 0)
+    if (wakeFds[0] < 0 && ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, wakeFds) != 0) {
+        qCWarning(desktopLog, "Termination signals end the program abruptly: %s", std::strerror(errno));
         return;
+    }
     notifier_ = new QSocketNotifier(wakeFds[1], QSocketNotifier::Read, this);
     connect(notifier_, &QSocketNotifier::activated, this, &TerminationSignals::readSignal);
     struct sigaction action {};

@@ -1,5 +1,6 @@
 #include "store/FileReplacement.h"
 
+#include "store/Logging.h"
 #include "store/AppError.h"
 #include "store/FileIo.h"
 
@@ -96,10 +97,10 @@ bool writeAll(int fd, QByteArrayView bytes)
 void syncFolder(const QByteArray &folder)
 {
     const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
+    if (fd < 0 || ::fsync(fd) != 0)
+        qCWarning(storeLog, "Cannot sync the folder %s: %s", folder.constData(), std::strerror(errno));
+    if (fd >= 0)
         ::close(fd);
-    }
 }
 
 // A new file of ours beside `path`: ".<name>.todolist-XXXXXX<suffix>".

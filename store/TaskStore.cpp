@@ -1,5 +1,6 @@
 #include "store/TaskStore.h"
 
+#include "store/Logging.h"
 #include "store/AppError.h"
 #include "store/ConflictName.h"
 #include "store/DataFolder.h"
@@ -293,7 +294,8 @@ std::optional<QByteArray> TaskStore::tryReadDetails(const QString &key) const
 {
     try {
         return readDetails(key);
-    } catch (const AppError &) {
+    } catch (const AppError &error) {
+        qCWarning(storeLog, "%s", qPrintable(error.message()));
         return std::nullopt;
     }
 }
@@ -381,7 +383,10 @@ void TaskStore::deleteTask(const QString &key) const
     }
     for (const QString &name : std::as_const(names)) {
         const QString path = filePath(name);
-        if (!hasTrash || !QFile::moveToTrash(path))
-            QFile::remove(path);
+        if (hasTrash && QFile::moveToTrash(path))
+            continue;
+        QFile file(path);
+        if (!file.remove() && file.exists())
+            qCWarning(storeLog, "Cannot delete %s: %s", qPrintable(path), qPrintable(file.errorString()));
     }
 }

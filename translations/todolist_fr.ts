@@ -147,6 +147,13 @@
         <source>Snooze</source>
         <translation>Rappeler plus tard</translation>
     </message>
+    <message numerus="yes">
+        <source>and %Ln more</source>
+        <translation>
+            <numerusform>et %Ln autre</numerusform>
+            <numerusform>et %Ln autres</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>FolderLock</name>

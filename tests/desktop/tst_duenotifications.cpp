@@ -30,6 +30,8 @@ private slots:
     void cleanup() { server_->stop(); }
     void eachTaskNamedWithItsActions();
     void manyAtOnceShareOne();
+    void thousandsAtOnceStayReadable_data();
+    void thousandsAtOnceStayReadable();
     void actionsSayWhichTask_data();
     void actionsSayWhichTask();
     void withdrawnWhenTheTaskChanges();
@@ -77,6 +79,40 @@ void TestDueNotifications::manyAtOnceShareOne()
     QVERIFY(server_->closed.isEmpty());
     notifications.withdraw("k3.tsk");
     QTRY_COMPARE(server_->closed.size(), 1);
+}
+
+void TestDueNotifications::thousandsAtOnceStayReadable_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QString>("lastLine");
+    QTest::newRow("five, all named") << 5 << "Task 4";
+    QTest::newRow("six") << 6 << "and 1 more";
+    QTest::newRow("five thousand and four") << 5004 << "and 4,999 more";
+}
+
+// However many fall due at once, one notification names five, counts the
+// rest, and stays short; every task still takes it away when it goes.
+void TestDueNotifications::thousandsAtOnceStayReadable()
+{
+    QFETCH(int, count);
+    QFETCH(QString, lastLine);
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    QList<DueNotifications::DueTask> tasks = dueTasks(count);
+    tasks[1].title = QString(5000, QChar('x'));
+    DueNotifications notifications;
+    notifications.announce(tasks);
+    QTRY_VERIFY(notifications.isShown(tasks.last().key));
+    QCOMPARE(server_->notified.size(), 1);
+    const QString body = server_->notified.first().body;
+    const QStringList lines = body.split('\n');
+    QCOMPARE(lines.size(), std::min(count, DueNotifications::kMostNamed + 1));
+    QCOMPARE(lines.first(), QString("Task 0"));
+    QCOMPARE(lines.last(), lastLine);
+    QVERIFY2(body.size() <= 1000, qPrintable(QString::number(body.size())));
+    for (const DueNotifications::DueTask &task : std::as_const(tasks))
+        notifications.withdraw(task.key);
+    QTRY_COMPARE(server_->closed.size(), 1);
+    QLocale::setDefault(QLocale::system());
 }
 
 void TestDueNotifications::actionsSayWhichTask_data()
