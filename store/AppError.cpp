@@ -31,5 +31,7 @@ AppError AppError::cannotRemoveFile(const QString &path, const QString &systemTe
 
 QString AppError::systemText(int errorNumber)
 {
+    if (errorNumber == kNotARegularFile)
+        return QCoreApplication::translate("AppError", "Not a regular file");
     return QString::fromLocal8Bit(std::strerror(errorNumber));
 }

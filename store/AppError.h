@@ -18,6 +18,9 @@ public:
     static AppError cannotRemoveFile(const QString &path, const QString &systemText);
 
     // The system's text for an errno value, e.g. "Permission denied".
+    // An error number of the program's own: the name is there, but as a
+    // FIFO, socket or device, which the program never reads from.
+    static constexpr int kNotARegularFile = -2;
     static QString systemText(int errorNumber);
 
 private:

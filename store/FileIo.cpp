@@ -16,12 +16,15 @@ namespace FileIo {
 
 namespace {
 
-// Reads the whole of an open file and closes it.
+// Reads the whole of an open file and closes it. Only a regular file is
+// read: a FIFO, socket or device in a file's place (opened without waiting,
+// see openToRead) could block the read for ever or never end.
 std::optional<QByteArray> readAndClose(int fd, int &error, qint64 maxSize, FileStatus *status)
 {
     struct stat info {};
-    if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
-        error = S_ISDIR(info.st_mode) ? EISDIR : errno;
+    const bool known = ::fstat(fd, &info) == 0;
+    if (!known || !S_ISREG(info.st_mode)) {
+        error = !known ? errno : S_ISDIR(info.st_mode) ? EISDIR : AppError::kNotARegularFile;
         ::close(fd);
         return std::nullopt;
     }
@@ -72,13 +75,20 @@ std::optional<QByteArray> readAndClose(int fd, int &error, qint64 maxSize, FileS
     return bytes;
 }
 
+// Opening a FIFO for reading waits for a writer: it is opened without
+// waiting, and then passed over as no regular file.
+int openToRead(const QByteArray &path, int flags = 0)
+{
+    return ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | flags);
+}
+
 } // namespace
 
 std::optional<QByteArray> tryReadBytes(const QString &path, int *errorNumber, qint64 maxSize, FileStatus *status)
 {
     int unused = 0;
     int &error = errorNumber ? *errorNumber : unused;
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    const int fd = openToRead(QFile::encodeName(path));
     if (fd < 0) {
         error = errno;
         return std::nullopt;
@@ -93,13 +103,13 @@ std::optional<QByteArray> tryReadBytesInside(const QString &path, const QString 
     int &error = errorNumber ? *errorNumber : unused;
     const QByteArray native = QFile::encodeName(path);
     // Plain files open at once; only a link is looked at further.
-    int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    int fd = openToRead(native, O_NOFOLLOW);
     if (fd < 0 && errno == ELOOP) {
         if (leadsOutside(native, folder)) {
             error = ENOENT;
             return std::nullopt;
         }
-        fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC);
+        fd = openToRead(native);
     }
     if (fd < 0) {
         error = errno;

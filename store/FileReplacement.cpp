@@ -214,10 +214,10 @@ bool isOurRelativeTemporary(const QByteArray &line)
 CommitRecord readCommitRecord(const QByteArray &folder, const QByteArray &realFolder, const QByteArray &path)
 {
     CommitRecord record;
-    QFile file(QFile::decodeName(path));
-    if (file.size() > kMaxRecordSize || !file.open(QIODevice::ReadOnly))
+    std::optional<QByteArray> read = FileIo::tryReadBytes(QFile::decodeName(path), nullptr, kMaxRecordSize);
+    if (!read)
         return record;
-    QByteArray content = file.readAll();
+    QByteArray content = *std::move(read);
     record.complete = content.endsWith(kRecordEnd);
     record.withIdentities = content.startsWith(kRecordHeader);
     if (record.withIdentities)
@@ -295,10 +295,10 @@ QSet<QByteArray> settleRecord(const CommitRecord &record)
 // still has our exact shape and is a plain file.
 void removeNotedTemporary(const QByteArray &notePath)
 {
-    QFile note(QFile::decodeName(notePath));
-    if (note.size() > kMaxRecordSize || !note.open(QIODevice::ReadOnly))
+    const std::optional<QByteArray> note = FileIo::tryReadBytes(QFile::decodeName(notePath), nullptr, kMaxRecordSize);
+    if (!note)
         return;
-    const QByteArray temporary = note.readAll().split('\n').first();
+    const QByteArray temporary = note->split('\n').first();
     if (temporary.startsWith('/') && replacedName(nameOf(temporary), kTemporarySuffix)
         && isOwnRegularFile(temporary)) {
         ::unlink(temporary.constData());

@@ -77,11 +77,11 @@ bool FolderLock::tryLock()
     const QByteArray path = QFile::encodeName(QDir(folder_).filePath(QString::fromLatin1(kFileName)));
     short type = F_WRLCK;
     if (fd_ < 0) {
-        fd_ = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
+        fd_ = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0666);
         if (fd_ < 0 && errno == EACCES) {
             // Made by another user who kept it to themselves: a read lock
             // still excludes every writer.
-            fd_ = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+            fd_ = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
             type = F_RDLCK;
         }
         if (fd_ < 0)

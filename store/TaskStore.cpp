@@ -71,6 +71,11 @@ bool isTaskEntry(int folderFd, const QByteArray &folder, const dirent *entry, Fi
     struct stat info {};
     if (::fstatat(folderFd, entry->d_name, &info, 0) != 0 || S_ISDIR(info.st_mode))
         return false;
+    // A FIFO, socket or device named like a task is never opened.
+    if (!S_ISREG(info.st_mode)) {
+        qCWarning(storeLog, "Passed over %s/%s: not a regular file", folder.constData(), entry->d_name);
+        return false;
+    }
     if (status)
         *status = FileIo::statusOf(info);
     return entry->d_type == DT_REG || !FileIo::leadsOutside(folder + '/' + entry->d_name, QFile::decodeName(folder));
@@ -93,13 +98,13 @@ QString TaskStore::detailsPath(const QString &key) const
     return filePath(key) + kDetailsSuffix;
 }
 
-// The status of a file of the Tasks folder that the program may read: not a
-// folder, not a link out of the folder or to nowhere.
+// The status of a file of the Tasks folder that the program may read: a
+// regular file, not a link out of the folder or to nowhere.
 std::optional<FileStatus> TaskStore::fileStatus(const QString &name) const
 {
     const QByteArray path = QFile::encodeName(filePath(name));
     struct stat info {};
-    if (::stat(path.constData(), &info) != 0 || S_ISDIR(info.st_mode)
+    if (::stat(path.constData(), &info) != 0 || !S_ISREG(info.st_mode)
         || FileIo::leadsOutside(path, folder_.tasksFolder()))
         return std::nullopt;
     return FileIo::statusOf(info);
@@ -287,6 +292,8 @@ QByteArray TaskStore::readDetails(const QString &key) const
     // No details file (or a folder in its place): a task with empty details.
     if (error == ENOENT || error == EISDIR)
         return {};
+    if (error == AppError::kNotARegularFile)
+        qCWarning(storeLog, "Passed over %s: not a regular file", qPrintable(path));
     throw AppError::cannotOpenFile(path, AppError::systemText(error));
 }
 

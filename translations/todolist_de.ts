@@ -19,6 +19,10 @@
         <source>Cannot remove file &quot;%1&quot;. %2</source>
         <translation>Die Datei „%1“ kann nicht entfernt werden. %2</translation>
     </message>
+    <message>
+        <source>Not a regular file</source>
+        <translation>Keine gewöhnliche Datei</translation>
+    </message>
 </context>
 <context>
     <name>CommandLine</name>

@@ -19,6 +19,10 @@
         <source>Cannot remove file &quot;%1&quot;. %2</source>
         <translation>No se puede eliminar el archivo «%1». %2</translation>
     </message>
+    <message>
+        <source>Not a regular file</source>
+        <translation>No es un archivo normal</translation>
+    </message>
 </context>
 <context>
     <name>CommandLine</name>

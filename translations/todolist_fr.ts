@@ -19,6 +19,10 @@
         <source>Cannot remove file &quot;%1&quot;. %2</source>
         <translation>Impossible de supprimer le fichier «&#xa0;%1&#xa0;». %2</translation>
     </message>
+    <message>
+        <source>Not a regular file</source>
+        <translation>Ce n&apos;est pas un fichier ordinaire</translation>
+    </message>
 </context>
 <context>
     <name>CommandLine</name>
