@@ -338,6 +338,16 @@ void MainWindow::bringToFront(const QByteArray &activationToken)
     WindowActivation::bringToFront(this, activationToken);
 }
 
+void MainWindow::newTaskFromOutside(const QByteArray &activationToken)
+{
+    bringToFront(activationToken);
+    // The dialog runs its own loop: not inside the request that asked for it.
+    QTimer::singleShot(0, this, [this] {
+        if (!QApplication::activeModalWidget())
+            runReportingErrors([this] { newTask(); });
+    });
+}
+
 void MainWindow::showTask(const QString &key, const QByteArray &activationToken)
 {
     bringToFront(activationToken);

@@ -49,6 +49,9 @@ public:
     // (the tray, a second start, the reminder's notification); see
     // WindowActivation.
     void bringToFront(const QByteArray &activationToken = QByteArray());
+    // The window in front, and a new task in the task dialog unless a dialog
+    // is open already: a start with --new-task (the desktop entry's action).
+    void newTaskFromOutside(const QByteArray &activationToken = QByteArray());
     // The window in front with this task selected, as a due task's
     // notification asks.
     void showTask(const QString &key, const QByteArray &activationToken = QByteArray());

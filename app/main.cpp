@@ -26,7 +26,8 @@ int main(int argc, char **argv)
     TodoApplication app(argc, argv);
     Translations::install();
     SingleInstance instance(folder.path());
-    if (!instance.claim(launchToken))
+    if (!instance.claim(launchToken,
+                        start.newTask ? SingleInstance::Request::NewTask : SingleInstance::Request::Show))
         return 0; // the running copy shows its window instead
     // One writer per folder, across users and computers; the copy that holds
     // it may be one that this user's session cannot reach.
@@ -44,10 +45,13 @@ int main(int argc, char **argv)
     MainWindow window(folder);
     QObject::connect(&window, &MainWindow::closed, &app, &QApplication::quit, Qt::QueuedConnection);
     QObject::connect(&instance, &SingleInstance::activationRequested, &window, &MainWindow::bringToFront);
+    QObject::connect(&instance, &SingleInstance::newTaskRequested, &window, &MainWindow::newTaskFromOutside);
     QObject::connect(&termination, &TerminationSignals::received, &window, &MainWindow::endNow);
     if (start.minimized)
         window.showMinimizedAtStart();
     else
         window.show();
+    if (start.newTask)
+        window.newTaskFromOutside();
     return app.exec();
 }

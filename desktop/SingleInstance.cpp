@@ -10,6 +10,7 @@
 #include <QThread>
 
 #include <cerrno>
+#include <optional>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -22,6 +23,7 @@ namespace {
 constexpr int kAnswerMs = 3000;
 constexpr int kRetryMs = 20;
 const QByteArray kShowRequest = QByteArrayLiteral("show");
+const QByteArray kNewTaskRequest = QByteArrayLiteral("new-task");
 // An activation token is a short printable string; anything else is dropped.
 constexpr qsizetype kMaxTokenLength = 512;
 constexpr qsizetype kMaxRequestLength = kMaxTokenLength + 64;
@@ -85,9 +87,10 @@ SingleInstance::~SingleInstance()
         ::close(lock_);
 }
 
-bool SingleInstance::claim(const QByteArray &activationToken)
+bool SingleInstance::claim(const QByteArray &activationToken, Request request)
 {
     activationToken_ = validToken(activationToken);
+    request_ = request;
     if (!tryLock() && askRunningCopy())
         return false;
     listen();
@@ -136,7 +139,8 @@ bool SingleInstance::askRunningCopy()
     return false;
 }
 
-// A request is one line: "show", then a space and the token if there is one.
+// A request is one line: "show" or "new-task", then a space and the token
+// if there is one.
 bool SingleInstance::sendRequest(bool *othersSocket)
 {
     QLocalSocket socket;
@@ -147,7 +151,8 @@ bool SingleInstance::sendRequest(bool *othersSocket)
         *othersSocket = true;
         return false;
     }
-    socket.write(kShowRequest + (activationToken_.isEmpty() ? QByteArray() : ' ' + activationToken_) + '\n');
+    const QByteArray verb = request_ == Request::NewTask ? kNewTaskRequest : kShowRequest;
+    socket.write(verb + (activationToken_.isEmpty() ? QByteArray() : ' ' + activationToken_) + '\n');
     // The request waits at most kAnswerMs to be taken: a copy that hangs
     // does not hold this start up for longer.
     while (socket.bytesToWrite() > 0) {
@@ -186,6 +191,13 @@ void SingleInstance::readRequest(QLocalSocket *connection)
     }
     const QByteArray request = connection->readLine(kMaxRequestLength + 1).trimmed();
     connection->disconnectFromServer();
-    if (request == kShowRequest || request.startsWith(kShowRequest + ' '))
-        emit activationRequested(validToken(request.mid(kShowRequest.size()).trimmed()));
+    const auto tokenAfter = [&request](const QByteArray &verb) -> std::optional<QByteArray> {
+        if (request != verb && !request.startsWith(verb + ' '))
+            return std::nullopt;
+        return validToken(request.mid(verb.size()).trimmed());
+    };
+    if (const std::optional<QByteArray> token = tokenAfter(kShowRequest))
+        emit activationRequested(*token);
+    else if (const std::optional<QByteArray> token = tokenAfter(kNewTaskRequest))
+        emit newTaskRequested(*token);
 }

@@ -22,19 +22,25 @@ public:
     // (one still starting, say) before it runs on its own.
     static constexpr int kPatienceMs = 2000;
 
+    // What a later start asks of the running copy.
+    enum class Request { Show, NewTask };
+
     explicit SingleInstance(const QString &dataFolder, QObject *parent = nullptr);
     ~SingleInstance() override;
 
     // True when this process is now the one that runs for the folder; false
-    // when another one runs and has been asked to come to the front. The
-    // launcher's activation token, if any, goes with the request, so that the
-    // running window may take the focus.
-    bool claim(const QByteArray &activationToken = QByteArray());
+    // when another one runs and has been asked to come to the front, and to
+    // open a new task when that is the request. The launcher's activation
+    // token, if any, goes with the request, so that the running window may
+    // take the focus.
+    bool claim(const QByteArray &activationToken = QByteArray(), Request request = Request::Show);
 
 signals:
     // A later start for the same folder wants the window shown; the token
     // (possibly empty) came from its launcher.
     void activationRequested(const QByteArray &activationToken);
+    // The same, with a new task to write.
+    void newTaskRequested(const QByteArray &activationToken);
 
 private:
     bool tryLock();
@@ -46,6 +52,7 @@ private:
 
     QString socketPath_;
     QByteArray activationToken_;
+    Request request_ = Request::Show;
     int lock_ = -1;
     QLocalServer server_;
 };

@@ -224,6 +224,7 @@ private slots:
     void endingFromOutsideAsksNothing();
     void editWithoutSelectionOnlyWritesCheckStates();
     void editAndNewCommandsOpenTheTaskDialog();
+    void aNewTaskAskedFromOutside();
     void errorsReachTheErrorBox();
     void reminderFollowsTheSettings_data();
     void reminderFollowsTheSettings();
@@ -853,6 +854,37 @@ void TestMainWindow::editAndNewCommandsOpenTheTaskDialog()
     action(window, "newTaskAction")->trigger();
     QCOMPARE(titles(window).size(), 2);
     QCOMPARE(testStore().enumerateTasks().size(), 2);
+}
+
+// The desktop entry's New Task: the window comes forward with the task
+// dialog, but a dialog already open is not stacked with another.
+void TestMainWindow::aNewTaskAskedFromOutside()
+{
+    MainWindow window(testFolder(), testClock());
+    window.show();
+    int opened = 0;
+    onNextModal([&opened](QWidget *dialog) {
+        ++opened;
+        find<QLineEdit>(dialog, "titleEdit")->setText("From the launcher");
+        find<QPushButton>(dialog, "okButton")->click();
+    });
+    window.newTaskFromOutside();
+    QTRY_COMPARE(titles(window), QStringList{"From the launcher"});
+    QCOMPARE(opened, 1);
+
+    QString underneath;
+    onNextModal([&](QWidget *dialog) {
+        // Asked again while this dialog is open: nothing stacks on it.
+        window.newTaskFromOutside();
+        QTest::qWait(100);
+        underneath = QApplication::activeModalWidget() == dialog ? "the same dialog" : "another";
+        find<QPushButton>(dialog, "cancelButton")->click();
+    });
+    action(window, "newTaskAction")->trigger();
+    QCOMPARE(underneath, QString("the same dialog"));
+    QTest::qWait(100);
+    QVERIFY(!QApplication::activeModalWidget());
+    QCOMPARE(titles(window), QStringList{"From the launcher"});
 }
 
 void TestMainWindow::errorsReachTheErrorBox()

@@ -52,6 +52,13 @@ void TestSingleInstance::secondStartOnAFolderShowsTheFirst()
     QVERIFY(!third.claim("bad token\nshow"));
     QTRY_COMPARE(shown.count(), 2);
     QCOMPARE(shown.last().first().toByteArray(), QByteArray());
+    // A start for a new task asks for that, with its token.
+    QSignalSpy newTask(&first, &SingleInstance::newTaskRequested);
+    SingleInstance fourth(folder.path());
+    QVERIFY(!fourth.claim("launcher-2", SingleInstance::Request::NewTask));
+    QTRY_COMPARE(newTask.count(), 1);
+    QCOMPARE(newTask.first().first().toByteArray(), QByteArray("launcher-2"));
+    QCOMPARE(shown.count(), 2);
 }
 
 void TestSingleInstance::otherFoldersRunOnTheirOwn()
