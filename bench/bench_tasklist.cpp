@@ -14,6 +14,7 @@
 #include <QAccessibleTableInterface>
 #include <QApplication>
 #include <QCollator>
+#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -171,6 +172,84 @@ void BM_TickWrittenAtOnce(benchmark::State &state)
     }
 }
 BENCHMARK(BM_TickWrittenAtOnce)->Unit(benchmark::kMillisecond);
+
+// The changes made in the window with 10,000 tasks: each writes its task's
+// files and changes its row alone. Goal: within 1% of a full load of the
+// list (full_load_ms, measured in the same run). The files' own writes,
+// synced to the disk as every save is, come on top (bench_save).
+double fullLoadMs(MainWindow &window)
+{
+    QElapsedTimer timer;
+    timer.start();
+    window.taskChanges()->load();
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+void reportAgainstLoad(benchmark::State &state, double fullLoad)
+{
+    state.counters["full_load_ms"] = fullLoad;
+    state.counters["budget_ms"] = fullLoad / 100.0;
+}
+
+// OK in the task dialog: a new title and details for one task.
+void BM_SaveFromTheDialog(benchmark::State &state)
+{
+    folder();
+    MainWindow window(testFolder(), testClock());
+    const double fullLoad = fullLoadMs(window);
+    const QString key = window.taskModel()->rows().at(kTasks / 2).key;
+    int round = 0;
+    for (auto _ : state) {
+        TaskRecord task = testStore().readTask(key);
+        task.title = QStringLiteral("Edited %1").arg(++round);
+        window.taskChanges()->save(task, QStringLiteral("Edited details %1").arg(round));
+    }
+    reportAgainstLoad(state, fullLoad);
+}
+BENCHMARK(BM_SaveFromTheDialog)->Unit(benchmark::kMillisecond);
+
+// A delete, each time of another task, as a user deletes; the task's files
+// are put back outside the timing.
+void BM_Delete(benchmark::State &state)
+{
+    folder();
+    MainWindow window(testFolder(), testClock());
+    const double fullLoad = fullLoadMs(window);
+    int row = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        row = (row + 7) % kTasks;
+        const QString key = window.taskModel()->rows().at(row).key;
+        const QByteArray profile = FileIo::readBytes(testStore().filePath(key));
+        const QByteArray details = FileIo::readBytes(testStore().detailsPath(key));
+        state.ResumeTiming();
+        window.taskChanges()->remove(key);
+        state.PauseTiming();
+        FileIo::writeBytes(testStore().filePath(key), profile);
+        FileIo::writeBytes(testStore().detailsPath(key), details);
+        window.taskChanges()->refresh({key, key + QStringLiteral(".des")});
+        if (window.taskModel()->rowOf(key) < 0)
+            state.SkipWithError("the task did not come back");
+        state.ResumeTiming();
+    }
+    reportAgainstLoad(state, fullLoad);
+}
+BENCHMARK(BM_Delete)->Unit(benchmark::kMillisecond);
+
+// View -> Hide Completed Tasks, on and off: the list filtered again.
+void BM_HideCompletedToggle(benchmark::State &state)
+{
+    folder();
+    MainWindow window(testFolder(), testClock());
+    const double fullLoad = fullLoadMs(window);
+    bool hide = false;
+    for (auto _ : state) {
+        hide = !hide;
+        window.shownTasks()->setHideCompleted(hide);
+    }
+    reportAgainstLoad(state, fullLoad);
+}
+BENCHMARK(BM_HideCompletedToggle)->Unit(benchmark::kMillisecond);
 
 // What a screen reader asks when the list has changed and it reads the
 // current row: each cell's name and state, through cells made anew. Beside
