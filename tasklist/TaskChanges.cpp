@@ -129,25 +129,11 @@ void TaskChanges::show(const QSet<QString> &names)
 {
     const TaskFolderCache::Changes changes = cache().refresh(names);
     for (const QString &key : changes.removed)
-        removeRow(key);
+        model_->removeTask(key);
     for (const TaskRecord &task : changes.changed)
-        putRow(rowFor(task));
-    for (const QString &key : changes.detailsChanged) {
+        model_->putRow(rowFor(task));
+    for (const QString &key : changes.detailsChanged)
         model_->announceDetailsChanged(key);
-        emit taskChanged(key);
-    }
-}
-
-void TaskChanges::putRow(const TaskRow &row)
-{
-    if (model_->putRow(row))
-        emit taskChanged(row.key);
-}
-
-void TaskChanges::removeRow(const QString &key)
-{
-    model_->removeTask(key);
-    emit taskRemoved(key);
 }
 
 bool TaskChanges::deferredForDialog()
@@ -206,7 +192,7 @@ void TaskChanges::rescan()
         return;
     }
     for (const QString &key : gone)
-        removeRow(key);
+        model_->removeTask(key);
     for (const TaskRow &row : changed)
-        putRow(row);
+        model_->putRow(row);
 }

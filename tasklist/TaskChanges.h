@@ -56,11 +56,6 @@ public:
     void refresh(const QSet<QString> &names);
     void rescan();
 
-signals:
-    // A task's row came or changed, or went.
-    void taskChanged(const QString &key);
-    void taskRemoved(const QString &key);
-
 private:
     static TaskRow rowFor(const TaskRecord &task);
     static QList<TaskRow> rowsFor(const QList<TaskRecord> &tasks);
@@ -74,8 +69,6 @@ private:
     static QSet<QString> namesOf(const QString &key);
     bool deferredForDialog();
     void applyDeferred();
-    void putRow(const TaskRow &row);
-    void removeRow(const QString &key);
 
     TaskListModel *model_;
     QAbstractProxyModel *shown_ = nullptr;

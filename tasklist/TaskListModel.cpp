@@ -127,12 +127,12 @@ int TaskListModel::rowOf(const QString &key) const
     return row < rows_.size() && rows_.at(row).key == key ? row : -1;
 }
 
-bool TaskListModel::putRow(const TaskRow &task)
+void TaskListModel::putRow(const TaskRow &task)
 {
     const int row = lowerBound(task.key);
     if (row < rows_.size() && rows_.at(row).key == task.key) {
         if (rows_.at(row) == task)
-            return false;
+            return;
         // The column comes before the row needs it, and goes after.
         const TaskRow before = rows_.at(row);
         if (task.due)
@@ -143,7 +143,7 @@ bool TaskListModel::putRow(const TaskRow &task)
         if (!task.due)
             countDue(&before, &task);
         emit dataChanged(index(row, 0), index(row, columnCount() - 1));
-        return true;
+        return;
     }
     countDue(nullptr, &task);
     beginInsertRows({}, row, row);
@@ -151,7 +151,6 @@ bool TaskListModel::putRow(const TaskRow &task)
     kept_.insert(row, {});
     kept_[row].changedSinceSet = true;
     endInsertRows();
-    return true;
 }
 
 void TaskListModel::removeTask(const QString &key)

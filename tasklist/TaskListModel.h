@@ -77,9 +77,8 @@ public:
 
     // The row of a task, or -1.
     int rowOf(const QString &key) const;
-    // Changes one row: a task that came or changed. False when the row was
-    // already as given.
-    bool putRow(const TaskRow &row);
+    // Changes one row: a task that came or changed.
+    void putRow(const TaskRow &row);
     void removeTask(const QString &key);
     // Tells the views that a task's details file changed.
     void announceDetailsChanged(const QString &key);
