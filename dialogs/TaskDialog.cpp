@@ -122,6 +122,7 @@ void TaskDialog::loadTask(const QString &key)
     // A task whose details file has gone (a file deleted by hand, one that a
     // sync tool has not brought yet) opens with empty details.
     showDue(task.due);
+    storedRepeat_ = task.repeat;
     ui_->detailsEdit->setPlainText(TextLines::editorTextFromFile(store_.readDetails(key)));
     const bool isCopy = TaskStore::isConflictCopy(key);
     ui_->conflictNote->setVisible(isCopy);
@@ -137,9 +138,10 @@ void TaskDialog::saveTask()
         return;
     }
     try {
-        const QString saved = save_({taskKey_, ui_->titleEdit->text(), ui_->completedCheck->isChecked(),
-                                     chosenPriorityText(), chosenDueText()},
-                                    plainTextAsShown(ui_->detailsEdit));
+        TaskRecord edited{taskKey_, ui_->titleEdit->text(), ui_->completedCheck->isChecked(), chosenPriorityText(),
+                          chosenDueText()};
+        edited.repeat = storedRepeat_;
+        const QString saved = save_(edited, plainTextAsShown(ui_->detailsEdit));
         // A kept conflict copy is its task from now on.
         if (saved != taskKey_ && !taskKey_.isEmpty())
             ui_->conflictNote->hide();

@@ -67,5 +67,6 @@ private:
     std::unique_ptr<Ui::TaskDialog> ui_;
     QString taskKey_;
     std::optional<QString> storedDue_; // as the file held it
+    std::optional<QString> storedRepeat_;
     bool dueEdited_ = false;
 };

@@ -28,6 +28,10 @@ constexpr QLatin1StringView kTitle("Title");
 constexpr QLatin1StringView kCompleted("Completed");
 constexpr QLatin1StringView kPriority("Priority");
 constexpr QLatin1StringView kDue("Due");
+constexpr QLatin1StringView kRepeat("Repeat");
+constexpr QLatin1StringView kReminded("Reminded");
+constexpr QLatin1StringView kSnoozed("Snoozed");
+constexpr QLatin1StringView kUid("Uid");
 constexpr QLatin1StringView kTaskSuffix(".tsk");
 constexpr QLatin1StringView kDetailsSuffix(".des");
 
@@ -265,21 +269,27 @@ QByteArray TaskStore::readProfileBytes(const QString &key, FileStatus *status) c
 
 TaskRecord TaskStore::taskFromProfile(const QString &key, const QByteArray &bytes)
 {
-    // Read at every start for every task, hence one pass for all four keys.
-    static constexpr std::array<QByteArrayView, 4> kKeys{bytesOf(kTitle), bytesOf(kCompleted), bytesOf(kPriority),
-                                                         bytesOf(kDue)};
-    enum { Title, Completed, Priority, Due };
+    // Read at every start for every task, hence one pass for all the keys.
+    static constexpr std::array<QByteArrayView, 8> kKeys{bytesOf(kTitle),  bytesOf(kCompleted), bytesOf(kPriority),
+                                                         bytesOf(kDue),    bytesOf(kRepeat),    bytesOf(kReminded),
+                                                         bytesOf(kSnoozed), bytesOf(kUid)};
+    enum { Title, Completed, Priority, Due, Repeat, Reminded, Snoozed, Uid };
     std::array<std::optional<QByteArrayView>, kKeys.size()> values;
     const ProfileSnapshot profile(bytes);
     profile.readValues(bytesOf(kSection), kKeys, values);
+    const auto text = [&values](int which) -> std::optional<QString> {
+        return values[which] ? std::optional(ProfileSnapshot::textOf(*values[which])) : std::nullopt;
+    };
     TaskRecord task;
     task.key = key;
-    if (values[Title])
-        task.title = ProfileSnapshot::textOf(*values[Title]);
+    task.title = text(Title).value_or(QString());
     task.completed = values[Completed] && ProfileSnapshot::parseInteger(*values[Completed], 0) != 0;
-    task.priority = values[Priority] ? ProfileSnapshot::textOf(*values[Priority]) : Priorities::nameOf(Priorities::kDefault);
-    if (values[Due])
-        task.due = ProfileSnapshot::textOf(*values[Due]);
+    task.priority = text(Priority).value_or(Priorities::nameOf(Priorities::kDefault));
+    task.due = text(Due);
+    task.repeat = text(Repeat);
+    task.reminded = text(Reminded);
+    task.snoozed = text(Snoozed);
+    task.uid = text(Uid);
     return task;
 }
 
@@ -333,10 +343,16 @@ void TaskStore::writeTask(const TaskRecord &task, const QString &detailsText) co
     QList<std::pair<QString, QString>> values{{kTitle, task.title},
                                               {kCompleted, task.completed ? QStringLiteral("1") : QStringLiteral("0")},
                                               {kPriority, task.priority}};
-    if (task.due)
-        values.append({kDue, *task.due});
-    const std::optional<QByteArray> profileBytes =
-        ProfileFile(profile, folder).contentWith(kSection, values, task.due ? QStringList() : QStringList{QString(kDue)});
+    QStringList removed;
+    for (const auto &[name, value] : {std::pair{kDue, &task.due}, std::pair{kRepeat, &task.repeat},
+                                      std::pair{kReminded, &task.reminded}, std::pair{kSnoozed, &task.snoozed},
+                                      std::pair{kUid, &task.uid}}) {
+        if (*value)
+            values.append({name, **value});
+        else
+            removed.append(name);
+    }
+    const std::optional<QByteArray> profileBytes = ProfileFile(profile, folder).contentWith(kSection, values, removed);
     // Unchanged details stay untouched: rewritten, they would clash with a
     // change another machine made to them meanwhile.
     const std::optional<QByteArray> oldDetails = FileIo::tryReadBytesInside(details, folder);

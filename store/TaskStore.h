@@ -19,6 +19,15 @@ struct TaskRecord {
     QString priority; // as the file holds it; see Priority
     // The "Due" key as the file holds it (see DueTime), or none without one.
     std::optional<QString> due = std::nullopt;
+    // The "Repeat" key: an iCalendar RRULE value as the file holds it, read
+    // or not (see Recurrence); none for a task that does not repeat.
+    std::optional<QString> repeat = std::nullopt;
+    // "Reminded": the Due value whose reminder the user acted on; "Snoozed":
+    // when its reminder comes again ("YYYY-MM-DD HH:MM"). As the file holds them.
+    std::optional<QString> reminded = std::nullopt;
+    std::optional<QString> snoozed = std::nullopt;
+    // "Uid": the task's iCalendar UID, once it has one.
+    std::optional<QString> uid = std::nullopt;
 
     bool operator==(const TaskRecord &) const = default;
 };

@@ -108,6 +108,16 @@ QString TaskChanges::save(TaskRecord task, const QString &details)
 {
     const QString opened = task.key;
     task.key = opened.isEmpty() ? store_.newKey() : TaskStore::taskKeyOf(opened);
+    // What the dialog does not edit stays as the task's file holds it; a
+    // reminder acted on or snoozed holds only while its due does.
+    if (!opened.isEmpty()) {
+        const TaskRecord stored = store_.readTask(opened);
+        task.uid = stored.uid;
+        if (stored.due == task.due && !task.completed) {
+            task.reminded = stored.reminded;
+            task.snoozed = stored.snoozed;
+        }
+    }
     store_.writeTask(task, details);
     QSet<QString> changed = namesOf(task.key);
     // A conflict copy's version is now its task's; the copy has done its job.

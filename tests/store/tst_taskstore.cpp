@@ -58,6 +58,8 @@ private slots:
     void dueValues_data();
     void dueValues();
     void dueIsWrittenAfterPriorityAndRemoved();
+    void repeatAndRemindersKeepTheirBytes_data();
+    void repeatAndRemindersKeepTheirBytes();
     void writeTaskCreatesFolderAndExactFiles();
     void writeTaskKeepsOtherKeysAndKey();
     void newKeyFormatAndNoOverwrite();
@@ -226,6 +228,59 @@ void TestTaskStore::dueIsWrittenAfterPriorityAndRemoved()
     task.due.reset();
     testStore().writeTask(task, "");
     QCOMPARE(readTestFile(tasks(folder, "k.tsk")), QByteArray("[Task]\nTitle=t\nTag=x\nCompleted=0\nPriority=High\n[Other]\nDue=kept\n"));
+}
+
+// Repeat, Reminded, Snoozed and Uid as the file holds them, readable by the
+// program or not: read as they stand, kept byte for byte through an edit of
+// the title, written after Due in their order, and gone when the task has
+// them no more.
+void TestTaskStore::repeatAndRemindersKeepTheirBytes_data()
+{
+    QTest::addColumn<QByteArray>("lines");
+    QTest::newRow("a weekly repeat") << QByteArray("Repeat=FREQ=WEEKLY\r\n");
+    QTest::newRow("a repeat with an end") << QByteArray("Repeat=FREQ=MONTHLY;UNTIL=20271231T235959\r\n");
+    QTest::newRow("a repeat made elsewhere") << QByteArray("Repeat=FREQ=MONTHLY;BYDAY=-1FR;BYSETPOS=1\r\n");
+    QTest::newRow("an unreadable repeat") << QByteArray("Repeat=every other blue moon\r\n");
+    QTest::newRow("a repeat in Windows-1252") << QByteArray("Repeat=FREQ=DAILY;X-NOTE=caf\xe9\r\n");
+    QTest::newRow("reminded") << QByteArray("Reminded=2026-12-18 10:30\r\n");
+    QTest::newRow("reminded of a day") << QByteArray("Reminded=2026-12-18\r\n");
+    QTest::newRow("snoozed") << QByteArray("Snoozed=2026-12-18 10:40\r\n");
+    QTest::newRow("an unreadable snooze") << QByteArray("Snoozed=soon\r\n");
+    QTest::newRow("a uid") << QByteArray("Uid=0e6f8c5b-2b1d-4e8e-9a40-8d2b3f6c1a77\r\n");
+    QTest::newRow("all of them") << QByteArray("Repeat=FREQ=DAILY;INTERVAL=2\r\nReminded=2026-12-18 10:30\r\n"
+                                               "Snoozed=2026-12-18 10:40\r\nUid=abc@example.org\r\n");
+}
+
+void TestTaskStore::repeatAndRemindersKeepTheirBytes()
+{
+    QFETCH(QByteArray, lines);
+    DataFolderFixture folder;
+    makeTasksFolder(folder);
+    const QByteArray head = "[Task]\r\nTitle=t\r\nCompleted=0\r\nPriority=Low\r\nDue=2026-12-18 10:30\r\n";
+    const QByteArray unknown = "Tag=mine\r\n[Other]\r\nRepeat=not ours\r\n";
+    writeTestFile(tasks(folder, "k.tsk"), head + lines + unknown);
+    const TaskRecord task = testStore().readTask("k.tsk");
+    const auto has = [&lines](const char *key) { return lines.contains("\n" + QByteArray(key) + '=') || lines.startsWith(QByteArray(key) + '='); };
+    QCOMPARE(task.repeat.has_value(), has("Repeat"));
+    QCOMPARE(task.reminded.has_value(), has("Reminded"));
+    QCOMPARE(task.snoozed.has_value(), has("Snoozed"));
+    QCOMPARE(task.uid.has_value(), has("Uid"));
+    TaskRecord edited = task;
+    edited.title = "new";
+    testStore().writeTask(edited, "");
+    QCOMPARE(readTestFile(tasks(folder, "k.tsk")),
+             "[Task]\r\nTitle=new\r\nCompleted=0\r\nPriority=Low\r\nDue=2026-12-18 10:30\r\n" + lines + unknown);
+    // A task read afresh is the task written.
+    QCOMPARE(testStore().readTask("k.tsk"), edited);
+    // Without them, the keys go and the rest stays.
+    TaskRecord plain = edited;
+    plain.repeat.reset();
+    plain.reminded.reset();
+    plain.snoozed.reset();
+    plain.uid.reset();
+    testStore().writeTask(plain, "");
+    QCOMPARE(readTestFile(tasks(folder, "k.tsk")),
+             "[Task]\r\nTitle=new\r\nCompleted=0\r\nPriority=Low\r\nDue=2026-12-18 10:30\r\n" + unknown);
 }
 
 void TestTaskStore::writeTaskCreatesFolderAndExactFiles()
