@@ -4,6 +4,7 @@
 
 #include "app/DueReminder.h"
 #include "app/PopUpReminder.h"
+#include "app/ReadAhead.h"
 #include "desktop/ReminderNotification.h"
 #include "desktop/TrayIcon.h"
 #include "desktop/WindowActivation.h"
@@ -72,7 +73,8 @@ QList<QKeySequence> standardKeys(QKeySequence::StandardKey command, const QKeySe
 
 } // namespace
 
-MainWindow::MainWindow(const DataFolder &folder, std::function<QDateTime()> clock, QWidget *parent)
+MainWindow::MainWindow(const DataFolder &folder, std::function<QDateTime()> clock, ReadAhead *readAhead,
+                       QWidget *parent)
     : QMainWindow(parent), ui_(std::make_unique<Ui::MainWindow>()), store_(folder, std::move(clock)),
       settings_(folder), taskDialogLink_(designedTaskDialogLink())
 {
@@ -82,7 +84,10 @@ MainWindow::MainWindow(const DataFolder &folder, std::function<QDateTime()> cloc
     changes_ = new TaskChanges(model_, store_, this);
     folderWatcher_ = new FolderWatcher(store_.folder(), this);
     changes_->follow(folderWatcher_);
-    changes_->readAhead();
+    if (readAhead)
+        changes_->readAhead([readAhead](std::function<void()> job) { readAhead->run(std::move(job)); });
+    else
+        changes_->readAhead();
     setFont(designFont());
     ui_->setupUi(this);
     // The application drew it already; drawing its sizes costs start-up time.

@@ -17,6 +17,7 @@ class DetailsTip;
 class DueReminder;
 class FolderWatcher;
 class PopUpReminder;
+class ReadAhead;
 class QMenu;
 class ReminderNotification;
 class QSessionManager;
@@ -34,7 +35,10 @@ class MainWindow : public QMainWindow {
 public:
     // The window over the tasks and settings of this data folder; `clock`
     // gives the local time (the system's when none is given).
-    explicit MainWindow(const DataFolder &folder, std::function<QDateTime()> clock = {}, QWidget *parent = nullptr);
+    // The tasks are read ahead on the given thread while the window is
+    // built, or on one of the window's own.
+    explicit MainWindow(const DataFolder &folder, std::function<QDateTime()> clock = {},
+                        ReadAhead *readAhead = nullptr, QWidget *parent = nullptr);
     ~MainWindow() override;
 
     // The window's font, which its widgets take: known before the window is

@@ -1,5 +1,6 @@
 #include "app/CommandLine.h"
 #include "app/MainWindow.h"
+#include "app/ReadAhead.h"
 #include "app/TodoApplication.h"
 #include "app/Translations.h"
 #include "desktop/SingleInstance.h"
@@ -23,7 +24,9 @@ int main(int argc, char **argv)
     const QByteArray launchToken = qEnvironmentVariableIsSet("XDG_ACTIVATION_TOKEN") ? qgetenv("XDG_ACTIVATION_TOKEN")
                                                                                     : qgetenv("DESKTOP_STARTUP_ID");
     const DataFolder folder = DataFolder::forThisProgram();
+    ReadAhead readAhead; // the fonts while the display connects; then the tasks
     TodoApplication app(argc, argv);
+    readAhead.lookUpFonts({QApplication::font(), MainWindow::designFont()});
     Translations::install();
     SingleInstance instance(folder.path());
     if (!instance.claim(launchToken,
@@ -42,7 +45,7 @@ int main(int argc, char **argv)
     if (folderLock.isLocked())
         TaskStore(folder).recoverInterruptedSaves();
     TerminationSignals termination;
-    MainWindow window(folder);
+    MainWindow window(folder, {}, &readAhead);
     QObject::connect(&window, &MainWindow::closed, &app, &QApplication::quit, Qt::QueuedConnection);
     QObject::connect(&instance, &SingleInstance::activationRequested, &window, &MainWindow::bringToFront);
     QObject::connect(&instance, &SingleInstance::newTaskRequested, &window, &MainWindow::newTaskFromOutside);

@@ -17,9 +17,34 @@ bool isDetailsCopy(const QString &key)
 
 } // namespace
 
+TaskFolderCache::Reload::Reload(const TaskStore &store) : store_(store), files_(store.listTaskFiles(false))
+{
+    read_.resize(files_.size());
+}
+
+void TaskFolderCache::Reload::readShare()
+{
+    const qsizetype count = files_.size();
+    for (qsizetype i = next_++; i < count; i = next_++) {
+        const TaskStore::TaskFile &file = files_.at(i);
+        // A details copy shows its task's profile, taken in later.
+        if (!file.isDetailsCopy)
+            read_[i].task = store_.readTask(file.key, &read_[i].status);
+        if (++done_ == count)
+            done_.notify_all();
+    }
+    for (qsizetype done = done_; done < count; done = done_)
+        done_.wait(done);
+}
+
 QList<TaskRecord> TaskFolderCache::reload()
 {
     return read(false);
+}
+
+QList<TaskRecord> TaskFolderCache::take(Reload &reload)
+{
+    return assemble(reload.files_, &reload.read_);
 }
 
 QList<TaskRecord> TaskFolderCache::rescan()
@@ -29,13 +54,22 @@ QList<TaskRecord> TaskFolderCache::rescan()
 
 QList<TaskRecord> TaskFolderCache::read(bool onlyChanged)
 {
-    QHash<QString, Entry> next;
-    QSet<QString> copies;
-    QList<TaskRecord> tasks;
+    if (!onlyChanged) {
+        Reload reload(store_);
+        reload.readShare();
+        return take(reload);
+    }
     // A rescan takes the files' status before reading any, so that a change
     // during the read is seen again by the next look; a reload takes it from
     // each file as it reads it.
-    const QList<TaskStore::TaskFile> files = store_.listTaskFiles(onlyChanged);
+    return assemble(store_.listTaskFiles(true), nullptr);
+}
+
+QList<TaskRecord> TaskFolderCache::assemble(const QList<TaskStore::TaskFile> &files, const QList<Entry> *read)
+{
+    QHash<QString, Entry> next;
+    QSet<QString> copies;
+    QList<TaskRecord> tasks;
     next.reserve(files.size());
     tasks.reserve(files.size());
     QSet<QString> listed;
@@ -49,11 +83,13 @@ QList<TaskRecord> TaskFolderCache::read(bool onlyChanged)
             continue;
         const auto known = entries_.constFind(file.key);
         Entry entry;
-        if (onlyChanged && known != entries_.cend() && known->status == file.status) {
+        if (read) {
+            entry = read->at(i);
+        } else if (known != entries_.cend() && known->status == file.status) {
             entry = *known;
         } else {
             entry.status = file.status;
-            entry.task = store_.readTask(file.key, onlyChanged ? nullptr : &entry.status);
+            entry.task = store_.readTask(file.key);
         }
         if (TaskStore::isConflictCopy(file.key)) {
             copies.insert(file.key);

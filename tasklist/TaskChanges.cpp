@@ -51,9 +51,26 @@ QList<TaskRow> TaskChanges::rowsFor(const QList<TaskRecord> &tasks)
     return rows;
 }
 
-void TaskChanges::readAhead()
+void TaskChanges::readAhead(const Runner &runner)
 {
-    readAhead_ = std::async(std::launch::async, [this] { return rowsFor(cache_.reload()); });
+    auto listed = std::make_shared<std::promise<std::shared_ptr<TaskFolderCache::Reload>>>();
+    readAhead_ = listed->get_future().share();
+    const auto job = [listed, &store = store_] {
+        auto reload = std::make_shared<TaskFolderCache::Reload>(store);
+        listed->set_value(reload);
+        reload->readShare();
+    };
+    if (runner)
+        runner(job);
+    else
+        ownThread_ = std::async(std::launch::async, job);
+}
+
+TaskChanges::~TaskChanges()
+{
+    // Not taken: every file is read before the store may go.
+    if (readAhead_.valid())
+        readAhead_.get()->readShare();
 }
 
 void TaskChanges::load()
@@ -61,15 +78,26 @@ void TaskChanges::load()
     deferred_.stop();
     deferredNames_.clear();
     deferredRescan_ = false;
-    model_->setRows(readAhead_.valid() ? std::exchange(readAhead_, {}).get() : rowsFor(cache_.reload()));
+    std::optional<QList<TaskRow>> rows = takeReadAhead();
+    model_->setRows(rows ? *std::move(rows) : rowsFor(cache_.reload()));
+}
+
+std::optional<QList<TaskRow>> TaskChanges::takeReadAhead()
+{
+    if (!readAhead_.valid())
+        return std::nullopt;
+    // The window's thread reads what is left rather than wait for it.
+    const std::shared_ptr<TaskFolderCache::Reload> reload = std::exchange(readAhead_, {}).get();
+    reload->readShare();
+    return rowsFor(cache_.take(*reload));
 }
 
 TaskFolderCache &TaskChanges::cache()
 {
     // Any other look at the folder builds on what the read ahead found, so
     // the list shows that first.
-    if (readAhead_.valid())
-        model_->setRows(std::exchange(readAhead_, {}).get());
+    if (std::optional<QList<TaskRow>> rows = takeReadAhead())
+        model_->setRows(*std::move(rows));
     return cache_;
 }
 

@@ -8,7 +8,10 @@
 #include <QString>
 #include <QTimer>
 
+#include <functional>
 #include <future>
+#include <memory>
+#include <optional>
 
 class FolderWatcher;
 class QAbstractProxyModel;
@@ -25,6 +28,7 @@ class TaskChanges : public QObject {
 
 public:
     TaskChanges(TaskListModel *model, const TaskStore &store, QObject *parent = nullptr);
+    ~TaskChanges() override;
 
     // What the list shows of the model (a filter above it): a tick asked for
     // from elsewhere goes through it, as a tick in the list does.
@@ -34,9 +38,11 @@ public:
     // missed.
     void follow(FolderWatcher *watcher);
 
-    // Starts reading every task on a thread of its own, so that the window
-    // can be built meanwhile; load() takes what it read.
-    void readAhead();
+    // Starts reading every task on another thread, so that the window can
+    // be built meanwhile: the given one's (a job for it to run), or one of
+    // its own. load() takes what it read, and reads with it what is left.
+    using Runner = std::function<void(std::function<void()> job)>;
+    void readAhead(const Runner &runner = {});
     // Fills the list with every task: what the read ahead found, or read now.
     void load();
 
@@ -61,6 +67,7 @@ private:
     static QList<TaskRow> rowsFor(const QList<TaskRecord> &tasks);
     // The folder's entries as last read, once the read ahead has filled them.
     TaskFolderCache &cache();
+    std::optional<QList<TaskRow>> takeReadAhead();
     // Writes a tick made in the model; when the file refuses it the row gets
     // back the state it had, and the error is thrown.
     void writeCompleted(int row);
@@ -74,7 +81,9 @@ private:
     QAbstractProxyModel *shown_ = nullptr;
     const TaskStore &store_;
     TaskFolderCache cache_;
-    std::future<QList<TaskRow>> readAhead_; // after cache_, so that it ends first
+    // What the read ahead listed, to read the rest of once the window needs it.
+    std::shared_future<std::shared_ptr<TaskFolderCache::Reload>> readAhead_;
+    std::future<void> ownThread_; // without a runner
     QTimer deferred_;
     QSet<QString> deferredNames_;
     bool deferredRescan_ = false;
