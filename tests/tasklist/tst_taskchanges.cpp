@@ -27,6 +27,7 @@
 #include <chrono>
 #include <functional>
 #include <future>
+#include <vector>
 
 namespace {
 
@@ -145,6 +146,7 @@ private slots:
     void tickedRowsStayUntilHiddenAgain();
     void refusedTickPutsTheRowBack();
     void readAheadShowsWhatALoadShows();
+    void aReadSharedByThreadsReadsEveryFileOnce();
     void changesDuringTheReadAheadAreFollowed_data();
     void changesDuringTheReadAheadAreFollowed();
 };
@@ -489,6 +491,29 @@ void TestTaskChanges::readAheadShowsWhatALoadShows()
     QVERIFY(QFile::remove(tasksPath("101.tsk")));
     otherChanges.refresh({"100.tsk", "101.tsk"});
     QCOMPARE(shownRows(other), reloadedRows());
+}
+
+// Several threads read one listing of the folder together, as the read
+// ahead and the window's thread do: every task comes once, as a load reads it.
+void TestTaskChanges::aReadSharedByThreadsReadsEveryFileOnce()
+{
+    DataFolderFixture folder;
+    QVERIFY(QDir().mkpath(testFolder().tasksFolder()));
+    for (int i = 0; i < 2000; ++i)
+        writeTask(QString("%1.tsk").arg(i, 4, 10, QChar('0')), QString("Task %1").arg(i), i % 3 == 0);
+    writeTestFile(tasksPath("0007.tsk.sync-conflict-20240402-101500-ABCDEF2.des"), "theirs");
+    TaskFolderCache alone(testStore());
+    const QList<TaskRecord> expected = alone.reload();
+    TaskFolderCache::Reload reload(testStore());
+    std::vector<std::future<void>> readers;
+    for (int thread = 0; thread < 4; ++thread)
+        readers.push_back(std::async(std::launch::async, [&reload] { reload.readShare(); }));
+    reload.readShare();
+    for (std::future<void> &reader : readers)
+        reader.get();
+    TaskFolderCache together(testStore());
+    QCOMPARE(together.take(reload), expected);
+    QCOMPARE(expected.size(), 2001);
 }
 
 // The folder is watched from before the read begins: whatever changes while
