@@ -5,6 +5,7 @@
 #include "store/TaskStore.h"
 #include "tasklist/TaskChanges.h"
 #include "tasklist/TaskListModel.h"
+#include "widgets/ErrorBox.h"
 
 #include <QSet>
 
@@ -35,7 +36,12 @@ DueReminder::DueReminder(TaskListModel *tasks, TaskChanges *changes, const TaskS
             });
     connect(notifications_, &DueNotifications::openRequested, this, [this](const QString &key, const QByteArray &token) {
         shown_.remove(key);
+        runReportingErrors([this, &key] { changes_->markReminded(key); });
         emit showTaskRequested(key, token);
+    });
+    connect(notifications_, &DueNotifications::dismissed, this, [this](const QString &key) {
+        shown_.remove(key);
+        runReportingErrors([this, &key] { changes_->markReminded(key); });
     });
     connect(notifications_, &DueNotifications::completeRequested, this, &DueReminder::complete);
     connect(notifications_, &DueNotifications::snoozeRequested, this, &DueReminder::snooze);
@@ -50,7 +56,7 @@ void DueReminder::follow(int first, int last)
 {
     for (int row = first; row <= last; ++row) {
         const TaskRow &task = tasks_->rows().at(row);
-        schedule_.setTask(task.key, task.due, task.completed);
+        schedule_.setTask(task.key, task.due, task.completed, task.reminded, task.snoozedUntil);
         const auto shown = shown_.constFind(task.key);
         if (shown != shown_.cend() && (task.completed || task.due != *shown)) {
             notifications_->withdraw(task.key);
@@ -129,6 +135,5 @@ void DueReminder::complete(const QString &key)
 void DueReminder::snooze(const QString &key)
 {
     shown_.remove(key);
-    schedule_.snooze(key, store_.now().addSecs(60 * kSnoozeMinutes));
-    arm();
+    runReportingErrors([this, &key] { changes_->snooze(key, store_.now().addSecs(60 * kSnoozeMinutes)); });
 }

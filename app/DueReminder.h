@@ -16,12 +16,15 @@ class TaskStore;
 
 // Announces each task when its due time comes, as a desktop notification,
 // and acts on the answer: "Mark completed" ticks the task as a click in the
-// list does (TaskChanges), "Snooze" announces it again in ten minutes, "Open" asks for the
-// window. It follows the tasks as the list has them, so a due set or changed
-// elsewhere re-arms its one timer, and a task completed, deleted or given
-// another due takes its notification away. Each due time is announced once
-// a run; what fell due while the program was not running is announced at
-// start.
+// list does (TaskChanges), "Snooze" announces it again in ten minutes, "Open"
+// asks for the window. Acting on a reminder (Open, dismissing it), or
+// snoozing it, is written to the task's file, so that a due the user has
+// dealt with is not announced again at the next start or on another machine
+// that shares the folder, and a snooze outlives the run. It follows the
+// tasks as the list has them, so a due set or changed elsewhere re-arms its
+// one timer, and a task completed, deleted or given another due takes its
+// notification away. What fell due while the program was not running and
+// was not dealt with is announced at start.
 class DueReminder : public QObject {
     Q_OBJECT
 

@@ -7,7 +7,14 @@
 DueNotifications::DueNotifications(QObject *parent) : QObject(parent), server_(new NotificationServer(this))
 {
     connect(server_, &NotificationServer::actionInvoked, this, &DueNotifications::actionInvoked);
-    connect(server_, &NotificationServer::closed, this, &DueNotifications::forget);
+    connect(server_, &NotificationServer::closed, this, [this](uint id, bool byUser) {
+        const QStringList keys = shown_.value(id);
+        forget(id);
+        if (byUser) {
+            for (const QString &key : keys)
+                emit dismissed(key);
+        }
+    });
 }
 
 DueNotifications::~DueNotifications()
@@ -100,8 +107,12 @@ void DueNotifications::actionInvoked(uint id, const QString &action, const QByte
         return;
     forget(id);
     server_->close(id);
-    if (action == QLatin1String(kOpenAction))
+    if (action == QLatin1String(kOpenAction)) {
+        // Opened, a notification of several has done its job for each.
+        for (const QString &key : keys.mid(1))
+            emit dismissed(key);
         emit openRequested(keys.first(), activationToken);
+    }
     else if (action == QLatin1String(kCompleteAction))
         emit completeRequested(keys.first());
     else if (action == QLatin1String(kSnoozeAction))

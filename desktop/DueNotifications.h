@@ -45,6 +45,9 @@ signals:
     void openRequested(const QString &key, const QByteArray &activationToken);
     void completeRequested(const QString &key);
     void snoozeRequested(const QString &key);
+    // The user closed the notification that named the task, or opened the
+    // window from one that named it among others.
+    void dismissed(const QString &key);
     // There is no notification server: the window has to say it.
     void unavailable(const QString &firstKey);
 

@@ -84,8 +84,10 @@ void NotificationServer::onActionInvoked(uint id, const QString &action)
     emit actionInvoked(id, action, tokens_.take(id));
 }
 
-void NotificationServer::onClosed(uint id, uint)
+void NotificationServer::onClosed(uint id, uint reason)
 {
     tokens_.remove(id);
-    emit closed(id);
+    // The specification's reasons: 1 expired, 2 dismissed by the user, 3 closed
+    // by a call, 4 undefined.
+    emit closed(id, reason == 2);
 }

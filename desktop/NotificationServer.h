@@ -40,7 +40,8 @@ signals:
     // The user chose an action. The token, empty when the server sent none,
     // lets a window take the focus on Wayland.
     void actionInvoked(uint id, const QString &action, const QByteArray &activationToken);
-    void closed(uint id);
+    // `byUser`: the user dismissed it, rather than it expired or was closed.
+    void closed(uint id, bool byUser);
 
 private slots:
     // D-Bus signals reach these through the bus's string-based connect.

@@ -6,7 +6,7 @@ ReminderNotification::ReminderNotification(QObject *parent)
     : QObject(parent), server_(new NotificationServer(this))
 {
     connect(server_, &NotificationServer::actionInvoked, this, &ReminderNotification::actionInvoked);
-    connect(server_, &NotificationServer::closed, this, [this](uint id) {
+    connect(server_, &NotificationServer::closed, this, [this](uint id, bool) {
         if (id == id_)
             id_ = 0;
     });

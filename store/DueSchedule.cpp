@@ -7,21 +7,29 @@ void DueSchedule::requeue(const QString &key, Task &task)
     task.queuedAt.reset();
     if (!task.due || task.completed)
         return;
-    if (task.snoozedUntil)
-        task.queuedAt = task.snoozedUntil;
-    else if (task.announced != task.due)
+    if (task.snoozedUntil) {
+        if (task.announcedSnooze != task.snoozedUntil)
+            task.queuedAt = task.snoozedUntil;
+    } else if (!task.reminded && task.announcedDue != task.due) {
         task.queuedAt = task.due;
+    }
     if (task.queuedAt)
         pending_.insert({*task.queuedAt, key});
 }
 
-void DueSchedule::setTask(const QString &key, const std::optional<QDateTime> &due, bool completed)
+void DueSchedule::setTask(const QString &key, const std::optional<QDateTime> &due, bool completed, bool reminded,
+                          const std::optional<QDateTime> &snoozedUntil)
 {
     Task &task = tasks_[key];
-    if (task.due != due)
-        task.snoozedUntil.reset(); // a new due: a snooze of the old one ends
+    if (task.due != due) {
+        // A new due is announced anew.
+        task.announcedDue.reset();
+        task.announcedSnooze.reset();
+    }
     task.due = due;
     task.completed = completed;
+    task.reminded = reminded;
+    task.snoozedUntil = snoozedUntil;
     requeue(key, task);
 }
 
@@ -49,8 +57,8 @@ QStringList DueSchedule::takeDue(const QDateTime &now)
         pending_.erase(pending_.begin());
         Task &task = tasks_[key];
         task.queuedAt.reset();
-        task.snoozedUntil.reset();
-        task.announced = task.due;
+        task.announcedDue = task.due;
+        task.announcedSnooze = task.snoozedUntil;
         due.append(key);
     }
     return due;
@@ -61,15 +69,6 @@ std::optional<QDateTime> DueSchedule::next() const
     if (pending_.empty())
         return std::nullopt;
     return pending_.begin()->first;
-}
-
-void DueSchedule::snooze(const QString &key, const QDateTime &at)
-{
-    const auto found = tasks_.find(key);
-    if (found == tasks_.end())
-        return;
-    found->snoozedUntil = at;
-    requeue(key, *found);
 }
 
 bool DueSchedule::isPending(const QString &key) const

@@ -10,15 +10,19 @@
 #include <utility>
 
 // Which tasks fall due when, and which to announce: a task that is not
-// completed is announced once for each due time it has, when that time
-// comes; a snooze puts it off. Nothing is stored: a new run announces what is
-// still overdue once more. Every change costs O(log n), so that a list of
-// thousands follows its folder without a scan.
+// completed is announced when its due time comes, unless the user acted on
+// the reminder of that due already (its file says so, see TaskRecord), and
+// again when a snooze of it ends, also one kept from an earlier run. Within
+// a run each due and each snooze is announced once. Every change costs
+// O(log n), so that a list of thousands follows its folder without a scan.
 class DueSchedule {
 public:
-    // What the task is now; a task without a due, or a completed one, is not
-    // announced. A due that changed counts as new.
-    void setTask(const QString &key, const std::optional<QDateTime> &due, bool completed);
+    // What the task is now: its due, whether it is completed, whether the
+    // user acted on its due's reminder, and when a snooze ends. A task
+    // without a due, or a completed one, is not announced. A due that
+    // changed counts as new.
+    void setTask(const QString &key, const std::optional<QDateTime> &due, bool completed, bool reminded = false,
+                 const std::optional<QDateTime> &snoozedUntil = std::nullopt);
     void removeTask(const QString &key);
     void clear();
 
@@ -27,9 +31,6 @@ public:
     QStringList takeDue(const QDateTime &now);
     // The earliest time still to come, if any.
     std::optional<QDateTime> next() const;
-
-    // Announces a task again at `at`, as long as it stays due and pending.
-    void snooze(const QString &key, const QDateTime &at);
 
     // Every task it knows.
     QStringList keys() const { return tasks_.keys(); }
@@ -40,9 +41,12 @@ private:
     struct Task {
         std::optional<QDateTime> due;
         bool completed = false;
-        std::optional<QDateTime> announced; // the due that was announced
+        bool reminded = false;
         std::optional<QDateTime> snoozedUntil;
-        std::optional<QDateTime> queuedAt;  // its place in pending_
+        // What this run announced of it already.
+        std::optional<QDateTime> announcedDue;
+        std::optional<QDateTime> announcedSnooze;
+        std::optional<QDateTime> queuedAt; // its place in pending_
     };
     void requeue(const QString &key, Task &task);
 

@@ -49,4 +49,18 @@ QString text(const QDateTime &due)
     return due.toString(QStringLiteral("yyyy-MM-dd HH:mm"));
 }
 
+std::optional<QDate> readDay(QStringView text)
+{
+    text = text.trimmed();
+    if (text.size() != 10)
+        return std::nullopt;
+    const std::optional<QDateTime> due = read(text);
+    return due ? std::optional(due->date()) : std::nullopt;
+}
+
+QString dayText(QDate day)
+{
+    return day.toString(QStringLiteral("yyyy-MM-dd"));
+}
+
 } // namespace DueTime

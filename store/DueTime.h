@@ -19,4 +19,8 @@ std::optional<QDateTime> read(QStringView text);
 // The text the program writes: "YYYY-MM-DD HH:MM".
 QString text(const QDateTime &due);
 
+// A whole day's due ("YYYY-MM-DD"), and its text.
+std::optional<QDate> readDay(QStringView text);
+QString dayText(QDate day);
+
 } // namespace DueTime

@@ -329,17 +329,13 @@ QString TaskStore::newKey() const
     }
 }
 
-void TaskStore::writeTask(const TaskRecord &task, const QString &detailsText) const
+// The profile file's new text, or nothing when it holds the task already.
+std::optional<QByteArray> TaskStore::profileWith(const TaskRecord &task) const
 {
     const QString folder = folder_.tasksFolder();
-    QDir().mkpath(folder);
     const QString profile = filePath(task.key);
-    const QString details = detailsPath(task.key);
     if (!isProfileName(task.key) || FileIo::leadsOutside(QFile::encodeName(profile), folder))
         throw AppError::unableToWrite(profile);
-
-    // Both new files are written and synced before either replaces its old
-    // file, so a failure leaves the task as it was.
     QList<std::pair<QString, QString>> values{{kTitle, task.title},
                                               {kCompleted, task.completed ? QStringLiteral("1") : QStringLiteral("0")},
                                               {kPriority, task.priority}};
@@ -352,7 +348,18 @@ void TaskStore::writeTask(const TaskRecord &task, const QString &detailsText) co
         else
             removed.append(name);
     }
-    const std::optional<QByteArray> profileBytes = ProfileFile(profile, folder).contentWith(kSection, values, removed);
+    return ProfileFile(profile, folder).contentWith(kSection, values, removed);
+}
+
+void TaskStore::writeTask(const TaskRecord &task, const QString &detailsText) const
+{
+    const QString folder = folder_.tasksFolder();
+    QDir().mkpath(folder);
+    const QString profile = filePath(task.key);
+    const QString details = detailsPath(task.key);
+    // Both new files are written and synced before either replaces its old
+    // file, so a failure leaves the task as it was.
+    const std::optional<QByteArray> profileBytes = profileWith(task);
     // Unchanged details stay untouched: rewritten, they would clash with a
     // change another machine made to them meanwhile.
     const std::optional<QByteArray> oldDetails = FileIo::tryReadBytesInside(details, folder);
@@ -372,6 +379,18 @@ void TaskStore::writeTask(const TaskRecord &task, const QString &detailsText) co
         replacements.append(&newProfile);
     if (!replacements.isEmpty() && !FileReplacement::commitTogether(replacements, folder, &reason))
         throw AppError::cannotCreateFile(details, reason);
+}
+
+void TaskStore::writeProfile(const TaskRecord &task) const
+{
+    const std::optional<QByteArray> bytes = profileWith(task);
+    if (!bytes)
+        return;
+    const QString profile = filePath(task.key);
+    FileReplacement replacement(profile, folder_.tasksFolder());
+    QString reason;
+    if (!replacement.prepare(*bytes, &reason) || !replacement.commit(&reason))
+        throw AppError::unableToWrite(profile);
 }
 
 void TaskStore::setCompleted(const QString &key, bool completed) const

@@ -90,76 +90,80 @@ public:
     // of a details file belongs to the copy of the profile file with the same
     // marks. Nothing for any other name.
     struct TaskFileName {
-    QString key;
-    bool isDetails = false;
-};
-static std::optional<TaskFileName> taskOfFileName(const QString &name);
+        QString key;
+        bool isDetails = false;
+    };
+    static std::optional<TaskFileName> taskOfFileName(const QString &name);
 
-// A sync tool's conflict copy of one of a task's files.
-struct ConflictCopy {
-    QString taskKey;     // the task it is a copy of
-    QString profileCopy; // the copy of that task's profile file with the same marks
-    bool isDetails = false;
-};
-static std::optional<ConflictCopy> conflictCopyOf(const QString &name);
-static bool isConflictCopy(const QString &key);
-// The task a key of the list belongs to: the key itself, or for a conflict
-// copy the task it is a copy of.
-static QString taskKeyOf(const QString &key);
-// The names the copy of a profile file's copy's details file may have, in
-// the order they pair with it.
-static QStringList detailsCopyNames(const QString &profileCopy);
+    // A sync tool's conflict copy of one of a task's files.
+    struct ConflictCopy {
+        QString taskKey;     // the task it is a copy of
+        QString profileCopy; // the copy of that task's profile file with the same marks
+        bool isDetails = false;
+    };
+    static std::optional<ConflictCopy> conflictCopyOf(const QString &name);
+    static bool isConflictCopy(const QString &key);
+    // The task a key of the list belongs to: the key itself, or for a conflict
+    // copy the task it is a copy of.
+    static QString taskKeyOf(const QString &key);
+    // The names the copy of a profile file's copy's details file may have, in
+    // the order they pair with it.
+    static QStringList detailsCopyNames(const QString &profileCopy);
 
-// Title, completed flag, priority and due, with their defaults (empty, false,
-// "Low", none) for whatever the profile file lacks or when it cannot be read; a
-// details file's copy shows its task's. *status, when asked for, is the
-// profile file's status as it was read.
-TaskRecord readTask(const QString &key, FileStatus *status = nullptr) const;
-// The same in two steps: the bytes of the profile file a key shows (empty
-// when it cannot be read), and the task they describe.
-QByteArray readProfileBytes(const QString &key, FileStatus *status = nullptr) const;
-static TaskRecord taskFromProfile(const QString &key, const QByteArray &bytes);
+    // Title, completed flag, priority and due, with their defaults (empty, false,
+    // "Low", none) for whatever the profile file lacks or when it cannot be read; a
+    // details file's copy shows its task's. *status, when asked for, is the
+    // profile file's status as it was read.
+    TaskRecord readTask(const QString &key, FileStatus *status = nullptr) const;
+    // The same in two steps: the bytes of the profile file a key shows (empty
+    // when it cannot be read), and the task they describe.
+    QByteArray readProfileBytes(const QString &key, FileStatus *status = nullptr) const;
+    static TaskRecord taskFromProfile(const QString &key, const QByteArray &bytes);
 
-// The details file's bytes (a conflict copy's own, see above). A task
-// without a details file has empty details; one that cannot be read throws
-// "Cannot open file ...".
-QByteArray readDetails(const QString &key) const;
-// The same, but nothing when the file cannot be read.
-std::optional<QByteArray> tryReadDetails(const QString &key) const;
+    // The details file's bytes (a conflict copy's own, see above). A task
+    // without a details file has empty details; one that cannot be read throws
+    // "Cannot open file ...".
+    QByteArray readDetails(const QString &key) const;
+    // The same, but nothing when the file cannot be read.
+    std::optional<QByteArray> tryReadDetails(const QString &key) const;
 
-// "yyyymmddhhnnsszzz.tsk" of the current local time, moved on by a
-// millisecond at a time until no task has that key.
-QString newKey() const;
+    // "yyyymmddhhnnsszzz.tsk" of the current local time, moved on by a
+    // millisecond at a time until no task has that key.
+    QString newKey() const;
 
-// Creates the Tasks folder if needed and writes Title, Completed and Priority,
-// and Due when the task has one (removing it when not), and the details file
-// (CR LF breaks; each file keeps its encoding as TextDecoding describes).
-// Both new files are prepared before
-// either is replaced, so a failure ("Unable to write to ..." for the profile,
-// "Cannot create file ..." for the details) leaves both old files as they
-// were. They are committed together: after a crash and the next start's
-// recovery, the task is wholly old or wholly new. A file that already holds
-// what would be written is left as it is, so that a sync tool sees only
-// what changed. The key must name a profile file ("*.tsk").
-void writeTask(const TaskRecord &task, const QString &details) const;
+    // Creates the Tasks folder if needed and writes Title, Completed and Priority,
+    // and Due when the task has one (removing it when not), and the details file
+    // (CR LF breaks; each file keeps its encoding as TextDecoding describes).
+    // Both new files are prepared before
+    // either is replaced, so a failure ("Unable to write to ..." for the profile,
+    // "Cannot create file ..." for the details) leaves both old files as they
+    // were. They are committed together: after a crash and the next start's
+    // recovery, the task is wholly old or wholly new. A file that already holds
+    // what would be written is left as it is, so that a sync tool sees only
+    // what changed. The key must name a profile file ("*.tsk").
+    void writeTask(const TaskRecord &task, const QString &details) const;
 
-// Writes only the Completed key of a profile file ("*.tsk").
-void setCompleted(const QString &key, bool completed) const;
+    // Writes only the Completed key of a profile file ("*.tsk").
+    void setCompleted(const QString &key, bool completed) const;
+    // Writes the task's profile file as writeTask does, and leaves its
+    // details file alone.
+    void writeProfile(const TaskRecord &task) const;
 
-// Finishes the saves a crash interrupted and removes what they left behind,
-// in the Tasks folder and the data folder. Only at start-up, while the
-// program holds the folder's lock (FolderLock).
-void recoverInterruptedSaves() const;
+    // Finishes the saves a crash interrupted and removes what they left behind,
+    // in the Tasks folder and the data folder. Only at start-up, while the
+    // program holds the folder's lock (FolderLock).
+    void recoverInterruptedSaves() const;
 
-// Moves the details file, then the profile file, to the desktop's trash, so
-// that a deletion can be undone; where there is no trash they are deleted.
-// For a conflict copy, only the copy's own files: a profile file's copy and
-// the details copy paired with it, or a details file's copy alone. Failures
-// pass silently.
-void deleteTask(const QString &key) const;
+    // Moves the details file, then the profile file, to the desktop's trash, so
+    // that a deletion can be undone; where there is no trash they are deleted.
+    // For a conflict copy, only the copy's own files: a profile file's copy and
+    // the details copy paired with it, or a details file's copy alone. Failures
+    // pass silently.
+    void deleteTask(const QString &key) const;
 
 private:
     std::optional<FileStatus> fileStatus(const QString &name) const;
+    std::optional<QByteArray> profileWith(const TaskRecord &task) const;
     std::optional<QString> pairedDetails(const QString &profileCopy) const;
     QString detailsFileOf(const QString &key) const;
 

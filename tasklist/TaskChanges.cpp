@@ -2,6 +2,7 @@
 
 #include "store/AppError.h"
 #include "store/DueTime.h"
+#include "store/TaskCompletion.h"
 #include "store/FolderWatcher.h"
 #include "tasklist/TaskListModel.h"
 #include "widgets/ErrorBox.h"
@@ -38,8 +39,11 @@ void TaskChanges::follow(FolderWatcher *watcher)
 
 TaskRow TaskChanges::rowFor(const TaskRecord &task)
 {
-    return {task.completed, task.priority, task.title, task.key, TaskStore::isConflictCopy(task.key),
-            task.due ? DueTime::read(*task.due) : std::nullopt};
+    TaskRow row{task.completed, task.priority, task.title, task.key, TaskStore::isConflictCopy(task.key),
+                task.due ? DueTime::read(*task.due) : std::nullopt};
+    row.reminded = row.due && task.reminded && task.reminded->trimmed() == task.due->trimmed();
+    row.snoozedUntil = row.due && task.snoozed ? DueTime::read(*task.snoozed) : std::nullopt;
+    return row;
 }
 
 QList<TaskRow> TaskChanges::rowsFor(const QList<TaskRecord> &tasks)
@@ -124,12 +128,45 @@ void TaskChanges::writeCompleted(int row)
 {
     const TaskRow task = model_->rows().at(row);
     try {
-        store_.setCompleted(task.key, task.completed);
+        if (task.completed) {
+            // A repeating task moves on; the old due's reminder is done with.
+            const TaskRecord stored = store_.readTask(task.key);
+            const TaskRecord completed = TaskCompletion::completed(stored, store_.now());
+            TaskRecord justTicked = stored;
+            justTicked.completed = true;
+            if (completed == justTicked)
+                store_.setCompleted(task.key, true);
+            else
+                store_.writeProfile(completed);
+        } else {
+            store_.setCompleted(task.key, false);
+        }
     } catch (const AppError &) {
         model_->setCompleted(row, !task.completed);
         throw;
     }
     show(namesOf(task.key));
+}
+
+void TaskChanges::markReminded(const QString &key)
+{
+    TaskRecord task = store_.readTask(key);
+    if (!task.due || task.completed || (task.reminded == task.due && !task.snoozed))
+        return;
+    task.reminded = task.due;
+    task.snoozed.reset();
+    store_.writeProfile(task);
+    show(namesOf(key));
+}
+
+void TaskChanges::snooze(const QString &key, const QDateTime &until)
+{
+    TaskRecord task = store_.readTask(key);
+    if (!task.due || task.completed)
+        return;
+    task.snoozed = DueTime::text(until);
+    store_.writeProfile(task);
+    show(namesOf(key));
 }
 
 QString TaskChanges::save(TaskRecord task, const QString &details)
@@ -145,6 +182,9 @@ QString TaskChanges::save(TaskRecord task, const QString &details)
             task.reminded = stored.reminded;
             task.snoozed = stored.snoozed;
         }
+        // Completed in the dialog: a repeating task moves on.
+        if (task.completed && !stored.completed)
+            task = TaskCompletion::completed(task, store_.now());
     }
     store_.writeTask(task, details);
     QSet<QString> changed = namesOf(task.key);

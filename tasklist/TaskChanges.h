@@ -47,6 +47,8 @@ public:
     void load();
 
     // Ticks or unticks a task as a click on its check box in the list does.
+    // Completing a repeating task moves it on to its next due (see
+    // TaskCompletion), however it is completed.
     void setCompleted(const QString &key, bool completed);
     // Writes a task as the task dialog edited it, with its details, and
     // returns its key. A task without a key is new and gets one; a sync
@@ -55,6 +57,11 @@ public:
     QString save(TaskRecord task, const QString &details);
     // Moves a task's files (or a conflict copy's own) to the trash.
     void remove(const QString &key);
+    // The user acted on the reminder of a task's due (opened it, dismissed
+    // it): it is not announced again, here or on a machine sharing the folder.
+    void markReminded(const QString &key);
+    // The reminder of a task's due comes again at `until`.
+    void snooze(const QString &key, const QDateTime &until);
 
     // Shows what changed in these files of the Tasks folder, or anywhere in
     // it. Waits while a dialog is open, since the user may be working on a

@@ -25,6 +25,9 @@ struct TaskRow {
     // it is kept (edited) or deleted, never ticked.
     bool conflict = false;
     std::optional<QDateTime> due = std::nullopt; // a due the program can read
+    // The user acted on the reminder of this due; its reminder comes again then.
+    bool reminded = false;
+    std::optional<QDateTime> snoozedUntil = std::nullopt;
 
     bool operator==(const TaskRow &) const = default;
 };

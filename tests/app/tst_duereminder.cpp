@@ -57,6 +57,8 @@ private slots:
     void changedElsewhereTakesItAway();
     void snoozeComesBack();
     void withoutAServerTheWindowShowsTheTask();
+    void remindersRememberedAcrossStarts_data();
+    void remindersRememberedAcrossStarts();
 
 private:
     std::unique_ptr<FakeNotificationServer> server_;
@@ -199,6 +201,70 @@ void TestDueReminder::withoutAServerTheWindowShowsTheTask()
     QTRY_VERIFY(!shown.isEmpty());
     QCOMPARE(shown.first().first().toString(), QString("a.tsk"));
     QVERIFY(server_->start());
+}
+
+// Two starts in a row, each a list and a reminder of its own over the same
+// folder: what the user did with a reminder is in the task's file, so the
+// next start says only what was not dealt with, and a snooze outlives the
+// first. The file is written only when the user acts.
+void TestDueReminder::remindersRememberedAcrossStarts_data()
+{
+    QTest::addColumn<QString>("act");           // on the first start's notification
+    QTest::addColumn<int>("announcedAtSecond"); // notifications the second start shows at once
+    QTest::addColumn<QByteArray>("fileAfter");  // the reminder's keys in the file after the first start
+    QTest::newRow("shown, nothing done") << "" << 1 << QByteArray();
+    QTest::newRow("opened") << "default" << 0 << QByteArray("Reminded=2026-12-18 10:00\r\n");
+    QTest::newRow("dismissed") << "dismiss" << 0 << QByteArray("Reminded=2026-12-18 10:00\r\n");
+    QTest::newRow("snoozed") << "snooze" << 0 << QByteArray("Snoozed=2026-12-18 10:40\r\n");
+    QTest::newRow("marked completed") << "complete" << 0 << QByteArray();
+    QTest::newRow("its due changed elsewhere after it was opened") << "default then moved" << 1
+                                                                   << QByteArray("Reminded=2026-12-18 10:00\r\n");
+}
+
+void TestDueReminder::remindersRememberedAcrossStarts()
+{
+    QFETCH(QString, act);
+    QFETCH(int, announcedAtSecond);
+    QFETCH(QByteArray, fileAfter);
+    DataFolderFixture folder;
+    writeDueTask("a.tsk", "Call the printer service", "2026-12-18 10:00");
+    clock_.startAt(kDue);
+    const QByteArray written = readTestFile(testStore().filePath("a.tsk"));
+    {
+        FollowedList list(testStore());
+        DueReminder reminder(&list.model, &list.changes, testStore());
+        reminder.catchUp();
+        QTRY_VERIFY(reminder.notifications()->isShown("a.tsk"));
+        QCOMPARE(server_->notified.size(), 1);
+        // Shown alone, nothing is written.
+        QCOMPARE(readTestFile(testStore().filePath("a.tsk")), written);
+        if (act == "dismiss") {
+            server_->emitSignal("NotificationClosed", {server_->lastId(), 2u});
+        } else if (!act.isEmpty()) {
+            server_->emitSignal("ActionInvoked", {server_->lastId(), act.section(' ', 0, 0)});
+        }
+        if (!act.isEmpty())
+            QTRY_VERIFY(!reminder.notifications()->isShown("a.tsk"));
+        QTRY_VERIFY(readTestFile(testStore().filePath("a.tsk")).contains(fileAfter));
+        if (act == "complete") {
+            QTRY_VERIFY(testStore().readTask("a.tsk").completed);
+            QVERIFY(!readTestFile(testStore().filePath("a.tsk")).contains("Reminded="));
+        }
+    }
+    if (act.endsWith("then moved"))
+        writeDueTask("a.tsk", "Call the printer service", "2026-12-18 10:15");
+    server_->notified.clear();
+    FollowedList list(testStore());
+    DueReminder reminder(&list.model, &list.changes, testStore());
+    reminder.catchUp();
+    QTest::qWait(300);
+    QCOMPARE(int(server_->notified.size()), announcedAtSecond);
+    if (act == "snooze") {
+        // Its time comes in the second run too.
+        clock_.jump(DueReminder::kSnoozeMinutes);
+        reminder.catchUp();
+        QTRY_COMPARE(server_->notified.size(), 1);
+    }
 }
 
 TODOLIST_PRIVATE_BUS_TEST_MAIN(TestDueReminder, QApplication)

@@ -1,5 +1,5 @@
+#include "FolderEvents.h"
 #include "GuiSupport.h"
-#include "OpenedFiles.h"
 #include "TestSupport.h"
 
 #include "app/TodoApplication.h"
@@ -246,6 +246,8 @@ private slots:
     void sortIsReadFromTheSettings();
     void everyChangeTouchesOnlyItsOwnRow_data();
     void everyChangeTouchesOnlyItsOwnRow();
+    void completingARepeatingTaskMovesItOn_data();
+    void completingARepeatingTaskMovesItOn();
 
 private:
     WindowTestSetup setup_;
@@ -1494,7 +1496,7 @@ void TestMainWindow::everyChangeTouchesOnlyItsOwnRow()
                        shown->index(row, 0).data(TaskListModel::KeyRole).toString()});
     QSignalSpy shownResets(shown, &QAbstractItemModel::modelReset);
     QSignalSpy tasksResets(window.taskModel(), &QAbstractItemModel::modelReset);
-    OpenedFiles opened(testFolder().tasksFolder());
+    FolderEvents opened(testFolder().tasksFolder());
     QVERIFY(opened.isWatching());
 
     QString expectedKey = changed;
@@ -1563,6 +1565,59 @@ void TestMainWindow::everyChangeTouchesOnlyItsOwnRow()
     QCOMPARE(list->selectionModel()->selectedRows().size(), 1);
     if (change != "new" && change != "hide completed")
         QCOMPARE(list->verticalScrollBar()->value(), scroll);
+}
+
+// However a weekly task due today at 09:00 is completed at 08:00, it comes
+// back due next week, still pending, with one write of its file, and its
+// row alone changes.
+void TestMainWindow::completingARepeatingTaskMovesItOn_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("a click on its check box") << "tick";
+    QTest::newRow("Space") << "space";
+    QTest::newRow("Mark completed in a notification") << "notification";
+    QTest::newRow("the dialog's Completed box and OK") << "dialog";
+}
+
+void TestMainWindow::completingARepeatingTaskMovesItOn()
+{
+    QFETCH(QString, how);
+    setTestClock([] { return QDateTime(QDate(2027, 1, 4), QTime(8, 0)); });
+    QVERIFY(QDir().mkpath(testFolder().tasksFolder()));
+    addTask("a.tsk", "Before", false, "Low");
+    writeTestFile(testStore().filePath("b.tsk"),
+                  "[Task]\r\nTitle=Water the plants\r\nCompleted=0\r\nPriority=Normal\r\nDue=2027-01-04 09:00\r\n"
+                  "Repeat=FREQ=WEEKLY\r\nReminded=2027-01-04 09:00\r\n");
+    writeTestFile(testStore().detailsPath("b.tsk"), "Both balconies");
+    MainWindow window(testFolder(), testClock());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    selectRow(window, 1);
+    QSignalSpy resets(shownOf(window), &QAbstractItemModel::modelReset);
+    FolderEvents saved(testFolder().tasksFolder(), IN_MOVED_TO);
+    if (how == "tick") {
+        setChecked(window, 1, true);
+    } else if (how == "space") {
+        listOf(window)->setFocus();
+        QTest::keyClick(listOf(window), Qt::Key_Space);
+    } else if (how == "notification") {
+        window.taskChanges()->setCompleted("b.tsk", true);
+    } else if (how == "dialog") {
+        onNextModal([](QWidget *dialog) {
+            find<QCheckBox>(dialog, "completedCheck")->setChecked(true);
+            find<QPushButton>(dialog, "okButton")->click();
+        });
+        action(window, "editTaskAction")->trigger();
+    }
+    QCOMPARE(readTestFile(testStore().filePath("b.tsk")),
+             QByteArray("[Task]\r\nTitle=Water the plants\r\nCompleted=0\r\nPriority=Normal\r\nDue=2027-01-11 09:00\r\n"
+                        "Repeat=FREQ=WEEKLY\r\n"));
+    QCOMPARE(readTestFile(testStore().detailsPath("b.tsk")), QByteArray("Both balconies"));
+    QCOMPARE(saved.take(), QStringList{"b.tsk"});
+    QCOMPARE(completedAt(window, 1), false);
+    QCOMPARE(shownOf(window)->index(1, TaskListModel::DueColumn).data(TaskListModel::DueRole).toDateTime(),
+             QDateTime(QDate(2027, 1, 11), QTime(9, 0)));
+    QCOMPARE(resets.count(), 0);
 }
 
 int main(int argc, char **argv)

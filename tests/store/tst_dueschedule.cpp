@@ -24,6 +24,8 @@ private slots:
     void changesBeforeTheTimeCome_data();
     void changesBeforeTheTimeCome();
     void snoozeAnnouncesAgain();
+    void aNewRunFollowsTheFile_data();
+    void aNewRunFollowsTheFile();
 };
 
 void TestDueSchedule::announcesEachDueOnce()
@@ -93,26 +95,55 @@ void TestDueSchedule::changesBeforeTheTimeCome()
     QVERIFY(!schedule.isPending("a"));
 }
 
+// A snooze, as the task's file keeps it: its time comes once a run, also
+// one kept from an earlier run that ended before it.
 void TestDueSchedule::snoozeAnnouncesAgain()
 {
     DueSchedule schedule;
     schedule.setTask("a", at(10), false);
     QCOMPARE(schedule.takeDue(at(10)), QStringList{"a"});
-    schedule.snooze("a", at(20));
+    schedule.setTask("a", at(10), false, false, at(20));
     QVERIFY(schedule.isPending("a"));
     QCOMPARE(schedule.next(), at(20));
     QCOMPARE(schedule.takeDue(at(19)), QStringList());
     QCOMPARE(schedule.takeDue(at(20)), QStringList{"a"});
     QCOMPARE(schedule.next(), std::nullopt);
+    // The same snooze reported again: said already.
+    schedule.setTask("a", at(10), false, false, at(20));
+    QCOMPARE(schedule.takeDue(at(25)), QStringList());
     // Completed while snoozed: nothing more.
-    schedule.snooze("a", at(30));
-    schedule.setTask("a", at(10), true);
+    schedule.setTask("a", at(10), false, false, at(30));
+    schedule.setTask("a", at(10), true, false, at(30));
     QCOMPARE(schedule.takeDue(at(40)), QStringList());
-    // A snooze ends with a new due, which comes at its own time.
-    schedule.setTask("a", at(10), false);
-    schedule.snooze("a", at(50));
+    // A new due comes at its own time, whatever the old one's snooze.
     schedule.setTask("a", at(45), false);
     QCOMPARE(schedule.next(), at(45));
+}
+
+// What the task's file says of its reminder, read at a start: a due the user
+// acted on is not announced again, one not acted on is, and a snooze kept
+// from the last run comes at its time, or at once when it is over.
+void TestDueSchedule::aNewRunFollowsTheFile_data()
+{
+    QTest::addColumn<bool>("reminded");
+    QTest::addColumn<int>("snoozedUntil"); // minutes from the start; 0 for none
+    QTest::addColumn<QStringList>("atStart");
+    QTest::addColumn<QStringList>("anHourLater");
+    QTest::newRow("never dealt with") << false << 0 << QStringList{"a"} << QStringList();
+    QTest::newRow("acted on") << true << 0 << QStringList() << QStringList();
+    QTest::newRow("snoozed until later") << false << 30 << QStringList() << QStringList{"a"};
+    QTest::newRow("snoozed, and its time is over") << false << -5 << QStringList{"a"} << QStringList();
+    QTest::newRow("acted on, then snoozed") << true << 30 << QStringList() << QStringList{"a"};
+}
+
+void TestDueSchedule::aNewRunFollowsTheFile()
+{
+    QFETCH(bool, reminded);
+    QFETCH(int, snoozedUntil);
+    DueSchedule schedule;
+    schedule.setTask("a", at(-60), false, reminded, snoozedUntil ? std::optional(at(snoozedUntil)) : std::nullopt);
+    QTEST(schedule.takeDue(kStart), "atStart");
+    QTEST(schedule.takeDue(at(60)), "anHourLater");
 }
 
 QTEST_APPLESS_MAIN(TestDueSchedule)

@@ -1,5 +1,5 @@
 #include "FollowedList.h"
-#include "OpenedFiles.h"
+#include "FolderEvents.h"
 #include "TestSupport.h"
 
 #include "store/FolderWatcher.h"
@@ -457,7 +457,7 @@ void TestTaskListFilter::detailsReadAheadCome()
     QVERIFY(read.wait(30000));
     const QStringList expected{"202401000.tsk", "202401007.tsk", "202402007.tsk", "needle.tsk"};
     QCOMPARE(keys(list.shown), expected);
-    OpenedFiles opened(testFolder().tasksFolder());
+    FolderEvents opened(testFolder().tasksFolder());
     list.shown.setFilterText("plain");
     list.shown.setFilterText("needl");
     QCOMPARE(keys(list.shown), expected);

@@ -6,27 +6,30 @@
 #include <sys/inotify.h>
 #include <unistd.h>
 
-// The names of the files opened in one folder from its making on, as the
-// system's file notifications tell them. The system queues a notification
-// within the open() itself, so what a call opened is known when it returns.
-class OpenedFiles {
+// The names of the files in one folder that something happened to from its
+// making on (opened: IN_OPEN; renamed into place, as every save does:
+// IN_MOVED_TO), as the system's file notifications tell them. The system
+// queues a notification within the call itself, so what a call did is known
+// when it returns.
+class FolderEvents {
 public:
-    explicit OpenedFiles(const QString &folder) : fd_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+    explicit FolderEvents(const QString &folder, uint32_t events = IN_OPEN)
+        : fd_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
     {
         if (fd_ >= 0)
-            ::inotify_add_watch(fd_, QFile::encodeName(folder).constData(), IN_OPEN);
+            ::inotify_add_watch(fd_, QFile::encodeName(folder).constData(), events);
     }
-    ~OpenedFiles()
+    ~FolderEvents()
     {
         if (fd_ >= 0)
             ::close(fd_);
     }
-    OpenedFiles(const OpenedFiles &) = delete;
-    OpenedFiles &operator=(const OpenedFiles &) = delete;
+    FolderEvents(const FolderEvents &) = delete;
+    FolderEvents &operator=(const FolderEvents &) = delete;
 
     bool isWatching() const { return fd_ >= 0; }
 
-    // What was opened since the last look, in order, once per open.
+    // The names since the last look, in order, once per event.
     QStringList take()
     {
         QStringList names;
