@@ -1,6 +1,8 @@
-// Tasks with a time in a 10,000-task list: re-arming the one due timer after
-// one task changed, beside the budget it must stay within, 1% of a full load
-// of the list (budget_us, measured in the same run).
+// Tasks with a time in a 10,000-task list, 1,000 of them repeating: re-arming
+// the one due timer after one task changed, and completing a repeating task
+// (finding its next due, writing it, its row and the timer), beside the
+// budget each must stay within, 1% of a full load of the list (budget_us,
+// measured in the same run).
 #include "BenchSupport.h"
 
 #include "app/DueReminder.h"
@@ -15,7 +17,8 @@ namespace {
 
 constexpr int kTasks = 10000;
 
-// Half the tasks are due, a minute apart from tomorrow on.
+// Half the tasks are due, a minute apart from tomorrow on; every tenth task
+// repeats, weekly or on weekdays.
 TaskFolder &dueFolder()
 {
     static TaskFolder folder(kTasks);
@@ -25,6 +28,8 @@ TaskFolder &dueFolder()
         for (int i = 0; i < keys.size(); i += 2) {
             TaskRecord task = testStore().readTask(keys.at(i));
             task.due = DueTime::text(tomorrow.addSecs(60 * i));
+            if (i % 10 == 0)
+                task.repeat = i % 20 == 0 ? QStringLiteral("FREQ=WEEKLY") : QStringLiteral("FREQ=WEEKLY;BYDAY=MO,TU,WE,TH,FR");
             testStore().writeTask(task, QString::fromUtf8(testStore().readDetails(keys.at(i))));
         }
         return true;
@@ -62,6 +67,25 @@ void BM_DueRearmAfterOneChange(benchmark::State &state)
     state.counters["due_tasks"] = double(kTasks / 2);
 }
 BENCHMARK(BM_DueRearmAfterOneChange)->Unit(benchmark::kMicrosecond);
+
+// A repeating task completed in the list: its next due found by libical, its
+// file written, its row changed and the timer re-armed. The files' own
+// writes, synced to the disk as every save is, are counted here.
+void BM_CompleteARepeatingTask(benchmark::State &state)
+{
+    dueFolder();
+    TaskListModel model(testStore());
+    TaskChanges changes(&model, testStore());
+    DueReminder reminder(&model, &changes, testStore());
+    const double budget = fullLoadMicroseconds(changes) / 100.0;
+    const QString key = model.rows().at(kTasks / 2).key; // a repeating one: every tenth
+    for (auto _ : state)
+        changes.setCompleted(key, true);
+    if (model.rows().at(kTasks / 2).completed)
+        state.SkipWithError("the task did not move on");
+    state.counters["budget_us"] = budget;
+}
+BENCHMARK(BM_CompleteARepeatingTask)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
