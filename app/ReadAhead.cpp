@@ -8,12 +8,18 @@ ReadAhead::ReadAhead() : thread_([this] { work(); }) {}
 
 ReadAhead::~ReadAhead()
 {
+    finish();
+}
+
+void ReadAhead::finish()
+{
     {
         const std::lock_guard lock(mutex_);
         ending_ = true;
     }
     wanted_.notify_all();
-    thread_.join();
+    if (thread_.joinable())
+        thread_.join();
 }
 
 void ReadAhead::run(std::function<void()> job)

@@ -18,6 +18,8 @@ public:
     ReadAhead();
     // Waits for what it was asked to do.
     ~ReadAhead();
+    // The same, before the application object goes: fonts are Qt's.
+    void finish();
     ReadAhead(const ReadAhead &) = delete;
     ReadAhead &operator=(const ReadAhead &) = delete;
 

@@ -10,6 +10,8 @@
 #include "store/TaskStore.h"
 #include "widgets/ErrorBox.h"
 
+#include <QScopeGuard>
+
 #include <cstdio>
 #include <optional>
 
@@ -26,6 +28,9 @@ int main(int argc, char **argv)
     const DataFolder folder = DataFolder::forThisProgram();
     ReadAhead readAhead; // the fonts while the display connects; then the tasks
     TodoApplication app(argc, argv);
+    // However main ends, the thread is done with Qt's fonts before the
+    // application object goes.
+    const auto readAheadDone = qScopeGuard([&readAhead] { readAhead.finish(); });
     readAhead.lookUpFonts({QApplication::font(), MainWindow::designFont()});
     Translations::install();
     SingleInstance instance(folder.path());
