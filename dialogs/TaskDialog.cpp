@@ -8,6 +8,9 @@
 #include "widgets/Icons.h"
 #include "widgets/PlainTextWrap.h"
 #include "widgets/PriorityNames.h"
+#include "widgets/RepeatText.h"
+#include "dialogs/RepeatDialog.h"
+#include "store/Recurrence.h"
 #include "store/DueTime.h"
 #include "store/Settings.h"
 #include "store/TaskStore.h"
@@ -66,9 +69,17 @@ TaskDialog::TaskDialog(const TaskStore &store, const Settings &settings, Save sa
     connect(ui_->dueCheck, &QCheckBox::toggled, this, [this](bool due) {
         ui_->dueEdit->setEnabled(due);
         dueEdited_ = true;
+        // A repeat goes with its due.
+        ui_->repeatCombo->setEnabled(due);
+        if (!due)
+            chooseRepeat(std::nullopt);
+    });
+    connect(ui_->repeatCombo, &QComboBox::activated, this, [this](int index) {
+        runReportingErrors([this, index] { repeatChosen(index); });
     });
     connect(ui_->dueEdit, &QDateTimeEdit::dateTimeChanged, this, [this] { dueEdited_ = true; });
     showDue(std::nullopt);
+    showRepeat(std::nullopt);
     ui_->titleEdit->setFocus();
     runReportingErrors([this] { loadWordWrap(); });
 }
@@ -122,7 +133,7 @@ void TaskDialog::loadTask(const QString &key)
     // A task whose details file has gone (a file deleted by hand, one that a
     // sync tool has not brought yet) opens with empty details.
     showDue(task.due);
-    storedRepeat_ = task.repeat;
+    showRepeat(task.repeat);
     ui_->detailsEdit->setPlainText(TextLines::editorTextFromFile(store_.readDetails(key)));
     const bool isCopy = TaskStore::isConflictCopy(key);
     ui_->conflictNote->setVisible(isCopy);
@@ -140,7 +151,7 @@ void TaskDialog::saveTask()
     try {
         TaskRecord edited{taskKey_, ui_->titleEdit->text(), ui_->completedCheck->isChecked(), chosenPriorityText(),
                           chosenDueText()};
-        edited.repeat = storedRepeat_;
+        edited.repeat = chosenRepeat();
         const QString saved = save_(edited, plainTextAsShown(ui_->detailsEdit));
         // A kept conflict copy is its task from now on.
         if (saved != taskKey_ && !taskKey_.isEmpty())
@@ -170,6 +181,77 @@ void TaskDialog::showDue(const std::optional<QString> &stored)
     ui_->dueEdit->setDateTime(due.value_or(offered));
     ui_->dueEdit->setEnabled(due.has_value());
     dueEdited_ = false;
+}
+
+// The presets, then the rule the task has when it is none of them, then the
+// custom editor. An item's data is the rule it stands for (none for Never);
+// the custom editor's is empty.
+void TaskDialog::showRepeat(const std::optional<QString> &stored)
+{
+    storedRepeat_ = stored;
+    repeatEdited_ = false;
+    ui_->repeatCombo->setEnabled(ui_->dueCheck->isChecked());
+    chooseRepeat(stored);
+    repeatEdited_ = false;
+}
+
+void TaskDialog::chooseRepeat(const std::optional<QString> &rule)
+{
+    QComboBox *box = ui_->repeatCombo;
+    box->clear();
+    box->addItem(tr("Never"), QVariant());
+    const std::pair<Recurrence::Preset, const char *> presets[] = {
+        {Recurrence::Preset::EveryDay, QT_TR_NOOP("Every day")},
+        {Recurrence::Preset::EveryWeekday, QT_TR_NOOP("Every weekday")},
+        {Recurrence::Preset::EveryWeek, QT_TR_NOOP("Every week")},
+        {Recurrence::Preset::EveryMonth, QT_TR_NOOP("Every month")},
+        {Recurrence::Preset::EveryYear, QT_TR_NOOP("Every year")}};
+    for (const auto &[preset, name] : presets)
+        box->addItem(tr(name), Recurrence::fromPreset(preset).text());
+    int chosen = 0;
+    if (rule) {
+        const std::optional<Recurrence> read = Recurrence::read(*rule);
+        const int preset = read && read->preset() ? box->findData(Recurrence::fromPreset(*read->preset()).text()) : -1;
+        if (preset >= 0 && read->text() == box->itemData(preset).toString()) {
+            chosen = preset;
+        } else {
+            box->addItem(read ? tr("Custom: %1").arg(RepeatText::describe(*read)) : tr("A rule that cannot be read"),
+                         *rule);
+            chosen = box->count() - 1;
+        }
+    }
+    box->addItem(tr("Custom…"), QString());
+    box->setCurrentIndex(chosen);
+    repeatEdited_ = true;
+}
+
+void TaskDialog::repeatChosen(int index)
+{
+    if (index != ui_->repeatCombo->count() - 1) {
+        repeatEdited_ = true;
+        return;
+    }
+    // The custom editor starts from the rule shown before, or from a week on
+    // the due's own day.
+    const std::optional<QString> before = chosenRepeat();
+    const std::optional<Recurrence> rule = before ? Recurrence::read(*before) : std::nullopt;
+    Recurrence::Parts parts = rule && rule->parts() ? *rule->parts() : Recurrence::Parts{};
+    RepeatDialog custom(parts, ui_->dueEdit->date(), this);
+    if (custom.exec() == QDialog::Accepted) {
+        if (const std::optional<Recurrence> made = Recurrence::fromParts(custom.parts())) {
+            chooseRepeat(made->text());
+            return;
+        }
+    }
+    chooseRepeat(before);
+}
+
+std::optional<QString> TaskDialog::chosenRepeat() const
+{
+    if (!repeatEdited_)
+        return storedRepeat_;
+    const QVariant rule = ui_->repeatCombo->currentData();
+    return rule.isNull() ? std::nullopt : std::optional(rule.toString());
 }
 
 std::optional<QString> TaskDialog::chosenDueText() const

@@ -18,9 +18,12 @@ struct LinkStyle;
 struct TaskRecord;
 
 // The task properties dialog: edits one task's title, completed flag,
-// priority, due and details, and hands them on OK to whoever writes tasks.
-// A due the program cannot read shows as none and stays as it is, unless
-// the user sets one.
+// priority, due, repeat and details, and hands them on OK to whoever writes
+// tasks. A due the program cannot read shows as none and stays as it is,
+// unless the user sets one. A repeat goes with a due: without one it is kept
+// as it is and cannot be chosen, and clearing the due clears it. A rule
+// made elsewhere shows as custom and stays as it is; one the program cannot
+// read says so and stays as it is, unless the user chooses another.
 class TaskDialog : public ModalDialog {
     Q_OBJECT
 
@@ -60,6 +63,10 @@ private:
     QString chosenPriorityText() const;
     void showDue(const std::optional<QString> &stored);
     std::optional<QString> chosenDueText() const;
+    void showRepeat(const std::optional<QString> &stored);
+    void chooseRepeat(const std::optional<QString> &rule);
+    void repeatChosen(int index);
+    std::optional<QString> chosenRepeat() const;
 
     const TaskStore &store_;
     const Settings &settings_;
@@ -67,6 +74,7 @@ private:
     std::unique_ptr<Ui::TaskDialog> ui_;
     QString taskKey_;
     std::optional<QString> storedDue_; // as the file held it
-    std::optional<QString> storedRepeat_;
+    std::optional<QString> storedRepeat_; // as the file held it
+    bool repeatEdited_ = false;
     bool dueEdited_ = false;
 };

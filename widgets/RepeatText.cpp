@@ -6,22 +6,22 @@
 
 namespace {
 
-QString tr(const char *text, int n = -1)
-{
-    return QCoreApplication::translate("RepeatText", text, nullptr, n);
-}
-
 QString every(Recurrence::Frequency frequency, int interval)
 {
+    // One, and so many: some languages say a single one otherwise.
     switch (frequency) {
     case Recurrence::Frequency::Daily:
-        return interval == 1 ? tr("every day") : tr("every %n days", interval);
+        return interval == 1 ? QCoreApplication::translate("RepeatText", "every day")
+                             : QCoreApplication::translate("RepeatText", "every %n days", nullptr, interval);
     case Recurrence::Frequency::Weekly:
-        return interval == 1 ? tr("every week") : tr("every %n weeks", interval);
+        return interval == 1 ? QCoreApplication::translate("RepeatText", "every week")
+                             : QCoreApplication::translate("RepeatText", "every %n weeks", nullptr, interval);
     case Recurrence::Frequency::Monthly:
-        return interval == 1 ? tr("every month") : tr("every %n months", interval);
+        return interval == 1 ? QCoreApplication::translate("RepeatText", "every month")
+                             : QCoreApplication::translate("RepeatText", "every %n months", nullptr, interval);
     case Recurrence::Frequency::Yearly:
-        return interval == 1 ? tr("every year") : tr("every %n years", interval);
+        return interval == 1 ? QCoreApplication::translate("RepeatText", "every year")
+                             : QCoreApplication::translate("RepeatText", "every %n years", nullptr, interval);
     }
     return {};
 }
@@ -45,31 +45,32 @@ QString describe(const Recurrence &rule)
     if (const std::optional<Recurrence::Preset> preset = rule.preset()) {
         switch (*preset) {
         case Recurrence::Preset::EveryDay:
-            return tr("every day");
+            return QCoreApplication::translate("RepeatText", "every day");
         case Recurrence::Preset::EveryWeekday:
-            return tr("every weekday");
+            return QCoreApplication::translate("RepeatText", "every weekday");
         case Recurrence::Preset::EveryWeek:
-            return tr("every week");
+            return QCoreApplication::translate("RepeatText", "every week");
         case Recurrence::Preset::EveryMonth:
-            return tr("every month");
+            return QCoreApplication::translate("RepeatText", "every month");
         case Recurrence::Preset::EveryYear:
-            return tr("every year");
+            return QCoreApplication::translate("RepeatText", "every year");
         }
     }
     const std::optional<Recurrence::Parts> &parts = rule.parts();
     if (!parts)
-        return tr("by a rule of its own");
+        return QCoreApplication::translate("RepeatText", "by a rule of its own");
     QString text = every(parts->frequency, parts->interval);
     if (!parts->weekdays.isEmpty())
-        text = tr("%1 on %2").arg(text, days(parts->weekdays));
+        text = QCoreApplication::translate("RepeatText", "%1 on %2").arg(text, days(parts->weekdays));
     switch (parts->end) {
     case Recurrence::Parts::End::Never:
         break;
     case Recurrence::Parts::End::OnDate:
-        text = tr("%1, until %2").arg(text, QLocale().toString(parts->lastDay, QLocale::ShortFormat));
+        text = QCoreApplication::translate("RepeatText", "%1, until %2")
+                   .arg(text, QLocale().toString(parts->lastDay, QLocale::ShortFormat));
         break;
     case Recurrence::Parts::End::AfterTimes:
-        text = tr("%1, %n times", parts->times).arg(text);
+        text = QCoreApplication::translate("RepeatText", "%1, %n times", nullptr, parts->times).arg(text);
         break;
     }
     return text;
@@ -80,7 +81,9 @@ QString spoken(const std::optional<QString> &stored)
     if (!stored)
         return {};
     const std::optional<Recurrence> rule = Recurrence::read(*stored);
-    return rule ? tr("repeats %1").arg(describe(*rule)) : tr("repeats by a rule that cannot be read");
+    if (!rule)
+        return QCoreApplication::translate("RepeatText", "repeats by a rule that cannot be read");
+    return QCoreApplication::translate("RepeatText", "repeats %1").arg(describe(*rule));
 }
 
 } // namespace RepeatText

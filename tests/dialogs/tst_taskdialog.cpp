@@ -19,7 +19,10 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QScopeGuard>
 #include <QScrollBar>
+#include <QSpinBox>
 #include <QTest>
 
 namespace {
@@ -70,6 +73,8 @@ private slots:
     void layout();
     void dueIsKeptSetOrCleared_data();
     void dueIsKeptSetOrCleared();
+    void repeatIsShownChosenOrKept_data();
+    void repeatIsShownChosenOrKept();
     void buttonsAndLink();
     void linkKeepsItsPlace_data();
     void linkKeepsItsPlace();
@@ -174,12 +179,14 @@ void TestTaskDialog::layout_data()
     QTest::newRow("completedCheck") << "completedCheck" << QRect(84, 36, 0, 17) << "Completed";
     QTest::newRow("priorityLabel") << "priorityLabel" << QRect(16, 67, 0, 13) << "Task Priority";
     QTest::newRow("priorityCombo") << "priorityCombo" << QRect(84, 64, 145, 21) << "Low";
-    // The due row comes under the priority; the details make room for it.
+    // The due and repeat rows come under the priority; the details make room.
     QTest::newRow("dueCheck") << "dueCheck" << QRect(16, 92, 0, 17) << "Due:";
     QTest::newRow("dueEdit") << "dueEdit" << QRect(84, 92, 0, 21) << "";
-    QTest::newRow("detailsLabel") << "detailsLabel" << QRect(16, 128, 0, 13) << "Task Details";
-    QTest::newRow("wordWrapCheck") << "wordWrapCheck" << QRect(544, 126, 0, 17) << "WordWrap";
-    QTest::newRow("detailsEdit") << "detailsEdit" << QRect(0, 152, 647, 227) << "";
+    QTest::newRow("repeatLabel") << "repeatLabel" << QRect(16, 125, 0, 13) << "Repeat:";
+    QTest::newRow("repeatCombo") << "repeatCombo" << QRect(84, 120, 145, 21) << "Never";
+    QTest::newRow("detailsLabel") << "detailsLabel" << QRect(16, 157, 0, 13) << "Task Details";
+    QTest::newRow("wordWrapCheck") << "wordWrapCheck" << QRect(544, 154, 0, 17) << "WordWrap";
+    QTest::newRow("detailsEdit") << "detailsEdit" << QRect(0, 181, 647, 198) << "";
     QTest::newRow("buttonPanel") << "buttonPanel" << QRect(0, 379, 647, 57) << "";
     QTest::newRow("okButton") << "okButton" << QRect(463, 22, 75, 25) << "OK";
     QTest::newRow("cancelButton") << "cancelButton" << QRect(551, 22, 75, 25) << "Cancel";
@@ -224,6 +231,87 @@ void TestTaskDialog::layout()
     else if (auto *box = qobject_cast<const QComboBox *>(control))
         shown = box->currentText();
     QCOMPARE(shown, text);
+}
+
+// The Repeat box shows the task's rule, a choice writes its rule, and what
+// the user leaves alone is written back byte for byte; a repeat goes with a
+// due.
+void TestTaskDialog::repeatIsShownChosenOrKept_data()
+{
+    QTest::addColumn<QByteArray>("due");     // the Due line, or empty
+    QTest::addColumn<QByteArray>("stored");  // the Repeat line, or empty
+    QTest::addColumn<QString>("shown");      // the box's text
+    QTest::addColumn<bool>("available");
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QByteArray>("written"); // the lines after Priority
+    const QByteArray due = "Due=2027-01-04 09:00\r\n";
+    QTest::newRow("none") << due << QByteArray() << "Never" << true << "" << due;
+    QTest::newRow("a preset") << due << QByteArray("Repeat=FREQ=WEEKLY\r\n") << "Every week" << true << ""
+                              << due + "Repeat=FREQ=WEEKLY\r\n";
+    QTest::newRow("a custom rule") << due << QByteArray("Repeat=FREQ=DAILY;INTERVAL=2\r\n") << "Custom: every 2 days"
+                                   << true << "" << due + "Repeat=FREQ=DAILY;INTERVAL=2\r\n";
+    QTest::newRow("a rule made elsewhere") << due << QByteArray("Repeat=FREQ=MONTHLY;BYMONTHDAY=-1\r\n")
+                                           << "Custom: by a rule of its own" << true << ""
+                                           << due + "Repeat=FREQ=MONTHLY;BYMONTHDAY=-1\r\n";
+    QTest::newRow("an unreadable rule") << due << QByteArray("Repeat=every blue moon\r\n")
+                                        << "A rule that cannot be read" << true << ""
+                                        << due + "Repeat=every blue moon\r\n";
+    QTest::newRow("a preset chosen") << due << QByteArray() << "Never" << true << "Every weekday"
+                                     << due + "Repeat=FREQ=WEEKLY;BYDAY=MO,TU,WE,TH,FR\r\n";
+    QTest::newRow("Never chosen") << due << QByteArray("Repeat=every blue moon\r\n") << "A rule that cannot be read"
+                                  << true << "Never" << due;
+    QTest::newRow("a custom rule made") << due << QByteArray("Repeat=FREQ=WEEKLY\r\n") << "Every week" << true
+                                        << "Custom…" << due + "Repeat=FREQ=WEEKLY;INTERVAL=2;BYDAY=MO,FR;COUNT=5\r\n";
+    QTest::newRow("the due cleared") << due << QByteArray("Repeat=FREQ=WEEKLY\r\n") << "Every week" << true
+                                     << "clear due" << QByteArray();
+    QTest::newRow("without a due, kept") << QByteArray() << QByteArray("Repeat=FREQ=WEEKLY\r\n") << "Every week"
+                                         << false << "" << QByteArray("Repeat=FREQ=WEEKLY\r\n");
+}
+
+void TestTaskDialog::repeatIsShownChosenOrKept()
+{
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    const auto restoreLocale = qScopeGuard([] { QLocale::setDefault(QLocale::system()); });
+    QFETCH(QByteArray, due);
+    QFETCH(QByteArray, stored);
+    QFETCH(QString, shown);
+    QFETCH(bool, available);
+    QFETCH(QString, action);
+    QFETCH(QByteArray, written);
+    QVERIFY(QDir().mkpath(testFolder().tasksFolder()));
+    const QByteArray head = "[Task]\r\nTitle=T\r\nCompleted=0\r\nPriority=Low\r\n";
+    writeTestFile(testStore().filePath(kKey), head + due + stored);
+    TaskDialog dialog(testStore(), testSettings(), save());
+    dialog.loadTask(kKey);
+    dialog.show();
+    auto *box = find<QComboBox>(&dialog, "repeatCombo");
+    QCOMPARE(box->currentText(), shown);
+    QCOMPARE(box->isEnabled(), available);
+    if (action == "clear due") {
+        find<QCheckBox>(&dialog, "dueCheck")->setChecked(false);
+        QCOMPARE(box->currentText(), QString("Never"));
+        QVERIFY(!box->isEnabled());
+    } else if (action == "Custom…") {
+        onNextModal([](QWidget *custom) {
+            find<QSpinBox>(custom, "intervalSpin")->setValue(2);
+            find<QComboBox>(custom, "unitCombo")->setCurrentIndex(1); // weeks
+            const QList<QCheckBox *> days = custom->findChild<QWidget *>("daysRow")->findChildren<QCheckBox *>();
+            QCOMPARE(days.size(), 7);
+            days.at(0)->setChecked(true); // Monday
+            days.at(4)->setChecked(true); // Friday
+            find<QRadioButton>(custom, "afterRadio")->setChecked(true);
+            find<QSpinBox>(custom, "timesSpin")->setValue(5);
+            find<QPushButton>(custom, "okButton")->click();
+        });
+        box->setCurrentIndex(box->findText(action));
+        emit box->activated(box->currentIndex());
+        QCOMPARE(box->currentText(), QString("Custom: every 2 weeks on Monday and Friday, 5 times"));
+    } else if (!action.isEmpty()) {
+        box->setCurrentIndex(box->findText(action));
+        emit box->activated(box->currentIndex());
+    }
+    okButton(dialog)->click();
+    QCOMPARE(readTestFile(testStore().filePath(kKey)), head + written);
 }
 
 void TestTaskDialog::buttonsAndLink()
@@ -324,10 +412,12 @@ void TestTaskDialog::tabOrderAndInitialFocus()
     find<QCheckBox>(&dialog, "dueCheck")->setChecked(true);
     find<QCheckBox>(&dialog, "dueCheck")->setFocus();
     QCOMPARE(tabWalk(1), (QStringList{"dueCheck", "dueEdit"}));
-    // Tab goes through the editor's date and time sections, then on.
+    // Tab goes through the editor's date and time sections, then to the
+    // repeat, which a due makes available.
     for (int section = 0; section < 10 && QApplication::focusWidget()->objectName() == "dueEdit"; ++section)
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget()->objectName(), QString("okButton"));
+    QCOMPARE(QApplication::focusWidget()->objectName(), QString("repeatCombo"));
+    QCOMPARE(tabWalk(1), (QStringList{"repeatCombo", "okButton"}));
 }
 
 void TestTaskDialog::emptyTitleIsRefusedThenSaved()
