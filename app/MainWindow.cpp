@@ -14,6 +14,7 @@
 #include "desktop/Autostart.h"
 #include "store/Branding.h"
 #include "store/DataFolder.h"
+#include "store/DueTime.h"
 #include "store/FolderWatcher.h"
 #include "store/ObsoleteCache.h"
 #include "store/Settings.h"
@@ -113,6 +114,7 @@ MainWindow::MainWindow(const DataFolder &folder, std::function<QDateTime()> cloc
     contextMenu_ = new QMenu(this);
     contextMenu_->setObjectName(QStringLiteral("contextMenu"));
     contextMenu_->addActions({ui_->newTaskAction, ui_->editTaskAction, ui_->deleteTaskAction});
+    addSnoozeMenu();
 
     reminder_ = new PopUpReminder(this);
     notification_ = new ReminderNotification(this);
@@ -391,6 +393,33 @@ void MainWindow::loadBranding()
     ui_->link1Label->setStyle(branding.links[0]);
     ui_->link2Label->setStyle(branding.links[1]);
     taskDialogLink_ = branding.links[2];
+}
+
+// Snooze ▸ 10 minutes, 1 hour, Tomorrow (at 09:00): the selected task's
+// reminder comes again then. Only for a pending task with a due.
+void MainWindow::addSnoozeMenu()
+{
+    QMenu *snooze = contextMenu_->addMenu(tr("Snooze"));
+    snooze->setObjectName(QStringLiteral("snoozeMenu"));
+    const auto addChoice = [this, snooze](const QString &text, std::function<QDateTime(const QDateTime &)> until) {
+        QAction *choice = snooze->addAction(text);
+        connect(choice, &QAction::triggered, this, [this, until] {
+            runReportingErrors([this, &until] {
+                const QString key = ui_->taskList->selectedKey();
+                if (!key.isEmpty())
+                    changes_->snooze(key, until(store_.now()));
+            });
+        });
+    };
+    addChoice(tr("10 minutes"), [](const QDateTime &now) { return now.addSecs(10 * 60); });
+    addChoice(tr("1 hour"), [](const QDateTime &now) { return now.addSecs(60 * 60); });
+    addChoice(tr("Tomorrow (at 09:00)"), [](const QDateTime &now) {
+        return QDateTime(now.date().addDays(1), QTime(DueTime::kDayComesAtHour, 0));
+    });
+    connect(contextMenu_, &QMenu::aboutToShow, this, [this, snooze] {
+        const int row = model_->rowOf(ui_->taskList->selectedKey());
+        snooze->setEnabled(row >= 0 && model_->rows().at(row).due && !model_->rows().at(row).completed);
+    });
 }
 
 void MainWindow::showContextMenu(const QPoint &position)

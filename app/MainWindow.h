@@ -106,6 +106,7 @@ private:
     void keepStartAtLogIn();
     void commitData(QSessionManager &manager);
     void showContextMenu(const QPoint &position);
+    void addSnoozeMenu();
     void editTask(const QString &key);
     void selectTask(const QString &key);
     void centreOnScreen();

@@ -43,6 +43,7 @@ TaskRow TaskChanges::rowFor(const TaskRecord &task)
                 task.due ? DueTime::read(*task.due) : std::nullopt};
     row.reminded = row.due && task.reminded && task.reminded->trimmed() == task.due->trimmed();
     row.snoozedUntil = row.due && task.snoozed ? DueTime::read(*task.snoozed) : std::nullopt;
+    row.repeat = task.repeat;
     return row;
 }
 

@@ -7,6 +7,7 @@
 #include "tasklist/SearchText.h"
 #include "widgets/Colors.h"
 #include "widgets/PriorityNames.h"
+#include "widgets/RepeatText.h"
 
 #include <QFont>
 #include <QLocale>
@@ -204,6 +205,35 @@ bool TaskListModel::isOverdue(const TaskRow &row) const
     return row.due->date() < now_.date() || (row.due->date() == now_.date() && row.due->time() <= now_.time());
 }
 
+// The due, with a mark for a task that repeats and the time a snooze ends.
+QString TaskListModel::dueShown(const TaskRow &row) const
+{
+    if (!row.due)
+        return {};
+    QString text = QLocale().toString(*row.due, QLocale::ShortFormat);
+    if (row.repeat)
+        text += QStringLiteral(" \u21bb"); // an arrow that comes round
+    if (row.snoozedUntil && !row.completed)
+        text += QLatin1Char(' ') + tr("(snoozed until %1)").arg(QLocale().toString(*row.snoozedUntil, QLocale::ShortFormat));
+    return text;
+}
+
+// What a screen reader says of the due: its time, whether it is overdue,
+// how it repeats and until when it is snoozed.
+QString TaskListModel::dueSpoken(const TaskRow &row) const
+{
+    if (!row.due)
+        return {};
+    QStringList parts{QLocale().toString(*row.due, QLocale::ShortFormat)};
+    if (isOverdue(row))
+        parts.append(tr("overdue"));
+    if (row.repeat)
+        parts.append(RepeatText::spoken(row.repeat));
+    if (row.snoozedUntil && !row.completed)
+        parts.append(tr("snoozed until %1").arg(QLocale().toString(*row.snoozedUntil, QLocale::ShortFormat)));
+    return parts.join(QStringLiteral(", "));
+}
+
 QString TaskListModel::detailsShown(const QString &key) const
 {
     QString text = TextLines::editorTextFromFile(store_.tryReadDetails(key).value_or(QByteArray()));
@@ -316,7 +346,7 @@ QVariant TaskListModel::data(const QModelIndex &index, int role) const
         case TitleColumn:
             return titleShown(row);
         case DueColumn:
-            return row.due ? QLocale().toString(*row.due, QLocale::ShortFormat) : QString();
+            return dueShown(row);
         default:
             return {};
         }
@@ -324,9 +354,13 @@ QVariant TaskListModel::data(const QModelIndex &index, int role) const
         // The check cell shows no text; a screen reader reads its state.
         if (index.column() == CompletedColumn)
             return row.completed ? tr("Completed") : tr("Not completed");
-        if (index.column() == DueColumn && isOverdue(row))
-            return tr("%1, overdue").arg(QLocale().toString(*row.due, QLocale::ShortFormat));
+        if (index.column() == DueColumn)
+            return dueSpoken(row);
         return {};
+    case RepeatRole:
+        return RepeatText::spoken(row.repeat);
+    case SnoozedRole:
+        return row.snoozedUntil && !row.completed ? QVariant(*row.snoozedUntil) : QVariant();
     case Qt::FontRole:
         // Bold reads in any colour scheme, the pale yellow of a High row too.
         if (index.column() == DueColumn && isOverdue(row)) {

@@ -28,6 +28,8 @@ struct TaskRow {
     // The user acted on the reminder of this due; its reminder comes again then.
     bool reminded = false;
     std::optional<QDateTime> snoozedUntil = std::nullopt;
+    // The Repeat key as the file holds it, read or not.
+    std::optional<QString> repeat = std::nullopt;
 
     bool operator==(const TaskRow &) const = default;
 };
@@ -57,6 +59,10 @@ public:
         // leaves out (none here).
         HiddenCountRole,
         DueRole,     // when the task is due (a QDateTime), or nothing
+        // How it repeats, in words ("repeats every week"), or empty.
+        RepeatRole,
+        // When its reminder comes again (a QDateTime), or nothing.
+        SnoozedRole,
         OverdueRole, // due, not completed, and the time has come
         // The title as shown and the whole details as the filter compares
         // them (SearchText), a line break apart.
@@ -141,6 +147,8 @@ private:
     const QString &foldedTitle(int row) const;
     const QCollatorSortKey &titleKey(int row) const;
     const std::optional<int> &priorityRank(int row) const;
+    QString dueShown(const TaskRow &row) const;
+    QString dueSpoken(const TaskRow &row) const;
     bool isOverdue(const TaskRow &row) const;
     // Keeps the count of rows with a due, adding or taking away the column.
     void countDue(const TaskRow *before, const TaskRow *after);

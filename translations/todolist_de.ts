@@ -224,6 +224,22 @@
         <source>Quit</source>
         <translation>Beenden</translation>
     </message>
+    <message>
+        <source>Snooze</source>
+        <translation>Später erinnern</translation>
+    </message>
+    <message>
+        <source>10 minutes</source>
+        <translation>In 10 Minuten</translation>
+    </message>
+    <message>
+        <source>1 hour</source>
+        <translation>In 1 Stunde</translation>
+    </message>
+    <message>
+        <source>Tomorrow (at 09:00)</source>
+        <translation>Morgen (um 09:00)</translation>
+    </message>
 </context>
 <context>
     <name>MessageBox</name>
@@ -678,12 +694,20 @@ diese Fassung als Aufgabe und verschiebt die Kopie in den Papierkorb.</translati
         <translation>(Konflikt)</translation>
     </message>
     <message>
-        <source>%1, overdue</source>
-        <translation>%1, überfällig</translation>
-    </message>
-    <message>
         <source>Due</source>
         <translation>Fällig</translation>
+    </message>
+    <message>
+        <source>(snoozed until %1)</source>
+        <translation>(später erinnern: %1)</translation>
+    </message>
+    <message>
+        <source>overdue</source>
+        <translation>überfällig</translation>
+    </message>
+    <message>
+        <source>snoozed until %1</source>
+        <translation>Erinnerung verschoben bis %1</translation>
     </message>
 </context>
 <context>

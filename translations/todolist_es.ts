@@ -224,6 +224,22 @@
         <source>Quit</source>
         <translation>Salir</translation>
     </message>
+    <message>
+        <source>Snooze</source>
+        <translation>Posponer</translation>
+    </message>
+    <message>
+        <source>10 minutes</source>
+        <translation>10 minutos</translation>
+    </message>
+    <message>
+        <source>1 hour</source>
+        <translation>1 hora</translation>
+    </message>
+    <message>
+        <source>Tomorrow (at 09:00)</source>
+        <translation>Mañana (a las 09:00)</translation>
+    </message>
 </context>
 <context>
     <name>MessageBox</name>
@@ -678,12 +694,20 @@ Aceptar conserva esta versión como la tarea y mueve la copia a la papelera.</tr
         <translation>(conflicto)</translation>
     </message>
     <message>
-        <source>%1, overdue</source>
-        <translation>%1, vencida</translation>
-    </message>
-    <message>
         <source>Due</source>
         <translation>Vence</translation>
+    </message>
+    <message>
+        <source>(snoozed until %1)</source>
+        <translation>(pospuesta hasta %1)</translation>
+    </message>
+    <message>
+        <source>overdue</source>
+        <translation>vencida</translation>
+    </message>
+    <message>
+        <source>snoozed until %1</source>
+        <translation>pospuesta hasta %1</translation>
     </message>
 </context>
 <context>

@@ -224,6 +224,22 @@
         <source>Quit</source>
         <translation>Quitter</translation>
     </message>
+    <message>
+        <source>Snooze</source>
+        <translation>Rappeler plus tard</translation>
+    </message>
+    <message>
+        <source>10 minutes</source>
+        <translation>Dans 10 minutes</translation>
+    </message>
+    <message>
+        <source>1 hour</source>
+        <translation>Dans 1 heure</translation>
+    </message>
+    <message>
+        <source>Tomorrow (at 09:00)</source>
+        <translation>Demain (à 09:00)</translation>
+    </message>
 </context>
 <context>
     <name>MessageBox</name>
@@ -678,12 +694,20 @@ cette version comme tâche et met la copie à la corbeille.</translation>
         <translation>(conflit)</translation>
     </message>
     <message>
-        <source>%1, overdue</source>
-        <translation>%1, en retard</translation>
-    </message>
-    <message>
         <source>Due</source>
         <translation>Échéance</translation>
+    </message>
+    <message>
+        <source>(snoozed until %1)</source>
+        <translation>(rappel reporté à %1)</translation>
+    </message>
+    <message>
+        <source>overdue</source>
+        <translation>en retard</translation>
+    </message>
+    <message>
+        <source>snoozed until %1</source>
+        <translation>rappel reporté à %1</translation>
     </message>
 </context>
 <context>

@@ -14,6 +14,7 @@
 #include "widgets/MessageBox.h"
 #include "store/AppError.h"
 #include "desktop/Autostart.h"
+#include "store/DueTime.h"
 #include "store/TaskStore.h"
 #include "tasklist/TaskChanges.h"
 
@@ -27,9 +28,11 @@
 #include <QPushButton>
 #include <QSystemTrayIcon>
 #include <QHeaderView>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QTableView>
 #include <QSignalSpy>
@@ -248,6 +251,8 @@ private slots:
     void everyChangeTouchesOnlyItsOwnRow();
     void completingARepeatingTaskMovesItOn_data();
     void completingARepeatingTaskMovesItOn();
+    void snoozeFromTheListIsKeptAndShown_data();
+    void snoozeFromTheListIsKeptAndShown();
 
 private:
     WindowTestSetup setup_;
@@ -1618,6 +1623,55 @@ void TestMainWindow::completingARepeatingTaskMovesItOn()
     QCOMPARE(shownOf(window)->index(1, TaskListModel::DueColumn).data(TaskListModel::DueRole).toDateTime(),
              QDateTime(QDate(2027, 1, 11), QTime(9, 0)));
     QCOMPARE(resets.count(), 0);
+}
+
+// The list's Snooze choices write when the reminder comes again; the row
+// shows it, with its repeat, also to a screen reader.
+void TestMainWindow::snoozeFromTheListIsKeptAndShown_data()
+{
+    QTest::addColumn<QString>("choice");
+    QTest::addColumn<QString>("until");
+    QTest::newRow("10 minutes") << "10 minutes" << "2027-01-04 08:10";
+    QTest::newRow("1 hour") << "1 hour" << "2027-01-04 09:00";
+    QTest::newRow("tomorrow") << "Tomorrow (at 09:00)" << "2027-01-05 09:00";
+}
+
+void TestMainWindow::snoozeFromTheListIsKeptAndShown()
+{
+    QFETCH(QString, choice);
+    QFETCH(QString, until);
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    const auto restoreLocale = qScopeGuard([] { QLocale::setDefault(QLocale::system()); });
+    setTestClock([] { return QDateTime(QDate(2027, 1, 4), QTime(8, 0)); });
+    QVERIFY(QDir().mkpath(testFolder().tasksFolder()));
+    addTask("a.tsk", "No due", false, "Low");
+    writeTestFile(testStore().filePath("b.tsk"), "[Task]\r\nTitle=Rent\r\nCompleted=0\r\nPriority=Normal\r\n"
+                                                 "Due=2027-01-03 09:00\r\nRepeat=FREQ=MONTHLY\r\n");
+    MainWindow window(testFolder(), testClock());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    auto *menu = window.findChild<QMenu *>("contextMenu");
+    auto *snooze = window.findChild<QMenu *>("snoozeMenu");
+    QVERIFY(menu && snooze);
+    // Without a due there is nothing to snooze.
+    selectRow(window, 0);
+    emit menu->aboutToShow();
+    QVERIFY(!snooze->isEnabled());
+    selectRow(window, 1);
+    emit menu->aboutToShow();
+    QVERIFY(snooze->isEnabled());
+    for (QAction *item : snooze->actions()) {
+        if (item->text() == choice)
+            item->trigger();
+    }
+    QVERIFY(readTestFile(testStore().filePath("b.tsk")).endsWith("Snoozed=" + until.toUtf8() + "\r\n"));
+    const QModelIndex due = shownOf(window)->index(1, TaskListModel::DueColumn);
+    const QString untilShown = QLocale().toString(*DueTime::read(until), QLocale::ShortFormat);
+    QVERIFY2(due.data().toString().contains("\u21bb"), qPrintable(due.data().toString()));
+    QVERIFY2(due.data().toString().endsWith("(snoozed until " + untilShown + ")"), qPrintable(due.data().toString()));
+    QCOMPARE(due.data(Qt::AccessibleTextRole).toString(),
+             QLocale().toString(QDateTime(QDate(2027, 1, 3), QTime(9, 0)), QLocale::ShortFormat)
+                 + ", overdue, repeats every month, snoozed until " + untilShown);
 }
 
 int main(int argc, char **argv)
