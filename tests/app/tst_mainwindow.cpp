@@ -330,8 +330,9 @@ void TestMainWindow::windowLayout()
     QStringList popup;
     for (QAction *item : find<QMenu>(&window, "contextMenu")->actions())
         popup.append(item->objectName() + '=' + item->text());
-    // The context menu offers the menu's own commands.
-    QCOMPARE(popup, (QStringList{"newTaskAction=New Task", "editTaskAction=Edit Task", "deleteTaskAction=Delete Task"}));
+    // The context menu offers the menu's own commands, and Snooze.
+    QCOMPARE(popup, (QStringList{"newTaskAction=New Task", "editTaskAction=Edit Task", "deleteTaskAction=Delete Task",
+                                 "=Snooze"}));
     QVERIFY(action(window, "hideCompletedAction")->isCheckable());
     QVERIFY(action(window, "hideCompletedAction")->actionGroup()); // drawn as a radio item
     QVERIFY(!action(window, "hideCompletedAction")->isChecked());
