@@ -457,6 +457,10 @@
             <numerusform>alle %n Jahre</numerusform>
         </translation>
     </message>
+    <message>
+        <source>%1, once</source>
+        <translation>%1, einmal</translation>
+    </message>
 </context>
 <context>
     <name>ScheduleDialog</name>

@@ -457,6 +457,10 @@
             <numerusform>cada %n años</numerusform>
         </translation>
     </message>
+    <message>
+        <source>%1, once</source>
+        <translation>%1, una vez</translation>
+    </message>
 </context>
 <context>
     <name>ScheduleDialog</name>

@@ -457,6 +457,10 @@
             <numerusform>tous les %n ans</numerusform>
         </translation>
     </message>
+    <message>
+        <source>%1, once</source>
+        <translation>%1, une fois</translation>
+    </message>
 </context>
 <context>
     <name>ScheduleDialog</name>

@@ -70,7 +70,8 @@ QString describe(const Recurrence &rule)
                    .arg(text, QLocale().toString(parts->lastDay, QLocale::ShortFormat));
         break;
     case Recurrence::Parts::End::AfterTimes:
-        text = QCoreApplication::translate("RepeatText", "%1, %n times", nullptr, parts->times).arg(text);
+        text = parts->times == 1 ? QCoreApplication::translate("RepeatText", "%1, once").arg(text)
+                                 : QCoreApplication::translate("RepeatText", "%1, %n times", nullptr, parts->times).arg(text);
         break;
     }
     return text;
