@@ -47,8 +47,12 @@ public:
     // tool's conflict copy (TaskStore) becomes its task's version, and the
     // copy goes to the trash.
     QString save(TaskRecord task, const QString &details);
-    // Moves a task's files (or a conflict copy's own) to the trash.
-    void remove(const QString &key);
+    // Moves a task's files (or a conflict copy's own) to the trash, and
+    // returns what went, for restore().
+    DeletedTask remove(const QString &key);
+    // Puts a deleted task's files back (TaskStore::restoreTask), and its row
+    // in its old place. Throws where they cannot come back.
+    void restore(const DeletedTask &deleted);
 
     // Shows what changed in these files of the Tasks folder, or anywhere in
     // it. Waits while a dialog is open, since the user may be working on a
