@@ -2,6 +2,8 @@
 
 #include "ui_TaskDialog.h"
 
+#include "widgets/DueCalendar.h"
+#include "widgets/DueText.h"
 #include "widgets/ErrorBox.h"
 #include "widgets/LinkLabel.h"
 #include "widgets/MessageBox.h"
@@ -15,7 +17,6 @@
 
 #include <QApplication>
 #include <QLineEdit>
-#include <QLocale>
 
 namespace {
 
@@ -54,12 +55,8 @@ TaskDialog::TaskDialog(const TaskStore &store, const Settings &settings, Save sa
             ui_->formScroller->ensureWidgetVisible(now);
     });
     connect(ui_->wordWrapCheck, &QCheckBox::toggled, this, reportingErrors(this, &TaskDialog::applyWordWrap));
-    // The user's short format, but with the whole year, which two digits
-    // would leave ambiguous.
-    QString dueFormat = QLocale().dateTimeFormat(QLocale::ShortFormat);
-    if (!dueFormat.contains(QLatin1String("yyyy")))
-        dueFormat.replace(QLatin1String("yy"), QLatin1String("yyyy"));
-    ui_->dueEdit->setDisplayFormat(dueFormat);
+    ui_->dueEdit->setDisplayFormat(DueText::editorFormat());
+    ui_->dueEdit->setCalendarWidget(new DueCalendar(ui_->dueEdit));
     // Its text box, where the caret is, is named as the editor is.
     if (auto *text = ui_->dueEdit->findChild<QLineEdit *>())
         text->setAccessibleName(ui_->dueEdit->accessibleName());

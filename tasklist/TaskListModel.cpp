@@ -6,6 +6,7 @@
 #include "tasklist/DetailsReader.h"
 #include "tasklist/SearchText.h"
 #include "widgets/Colors.h"
+#include "widgets/DueText.h"
 #include "widgets/PriorityNames.h"
 
 #include <QFont>
@@ -55,6 +56,24 @@ TaskListModel::TaskListModel(const TaskStore &store, QObject *parent)
         }
     });
     connect(detailsReader_, &DetailsReader::finished, this, &TaskListModel::searchTextsRead);
+    dayChange_.setSingleShot(true);
+    dayChange_.setTimerType(Qt::VeryCoarseTimer);
+    connect(&dayChange_, &QTimer::timeout, this, [this] {
+        nowRead_.invalidate();
+        if (rowsWithDue_ > 0 && !rows_.isEmpty())
+            emit dataChanged(index(0, DueColumn), index(int(rows_.size()) - 1, DueColumn),
+                             {Qt::DisplayRole, Qt::AccessibleTextRole});
+        scheduleDayChange();
+    });
+    scheduleDayChange();
+}
+
+void TaskListModel::scheduleDayChange()
+{
+    const QDateTime now = store_.now();
+    const QDateTime midnight(now.date().addDays(1), QTime(0, 0));
+    // A second after it, so that the clock read then is in the new day.
+    dayChange_.start(int(qBound(qint64(1000), now.msecsTo(midnight) + 1000, qint64(25) * 3600 * 1000)));
 }
 
 TaskListModel::~TaskListModel() = default;
@@ -193,15 +212,26 @@ void TaskListModel::announceDueCame(const QString &key)
 // Asked for every due cell drawn or measured: the clock is read once a
 // second, and the dues compared by their dates and times, without a look at
 // the time zone for each.
-bool TaskListModel::isOverdue(const TaskRow &row) const
+const QDateTime &TaskListModel::now() const
 {
-    if (!row.due || row.completed)
-        return false;
     if (!nowRead_.isValid() || nowRead_.hasExpired(kNowKeptMs)) {
         now_ = store_.now();
         nowRead_.start();
     }
-    return row.due->date() < now_.date() || (row.due->date() == now_.date() && row.due->time() <= now_.time());
+    return now_;
+}
+
+bool TaskListModel::isOverdue(const TaskRow &row) const
+{
+    if (!row.due || row.completed)
+        return false;
+    const QDateTime &now = this->now();
+    return row.due->date() < now.date() || (row.due->date() == now.date() && row.due->time() <= now.time());
+}
+
+QString TaskListModel::dueShown(const TaskRow &row) const
+{
+    return row.due ? DueText::shown(*row.due, now().date()) : QString();
 }
 
 QString TaskListModel::detailsShown(const QString &key) const
@@ -316,7 +346,7 @@ QVariant TaskListModel::data(const QModelIndex &index, int role) const
         case TitleColumn:
             return titleShown(row);
         case DueColumn:
-            return row.due ? QLocale().toString(*row.due, QLocale::ShortFormat) : QString();
+            return dueShown(row);
         default:
             return {};
         }
@@ -325,7 +355,7 @@ QVariant TaskListModel::data(const QModelIndex &index, int role) const
         if (index.column() == CompletedColumn)
             return row.completed ? tr("Completed") : tr("Not completed");
         if (index.column() == DueColumn && isOverdue(row))
-            return tr("%1, overdue").arg(QLocale().toString(*row.due, QLocale::ShortFormat));
+            return tr("%1, overdue").arg(dueShown(row));
         return {};
     case Qt::FontRole:
         // Bold reads in any colour scheme, the pale yellow of a High row too.

@@ -11,6 +11,7 @@
 #include "store/DueTime.h"
 #include "store/TaskStore.h"
 
+#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QDateTimeEdit>
 #include <QComboBox>
@@ -19,6 +20,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QTest>
 
@@ -73,6 +75,9 @@ private slots:
     void buttonsAndLink();
     void linkKeepsItsPlace_data();
     void linkKeepsItsPlace();
+    void dueEditorShowsMinutes_data();
+    void dueEditorShowsMinutes();
+    void calendarHasATodayButton();
     void tabOrderAndInitialFocus();
     void emptyTitleIsRefusedThenSaved();
     void loadTask_data();
@@ -306,6 +311,61 @@ void TestTaskDialog::linkKeepsItsPlace()
             QCOMPARE(dialog.childAt(button->mapTo(&dialog, button->rect().center())), button);
         }
     }
+}
+
+// The due editor goes to the minute in every locale, the C locale's too,
+// with the whole year.
+void TestTaskDialog::dueEditorShowsMinutes_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("shown"); // 2026-12-20 14:15
+    QTest::newRow("C") << "C" << "20 Dec 2026 14:15";
+    QTest::newRow("English (US)") << "en_US" << "12/20/2026 2:15 PM";
+    QTest::newRow("German") << "de_DE" << "20.12.2026 14:15";
+    QTest::newRow("French") << "fr_FR" << "20/12/2026 14:15";
+    QTest::newRow("Spanish") << "es_ES" << "20/12/2026 14:15";
+}
+
+void TestTaskDialog::dueEditorShowsMinutes()
+{
+    QFETCH(QString, locale);
+    QFETCH(QString, shown);
+    const QLocale original;
+    QLocale::setDefault(QLocale(locale));
+    const auto restore = qScopeGuard([&original] { QLocale::setDefault(original); });
+    TaskDialog dialog(testStore(), testSettings(), save());
+    auto *edit = find<QDateTimeEdit>(&dialog, "dueEdit");
+    edit->setDateTime(QDateTime(QDate(2026, 12, 20), QTime(14, 15, 59)));
+    QVERIFY(!(edit->displayedSections() & QDateTimeEdit::SecondSection));
+    QVERIFY(edit->displayedSections() & QDateTimeEdit::MinuteSection);
+    QCOMPARE(edit->text().replace(QChar(0x202f), ' '), shown);
+}
+
+// The calendar that opens from the due editor picks today with one click,
+// and the time stays.
+void TestTaskDialog::calendarHasATodayButton()
+{
+    TaskDialog dialog(testStore(), testSettings(), save());
+    showAndActivate(dialog);
+    find<QCheckBox>(&dialog, "dueCheck")->setChecked(true);
+    auto *edit = find<QDateTimeEdit>(&dialog, "dueEdit");
+    edit->setDateTime(QDateTime(QDate(2031, 7, 4), QTime(16, 45)));
+    QCalendarWidget *calendar = edit->calendarWidget();
+    QVERIFY(calendar);
+    auto *today = calendar->findChild<QPushButton *>("todayButton");
+    QVERIFY(today);
+    QCOMPARE(today->text(), QString("Today"));
+    // A click on the arrow opens it.
+    QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(edit->width() - 4, edit->height() / 2));
+    QTRY_VERIFY(calendar->isVisible());
+    QVERIFY(today->isVisible());
+    const QDate day = QDate::currentDate();
+    today->click();
+    QTRY_VERIFY(!calendar->isVisible());
+    // Should midnight pass meanwhile, the new day.
+    QVERIFY(edit->date() == day || edit->date() == day.addDays(1));
+    QCOMPARE(edit->time(), QTime(16, 45));
+    cancelButton(dialog)->click();
 }
 
 void TestTaskDialog::tabOrderAndInitialFocus()
