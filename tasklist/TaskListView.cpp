@@ -354,12 +354,12 @@ void TaskListView::followLayout()
         scrollTo(currentIndex());
 }
 
-// As designed, or wider where the header's text needs it (a translation).
+// As designed, or wider where the header's text needs it (a translation, a
+// larger font), with room for the sort mark whether it shows or not, so that
+// sorting never cuts the text short.
 int TaskListView::widthFor(int column, int designed) const
 {
-    const QString header = model()->headerData(column, Qt::Horizontal).toString();
-    const int margin = style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, horizontalHeader());
-    return qMax(designed, horizontalHeader()->fontMetrics().horizontalAdvance(header) + 2 * margin);
+    return qMax(designed, horizontalHeader()->sectionSizeHint(column));
 }
 
 void TaskListView::fitTitleColumn()
@@ -367,7 +367,8 @@ void TaskListView::fitTitleColumn()
     int others = columnWidth(TaskListModel::CompletedColumn) + columnWidth(TaskListModel::PriorityColumn);
     if (model() && model()->columnCount() > TaskListModel::DueColumn)
         others += columnWidth(TaskListModel::DueColumn);
-    setColumnWidth(TaskListModel::TitleColumn, qMax(width() - others - kScrollBarRoom, kMinimumTitleWidth));
+    const int least = model() ? widthFor(TaskListModel::TitleColumn, kMinimumTitleWidth) : kMinimumTitleWidth;
+    setColumnWidth(TaskListModel::TitleColumn, qMax(width() - others - kScrollBarRoom, least));
 }
 
 // The Due column, while there is one, is as wide as what it shows.

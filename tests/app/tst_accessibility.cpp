@@ -21,6 +21,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -28,6 +29,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QSignalSpy>
+#include <QStyleOptionHeader>
 #include <QTableView>
 #include <QTest>
 
@@ -132,6 +134,8 @@ private slots:
     void fixedDialogsScrollWhenTheScreenIsTooSmall();
     void noTextIsCutOff_data();
     void noTextIsCutOff();
+    void headersFit_data();
+    void headersFit();
     void unbrandedWindowIsNamed();
     void editedTaskIsTheCurrentRowAfterTheDialog();
     void filterFieldSaysHowManyTasksShow();
@@ -692,6 +696,57 @@ void TestAccessibility::noTextIsCutOff()
                 QVERIFY2(wholeInWindow(control), qPrintable(what + " is not whole in its window"));
         }
         window->hide();
+    }
+}
+
+void TestAccessibility::headersFit_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::newRow("English") << "en_GB";
+    QTest::newRow("German") << "de";
+    QTest::newRow("French") << "fr";
+    QTest::newRow("Spanish") << "es";
+}
+
+// Every column's header shows its whole text beside the sort mark, whichever
+// column is sorted, also in a window squeezed onto a small screen (at 2x).
+void TestAccessibility::headersFit()
+{
+    QFETCH(QString, locale);
+    const auto restore = qScopeGuard([] { Translations::install(QLocale::c()); });
+    Translations::install(QLocale(locale));
+    testStore().writeTask({"a.tsk", "Call the printer service", false, "High", QString("2024-03-20 14:15")}, "");
+    MainWindow window(testFolder(), testClock());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    auto *list = find<QTableView>(&window, "taskList");
+    QHeaderView *header = list->horizontalHeader();
+    QCOMPARE(header->count(), 4);
+    for (int sorted = 0; sorted < header->count(); ++sorted) {
+        for (const Qt::SortOrder order : {Qt::AscendingOrder, Qt::DescendingOrder}) {
+            list->sortByColumn(sorted, order);
+            for (int column = 0; column < header->count(); ++column) {
+                // The label's room as the style gives it when it paints the section.
+                QStyleOptionHeader option;
+                option.initFrom(header);
+                option.state |= QStyle::State_Horizontal;
+                option.orientation = Qt::Horizontal;
+                option.section = column;
+                option.rect = QRect(header->sectionViewportPosition(column), 0, header->sectionSize(column),
+                                    header->height());
+                option.text = list->model()->headerData(column, Qt::Horizontal).toString();
+                if (column == sorted)
+                    option.sortIndicator = order == Qt::AscendingOrder ? QStyleOptionHeader::SortDown
+                                                                       : QStyleOptionHeader::SortUp;
+                const QRect label = header->style()->subElementRect(QStyle::SE_HeaderLabel, &option, header);
+                const int needed = header->fontMetrics().horizontalAdvance(option.text);
+                QVERIFY2(needed <= label.width(), qPrintable(QString("%1 (column %2 sorted): needs %3 pixels, has %4")
+                                                                 .arg(option.text)
+                                                                 .arg(sorted)
+                                                                 .arg(needed)
+                                                                 .arg(label.width())));
+            }
+        }
     }
 }
 

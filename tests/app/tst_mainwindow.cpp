@@ -296,8 +296,11 @@ void TestMainWindow::windowLayout()
     for (int column = 0; column < window.taskModel()->columnCount(); ++column)
         headers.append(window.taskModel()->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString());
     QCOMPARE(headers, (QStringList{"Completed", "Priority", "Task Description"}));
-    QCOMPARE(header->sectionSize(TaskListModel::CompletedColumn), 75);
-    QCOMPARE(header->sectionSize(TaskListModel::PriorityColumn), 50);
+    // As designed, or wider where the header's text and its sort mark need it.
+    QCOMPARE(header->sectionSize(TaskListModel::CompletedColumn),
+             qMax(75, header->sectionSizeHint(TaskListModel::CompletedColumn)));
+    QCOMPARE(header->sectionSize(TaskListModel::PriorityColumn),
+             qMax(50, header->sectionSizeHint(TaskListModel::PriorityColumn)));
     // A click on a header sorts; until then the list is in the key order.
     QVERIFY(header->sectionsClickable());
     QVERIFY(list->isSortingEnabled());
@@ -690,10 +693,14 @@ void TestMainWindow::columnWidthFollowsTheWindow()
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QTableView *list = listOf(window);
+    const int others = list->columnWidth(TaskListModel::CompletedColumn)
+        + list->columnWidth(TaskListModel::PriorityColumn) + 20;
+    // Never narrower than its header's text and sort mark.
+    const int least = qMax(60, list->horizontalHeader()->sectionSizeHint(TaskListModel::TitleColumn));
     for (int width : {700, 400, 160, 100}) {
         window.resize(width, 300);
         QTRY_COMPARE(list->width(), width);
-        QCOMPARE(list->columnWidth(TaskListModel::TitleColumn), qMax(width - 145, 60));
+        QCOMPARE(list->columnWidth(TaskListModel::TitleColumn), qMax(width - others, least));
     }
 }
 
