@@ -29,6 +29,7 @@
 #include "widgets/LinkLabel.h"
 #include "widgets/MenuBarKeys.h"
 #include "widgets/MessageBox.h"
+#include "widgets/NotificationLabel.h"
 #include "widgets/ScreenFit.h"
 
 #include <QActionGroup>
@@ -38,6 +39,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QSessionManager>
+#include <QStatusBar>
 #include <QTimer>
 
 namespace {
@@ -108,6 +110,16 @@ MainWindow::MainWindow(const DataFolder &folder, std::function<QDateTime()> cloc
     contextMenu_ = new QMenu(this);
     contextMenu_->setObjectName(QStringLiteral("contextMenu"));
     contextMenu_->addActions({ui_->newTaskAction, ui_->editTaskAction, ui_->deleteTaskAction});
+    statusLabel_ = new NotificationLabel(statusBar());
+    statusLabel_->setObjectName(QStringLiteral("statusMessage"));
+    statusBar()->addWidget(statusLabel_, 1);
+    statusBar()->setSizeGripEnabled(false);
+    statusBar()->hide();
+    statusTimer_.setSingleShot(true);
+    connect(&statusTimer_, &QTimer::timeout, this, [this] {
+        statusMessage_.clear();
+        updateStatus();
+    });
 
     reminder_ = new PopUpReminder(this);
     notification_ = new ReminderNotification(this);
@@ -252,6 +264,41 @@ void MainWindow::deleteSelectedTask()
     changes_->remove(key);
 }
 
+void MainWindow::showStatus(const QString &text, int timeoutMs)
+{
+    statusMessage_ = text;
+    if (timeoutMs > 0 && !text.isEmpty())
+        statusTimer_.start(timeoutMs);
+    else
+        statusTimer_.stop();
+    updateStatus();
+}
+
+void MainWindow::setLastingStatus(const QString &text)
+{
+    lastingStatus_ = text;
+    updateStatus();
+}
+
+QString MainWindow::statusText() const
+{
+    return statusBar()->isVisibleTo(this) ? statusLabel_->text() : QString();
+}
+
+// The bar takes room only while it says something; each new text is
+// announced as it shows.
+void MainWindow::updateStatus()
+{
+    const QString text = statusMessage_.isEmpty() ? lastingStatus_ : statusMessage_;
+    if (text == statusLabel_->text() && statusBar()->isVisibleTo(this) == !text.isEmpty())
+        return;
+    if (!text.isEmpty())
+        statusBar()->show();
+    statusLabel_->announce(text);
+    if (text.isEmpty())
+        statusBar()->hide();
+}
+
 // The order the user chose last; a column the list does not know is the key order.
 void MainWindow::loadListSort()
 {
@@ -385,6 +432,8 @@ void MainWindow::loadBranding()
     setAccessibleName(branding.title.isEmpty() ? tr("Todo List") : QString());
     ui_->link1Label->setStyle(branding.links[0]);
     ui_->link2Label->setStyle(branding.links[1]);
+    // Without a text, a link shows nothing: the panel then takes no room.
+    ui_->linkPanel->setVisible(!branding.links[0].text.isEmpty() || !branding.links[1].text.isEmpty());
     taskDialogLink_ = branding.links[2];
 }
 

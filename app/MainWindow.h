@@ -6,6 +6,7 @@
 
 #include <QFont>
 #include <QMainWindow>
+#include <QTimer>
 
 #include <functional>
 #include <memory>
@@ -16,6 +17,7 @@ class MainWindow;
 class DetailsTip;
 class DueReminder;
 class FolderWatcher;
+class NotificationLabel;
 class PopUpReminder;
 class QMenu;
 class ReminderNotification;
@@ -73,6 +75,15 @@ public:
     void showSummary();
     void showSchedule();
 
+    // The status bar, which shows only while it has something to say: a
+    // message for timeoutMs (0: until the next), or else the lasting one,
+    // such as a sync's state (empty: none). Screen readers hear each as it
+    // shows.
+    void showStatus(const QString &text, int timeoutMs = 0);
+    void setLastingStatus(const QString &text);
+    // What the status bar says now; empty while it is hidden.
+    QString statusText() const;
+
     // Every task, and what the list shows of them.
     TaskListModel *taskModel() const { return model_; }
     const TaskStore &store() const { return store_; }
@@ -105,6 +116,7 @@ private:
     void editTask(const QString &key);
     void selectTask(const QString &key);
     void centreOnScreen();
+    void updateStatus();
 
     std::unique_ptr<Ui::MainWindow> ui_;
     TaskStore store_;
@@ -119,6 +131,10 @@ private:
     DueReminder *dueReminder_ = nullptr;
     ReminderNotification *notification_ = nullptr;
     FolderWatcher *folderWatcher_ = nullptr;
+    NotificationLabel *statusLabel_ = nullptr;
+    QTimer statusTimer_;
+    QString statusMessage_;
+    QString lastingStatus_;
     LinkStyle taskDialogLink_;
     bool endingNow_ = false;
 };

@@ -20,6 +20,9 @@
 
 namespace {
 
+// Above OK and Cancel, the room the .ui gives the distributor's link.
+constexpr int kButtonsTopBelowLink = 21;
+
 // Blanks and control characters around the title do not count.
 bool isBlankTitle(const QString &title)
 {
@@ -80,6 +83,10 @@ LinkLabel *TaskDialog::link3Label() const
 void TaskDialog::setLinkStyle(const LinkStyle &style)
 {
     ui_->link3Label->setStyle(style);
+    // A link without a text shows nothing: the panel shrinks to the buttons.
+    QMargins margins = ui_->buttonLayout->contentsMargins();
+    margins.setTop(style.text.isEmpty() ? margins.bottom() : kButtonsTopBelowLink);
+    ui_->buttonLayout->setContentsMargins(margins);
 }
 
 QSize TaskDialog::wholeSize() const

@@ -18,6 +18,7 @@
 #include "tasklist/TaskChanges.h"
 
 #include <QAbstractItemModelTester>
+#include <QAccessible>
 #include <QAction>
 #include <QCheckBox>
 #include <QDir>
@@ -33,6 +34,7 @@
 #include <QScrollBar>
 #include <QTableView>
 #include <QSignalSpy>
+#include <QStatusBar>
 #include <QTest>
 #include <QTimer>
 
@@ -215,6 +217,7 @@ private slots:
     void refreshWaitsForOpenDialogs();
     void deleteTask();
     void deleteKeepsOtherRowsCheckMarks();
+    void statusBarShowsOnlyWhileItHasSomethingToSay();
     void conflictCopyRows();
     void columnWidthFollowsTheWindow();
     void detailsTip();
@@ -362,7 +365,10 @@ void TestMainWindow::windowLayout()
         QCOMPARE(widget->font().pointSize(), 8);
     }
 
-    QCOMPARE(find<QWidget>(&window, "linkPanel")->height(), 57);
+    // Unbranded, the links have no text: their panel takes no room, nor does
+    // the status bar while it has nothing to say.
+    QVERIFY(!find<QWidget>(&window, "linkPanel")->isVisibleTo(&window));
+    QVERIFY(!window.statusBar()->isVisibleTo(&window));
     QVERIFY(find<LinkLabel>(&window, "link1Label"));
     QVERIFY(find<LinkLabel>(&window, "link2Label"));
     QCOMPARE(find<LinkLabel>(&window, "link1Label")->cursor().shape(), Qt::PointingHandCursor);
@@ -370,6 +376,7 @@ void TestMainWindow::windowLayout()
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QCOMPARE(QApplication::focusWidget(), list);
     QVERIFY(filter->mapTo(&window, QPoint(0, filter->height())).y() <= list->mapTo(&window, QPoint(0, 0)).y());
+    QCOMPARE(list->mapTo(&window, QPoint(0, list->height())).y(), window.height());
     QVERIFY(QTest::qWaitForWindowActive(&window));
     filter->setFocus();
     QCOMPARE(tabWalk(1), (QStringList{"filterEdit", "taskList"}));
@@ -633,6 +640,45 @@ void TestMainWindow::deleteKeepsOtherRowsCheckMarks()
     QCOMPARE(titles(window), QStringList{"A"});
     QCOMPARE(completedAt(window, 0), false);
     QCOMPARE(testStore().readTask("a.tsk").completed, false);
+}
+
+// The bar takes room only while it says something: a message for a while,
+// or the lasting one (a sync's state) whenever no message is showing.
+void TestMainWindow::statusBarShowsOnlyWhileItHasSomethingToSay()
+{
+    MainWindow window(testFolder(), testClock());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTableView *list = listOf(window);
+    const auto listReachesTheBottom = [&] {
+        return list->mapTo(&window, QPoint(0, list->height())).y() == window.height();
+    };
+    auto *message = find<QLabel>(&window, "statusMessage");
+    QVERIFY(listReachesTheBottom());
+    QCOMPARE(QAccessible::queryAccessibleInterface(message)->role(), QAccessible::Notification);
+
+    window.showStatus("Something happened", 200);
+    QCOMPARE(window.statusText(), QString("Something happened"));
+    QTRY_VERIFY(!listReachesTheBottom());
+    QVERIFY(message->isVisible());
+    QCOMPARE(QAccessible::queryAccessibleInterface(message)->text(QAccessible::Name),
+             QString("Something happened"));
+    QTRY_COMPARE(window.statusText(), QString());
+    QTRY_VERIFY(listReachesTheBottom());
+
+    window.setLastingStatus("Synced");
+    QCOMPARE(window.statusText(), QString("Synced"));
+    window.showStatus("For now", 200);
+    QCOMPARE(window.statusText(), QString("For now"));
+    QTRY_COMPARE(window.statusText(), QString("Synced"));
+    window.showStatus("Until the next");
+    QTest::qWait(400);
+    QCOMPARE(window.statusText(), QString("Until the next"));
+    window.showStatus(QString());
+    QCOMPARE(window.statusText(), QString("Synced"));
+    window.setLastingStatus(QString());
+    QCOMPARE(window.statusText(), QString());
+    QVERIFY(!window.statusBar()->isVisibleTo(&window));
 }
 
 // A sync tool's conflict copies: a row each, marked, shown with Hide

@@ -75,6 +75,8 @@ private slots:
     void buttonsAndLink();
     void linkKeepsItsPlace_data();
     void linkKeepsItsPlace();
+    void unbrandedButtonPanelHoldsTheButtons_data();
+    void unbrandedButtonPanelHoldsTheButtons();
     void dueEditorShowsMinutes_data();
     void dueEditorShowsMinutes();
     void calendarHasATodayButton();
@@ -310,6 +312,44 @@ void TestTaskDialog::linkKeepsItsPlace()
             QVERIFY(panel->rect().contains(button->geometry()));
             QCOMPARE(dialog.childAt(button->mapTo(&dialog, button->rect().center())), button);
         }
+    }
+}
+
+// Without a link's text the panel is only as tall as the buttons need,
+// and the details take the room; with one, it is as designed.
+void TestTaskDialog::unbrandedButtonPanelHoldsTheButtons_data()
+{
+    QTest::addColumn<QString>("text"); // of the link, or "design" for no branding read
+    QTest::addColumn<bool>("shrunk");
+    QTest::newRow("as designed") << "design" << false;
+    QTest::newRow("unbranded") << "" << true;
+    QTest::newRow("branded") << "Visit &our site" << false;
+}
+
+void TestTaskDialog::unbrandedButtonPanelHoldsTheButtons()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, shrunk);
+    TaskDialog dialog(testStore(), testSettings(), save());
+    if (text != "design") {
+        LinkStyle style;
+        style.text = text;
+        dialog.setLinkStyle(style);
+    }
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QCOMPARE(dialog.size(), QSize(647, 436));
+    QWidget *panel = find<QWidget>(&dialog, "buttonPanel");
+    QTRY_COMPARE(panel->geometry().bottom(), dialog.height() - 1);
+    const QRect ok = okButton(dialog)->geometry();
+    const int above = ok.top();
+    const int below = panel->height() - 1 - ok.bottom();
+    if (shrunk) {
+        QVERIFY2(qAbs(above - below) <= 1, qPrintable(QString("%1 above, %2 below").arg(above).arg(below)));
+        QVERIFY(detailsEdit(dialog)->height() > 227);
+    } else {
+        QCOMPARE(panel->height(), 57);
+        QCOMPARE(detailsEdit(dialog)->height(), 227);
     }
 }
 
