@@ -1,9 +1,12 @@
 #include "widgets/DueCalendar.h"
 
+#include <QAbstractItemView>
 #include <QBoxLayout>
+#include <QItemSelectionModel>
 #include <QPushButton>
 
-DueCalendar::DueCalendar(QWidget *parent) : QCalendarWidget(parent), today_(new QPushButton(tr("Today"), this))
+DueCalendar::DueCalendar(QWidget *parent)
+    : QCalendarWidget(parent), today_(new QPushButton(tr("Today"), this)), month_(findChild<QAbstractItemView *>())
 {
     today_->setObjectName(QStringLiteral("todayButton"));
     // Qt lays the calendar out in a column: the navigation bar, then the
@@ -15,4 +18,26 @@ DueCalendar::DueCalendar(QWidget *parent) : QCalendarWidget(parent), today_(new 
         setSelectedDate(today);
         emit clicked(today);
     });
+    hearDays(false);
+}
+
+// The editor moves the calendar's day with its own, also while it is
+// hidden, and Qt's month view tells assistive technology of each new day as
+// a focus: a screen reader would leave the editor for a table nobody sees.
+void DueCalendar::hearDays(bool heard)
+{
+    if (month_ && month_->selectionModel())
+        month_->selectionModel()->blockSignals(!heard);
+}
+
+void DueCalendar::showEvent(QShowEvent *event)
+{
+    hearDays(true);
+    QCalendarWidget::showEvent(event);
+}
+
+void DueCalendar::hideEvent(QHideEvent *event)
+{
+    QCalendarWidget::hideEvent(event);
+    hearDays(false);
 }

@@ -11,6 +11,7 @@
 #include "store/DueTime.h"
 #include "store/TaskStore.h"
 
+#include <QAbstractItemView>
 #include <QCalendarWidget>
 #include <QCheckBox>
 #include <QDateTimeEdit>
@@ -22,6 +23,7 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTest>
 
 namespace {
@@ -80,6 +82,7 @@ private slots:
     void dueEditorShowsMinutes_data();
     void dueEditorShowsMinutes();
     void calendarHasATodayButton();
+    void hiddenCalendarIsNotHeard();
     void tabOrderAndInitialFocus();
     void emptyTitleIsRefusedThenSaved();
     void loadTask_data();
@@ -405,6 +408,35 @@ void TestTaskDialog::calendarHasATodayButton()
     // Should midnight pass meanwhile, the new day.
     QVERIFY(edit->date() == day || edit->date() == day.addDays(1));
     QCOMPARE(edit->time(), QTime(16, 45));
+    cancelButton(dialog)->click();
+}
+
+// The editor's Up and Down move the calendar's day too. While the calendar
+// is hidden its month view hears nothing of it, since Qt's view tells
+// assistive technology of each new current day as a focus: a screen reader
+// would leave the editor for a table nobody sees. Once open, it hears.
+void TestTaskDialog::hiddenCalendarIsNotHeard()
+{
+    TaskDialog dialog(testStore(), testSettings(), save());
+    showAndActivate(dialog);
+    find<QCheckBox>(&dialog, "dueCheck")->setChecked(true);
+    auto *edit = find<QDateTimeEdit>(&dialog, "dueEdit");
+    edit->setDateTime(QDateTime(QDate(2031, 7, 4), QTime(16, 45)));
+    edit->setFocus();
+    QCalendarWidget *calendar = edit->calendarWidget();
+    auto *month = calendar->findChild<QAbstractItemView *>();
+    QVERIFY(month);
+    QSignalSpy told(month->selectionModel(), &QItemSelectionModel::currentChanged);
+    QTest::keyClick(edit, Qt::Key_Up);
+    QCOMPARE(calendar->selectedDate(), QDate(2031, 7, 5));
+    QCOMPARE(told.count(), 0);
+    QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(edit->width() - 4, edit->height() / 2));
+    QTRY_VERIFY(calendar->isVisible());
+    calendar->setSelectedDate(QDate(2031, 7, 9));
+    QVERIFY(told.count() > 0);
+    QCOMPARE(month->currentIndex().data().toInt(), 9);
+    calendar->window()->hide();
+    QTRY_VERIFY(!calendar->isVisible());
     cancelButton(dialog)->click();
 }
 
