@@ -4,6 +4,7 @@
 
 #include "app/DueReminder.h"
 #include "app/PopUpReminder.h"
+#include "app/TaskDeletion.h"
 #include "desktop/ReminderNotification.h"
 #include "desktop/TrayIcon.h"
 #include "desktop/WindowActivation.h"
@@ -41,6 +42,7 @@
 #include <QSessionManager>
 #include <QStatusBar>
 #include <QTimer>
+#include <QUndoStack>
 
 namespace {
 
@@ -110,6 +112,10 @@ MainWindow::MainWindow(const DataFolder &folder, std::function<QDateTime()> cloc
     contextMenu_ = new QMenu(this);
     contextMenu_->setObjectName(QStringLiteral("contextMenu"));
     contextMenu_->addActions({ui_->newTaskAction, ui_->editTaskAction, ui_->deleteTaskAction});
+    // Every delete of this run can be taken back, the last one first.
+    undoStack_ = new QUndoStack(this);
+    ui_->undoDeleteAction->setEnabled(false);
+    connect(undoStack_, &QUndoStack::canUndoChanged, ui_->undoDeleteAction, &QAction::setEnabled);
     statusLabel_ = new NotificationLabel(statusBar());
     statusLabel_->setObjectName(QStringLiteral("statusMessage"));
     statusBar()->addWidget(statusLabel_, 1);
@@ -150,6 +156,8 @@ void MainWindow::setShortcuts()
     ui_->editTaskAction->setShortcuts({QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter),
                                        QKeySequence(Qt::Key_F2)});
     ui_->deleteTaskAction->setShortcuts(QKeySequence::Delete);
+    // The filter field keeps Ctrl+Z for its own undo while it has the focus.
+    ui_->undoDeleteAction->setShortcuts(standardKeys(QKeySequence::Undo, QKeySequence(Qt::CTRL | Qt::Key_Z)));
     ui_->hideCompletedAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
     ui_->filterAction->setShortcuts(QKeySequence::Find);
     ui_->quitAction->setShortcuts(standardKeys(QKeySequence::Quit, QKeySequence(Qt::CTRL | Qt::Key_Q)));
@@ -185,6 +193,7 @@ void MainWindow::connectCommands()
     connect(ui_->newTaskAction, &QAction::triggered, this, reportingErrors(this, &MainWindow::newTask));
     connect(ui_->editTaskAction, &QAction::triggered, this, reportingErrors(this, &MainWindow::editSelectedTask));
     connect(ui_->deleteTaskAction, &QAction::triggered, this, reportingErrors(this, &MainWindow::deleteSelectedTask));
+    connect(ui_->undoDeleteAction, &QAction::triggered, this, reportingErrors(this, &MainWindow::undoDelete));
     connect(ui_->hideCompletedAction, &QAction::triggered, this, reportingErrors(this, &MainWindow::toggleHideCompleted));
     connect(ui_->filterAction, &QAction::triggered, ui_->filterBar, &TaskFilterBar::focusField);
     connect(ui_->filterBar, &TaskFilterBar::leaveRequested, list, [list] { list->setFocus(Qt::OtherFocusReason); });
@@ -258,10 +267,26 @@ void MainWindow::editSelectedTask()
 
 void MainWindow::deleteSelectedTask()
 {
-    const QString key = ui_->taskList->selectedKey();
-    if (key.isEmpty())
+    const int row = ui_->taskList->selectedRow();
+    if (row < 0)
         return;
-    changes_->remove(key);
+    const QModelIndex shown = shown_->index(row, TaskListModel::TitleColumn);
+    const QString title = shown.data().toString();
+    DeletedTask deleted = changes_->remove(shown.data(TaskListModel::KeyRole).toString());
+    if (deleted.files.isEmpty())
+        return; // gone already
+    undoStack_->push(new TaskDeletion(changes_, std::move(deleted)));
+    const QString keys = ui_->undoDeleteAction->shortcut().toString(QKeySequence::NativeText);
+    showStatus(tr("Deleted “%1”. %2 brings it back.").arg(title, keys), kDeletedStatusMs);
+}
+
+void MainWindow::undoDelete()
+{
+    if (!undoStack_->canUndo())
+        return;
+    const QString key = static_cast<const TaskDeletion *>(undoStack_->command(undoStack_->index() - 1))->key();
+    undoStack_->undo();
+    selectTask(key);
 }
 
 void MainWindow::showStatus(const QString &text, int timeoutMs)

@@ -26,6 +26,7 @@ class TaskListFilter;
 class TaskListModel;
 class TaskChanges;
 class TrayIcon;
+class QUndoStack;
 
 // The program's one long-lived window: the task list and its commands, the
 // tray icon, the pop-up reminder and the distributor's links. It wires these
@@ -70,7 +71,10 @@ public:
     // Commands
     void newTask();
     void editSelectedTask();
+    // Deletes the selected task, which Undo Delete brings back.
     void deleteSelectedTask();
+    // Brings back the task deleted last, of those not brought back yet.
+    void undoDelete();
     void toggleHideCompleted();
     void showSummary();
     void showSchedule();
@@ -83,6 +87,8 @@ public:
     void setLastingStatus(const QString &text);
     // What the status bar says now; empty while it is hidden.
     QString statusText() const;
+    // How long the status bar tells of a delete.
+    static constexpr int kDeletedStatusMs = 6000;
 
     // Every task, and what the list shows of them.
     TaskListModel *taskModel() const { return model_; }
@@ -92,6 +98,7 @@ public:
     PopUpReminder *reminder() const { return reminder_; }
     DueReminder *dueReminder() const { return dueReminder_; }
     DetailsTip *detailsTip() const { return tip_; }
+    QUndoStack *undoStack() const { return undoStack_; }
 
 signals:
     // The user confirmed quitting and the window has closed: the program ends.
@@ -131,6 +138,7 @@ private:
     DueReminder *dueReminder_ = nullptr;
     ReminderNotification *notification_ = nullptr;
     FolderWatcher *folderWatcher_ = nullptr;
+    QUndoStack *undoStack_ = nullptr;
     NotificationLabel *statusLabel_ = nullptr;
     QTimer statusTimer_;
     QString statusMessage_;

@@ -246,6 +246,14 @@
         <source>Quit</source>
         <translation>Beenden</translation>
     </message>
+    <message>
+        <source>Undo Delete</source>
+        <translation>Löschen rückgängig machen</translation>
+    </message>
+    <message>
+        <source>Deleted “%1”. %2 brings it back.</source>
+        <translation>„%1“ gelöscht. %2 holt die Aufgabe zurück.</translation>
+    </message>
 </context>
 <context>
     <name>MessageBox</name>

@@ -246,6 +246,14 @@
         <source>Quit</source>
         <translation>Salir</translation>
     </message>
+    <message>
+        <source>Undo Delete</source>
+        <translation>Deshacer eliminación</translation>
+    </message>
+    <message>
+        <source>Deleted “%1”. %2 brings it back.</source>
+        <translation>Tarea «%1» eliminada. %2 la recupera.</translation>
+    </message>
 </context>
 <context>
     <name>MessageBox</name>

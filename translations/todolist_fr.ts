@@ -246,6 +246,14 @@
         <source>Quit</source>
         <translation>Quitter</translation>
     </message>
+    <message>
+        <source>Undo Delete</source>
+        <translation>Annuler la suppression</translation>
+    </message>
+    <message>
+        <source>Deleted “%1”. %2 brings it back.</source>
+        <translation>Tâche «&#xa0;%1&#xa0;» supprimée. %2 la rétablit.</translation>
+    </message>
 </context>
 <context>
     <name>MessageBox</name>

@@ -35,6 +35,7 @@
 #include <QTableView>
 #include <QSignalSpy>
 #include <QStatusBar>
+#include <QUndoStack>
 #include <QTest>
 #include <QTimer>
 
@@ -217,6 +218,10 @@ private slots:
     void refreshWaitsForOpenDialogs();
     void deleteTask();
     void deleteKeepsOtherRowsCheckMarks();
+    void undoDeleteBringsTasksBack_data();
+    void undoDeleteBringsTasksBack();
+    void ctrlZInTheFilterIsTheFieldsOwn();
+    void undoThatCannotBringATaskBackSaysSo();
     void statusBarShowsOnlyWhileItHasSomethingToSay();
     void conflictCopyRows();
     void columnWidthFollowsTheWindow();
@@ -321,7 +326,9 @@ void TestMainWindow::windowLayout()
     QStringList tasks;
     for (QAction *item : find<QMenu>(&window, "tasksMenu")->actions())
         tasks.append(item->text());
-    QCOMPARE(tasks, (QStringList{"New Task", "Edit Task", "Delete Task", "", "Quit"}));
+    QCOMPARE(tasks, (QStringList{"New Task", "Edit Task", "Delete Task", "Undo Delete", "", "Quit"}));
+    // Nothing to undo yet.
+    QVERIFY(!action(window, "undoDeleteAction")->isEnabled());
     QStringList view;
     for (QAction *item : find<QMenu>(&window, "viewMenu")->actions())
         view.append(item->text());
@@ -339,6 +346,7 @@ void TestMainWindow::windowLayout()
         {"newTaskAction", {QKeySequence("Ctrl+N")}},
         {"editTaskAction", {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter), QKeySequence(Qt::Key_F2)}},
         {"deleteTaskAction", {QKeySequence(Qt::Key_Delete)}},
+        {"undoDeleteAction", QKeySequence::keyBindings(QKeySequence::Undo)},
         {"quitAction", {QKeySequence("Ctrl+Q")}},
         {"hideCompletedAction", {QKeySequence("Ctrl+H")}},
         {"filterAction", {QKeySequence("Ctrl+F")}},
@@ -640,6 +648,125 @@ void TestMainWindow::deleteKeepsOtherRowsCheckMarks()
     QCOMPARE(titles(window), QStringList{"A"});
     QCOMPARE(completedAt(window, 0), false);
     QCOMPARE(testStore().readTask("a.tsk").completed, false);
+}
+
+// Each delete of the run comes back, the last first: under its own key,
+// both files byte for byte, in its old place and selected, whether or not
+// the trash took it. The status bar says how, for a while.
+void TestMainWindow::undoDeleteBringsTasksBack_data()
+{
+    QTest::addColumn<bool>("withTrash");
+    QTest::newRow("with a trash") << true;
+    QTest::newRow("without a trash") << false;
+}
+
+void TestMainWindow::undoDeleteBringsTasksBack()
+{
+    QFETCH(bool, withTrash);
+    if (!withTrash)
+        writeTestFile(setup_.folder().path("xdg-data"), "a file where the trash would be");
+    addTask("a.tsk", "Apples", false, "Low", "green\nand red");
+    addTask("b.tsk", "Bread", true, "High", "rye");
+    addTask("c.tsk", "Cheese", false, "Normal");
+    addTask("d.tsk", "Dates", false, "Low");
+    // Bytes of another program's making, which a write of ours would change.
+    writeTestFile(setup_.folder().path("Tasks/b.tsk"), "[task]\nTITLE=Bread\ncompleted=1\npriority=High\n; mine\n");
+    writeTestFile(setup_.folder().path("Tasks/a.tsk.des"), "green\r\nand red\n\xff");
+    const QStringList files = folderSnapshot().filter("/Tasks/");
+    MainWindow window(testFolder(), testClock());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QAction *undo = action(window, "undoDeleteAction");
+    listOf(window)->setFocus();
+
+    for (const QString &title : QStringList{"Bread", "Dates", "Apples"}) {
+        selectRow(window, int(titles(window).indexOf(title)));
+        QTest::keyClick(listOf(window), Qt::Key_Delete);
+        QVERIFY(!titles(window).contains(title));
+        QCOMPARE(window.statusText(), "Deleted “" + title + "”. Ctrl+Z brings it back.");
+        QVERIFY(undo->isEnabled());
+    }
+    QCOMPARE(titles(window), QStringList{"Cheese"});
+    QCOMPARE(QDir(setup_.folder().path("xdg-data/Trash/files")).entryList(QDir::Files).size(), withTrash ? 6 : 0);
+
+    QSignalSpy resets(window.taskModel(), &QAbstractItemModel::modelReset);
+    const QList<QStringList> comingBack{{"Apples", "Cheese"}, {"Apples", "Cheese", "Dates"},
+                                        {"Apples", "Bread", "Cheese", "Dates"}};
+    for (const QStringList &shown : comingBack) {
+        QTest::keySequence(listOf(window), QKeySequence("Ctrl+Z"));
+        QCOMPARE(titles(window), shown);
+    }
+    QCOMPARE(selectedTitle(window), QString("Bread"));
+    QCOMPARE(resets.count(), 0);
+    // Out of the trash they keep their times too; from memory, their bytes.
+    const auto withoutTimes = [](QStringList snapshot) {
+        for (QString &file : snapshot)
+            file = file.section(' ', 0, 0) + ' ' + file.section(' ', 2);
+        return snapshot;
+    };
+    QCOMPARE(withoutTimes(folderSnapshot().filter("/Tasks/")), withoutTimes(files));
+    if (withTrash)
+        QCOMPARE(folderSnapshot().filter("/Tasks/"), files);
+    QCOMPARE(QDir(setup_.folder().path("xdg-data/Trash/files")).entryList(QDir::Files), QStringList());
+    QVERIFY(!undo->isEnabled());
+    // Nothing more to bring back.
+    QTest::keySequence(listOf(window), QKeySequence("Ctrl+Z"));
+    QCOMPARE(titles(window), comingBack.last());
+    // The message goes by itself (once is enough to see it go).
+    if (withTrash) {
+        QTRY_COMPARE_WITH_TIMEOUT(window.statusText(), QString(), MainWindow::kDeletedStatusMs * 2);
+        QVERIFY(!window.statusBar()->isVisible());
+    }
+}
+
+// While the filter field has the focus, Ctrl+Z undoes what was typed there.
+void TestMainWindow::ctrlZInTheFilterIsTheFieldsOwn()
+{
+    addTask("a.tsk", "Apples", false, "Low");
+    addTask("b.tsk", "Bread", false, "Low");
+    MainWindow window(testFolder(), testClock());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    listOf(window)->setFocus();
+    QTest::keyClick(listOf(window), Qt::Key_Delete);
+    QCOMPARE(titles(window), QStringList{"Bread"});
+    QLineEdit *filter = filterOf(window);
+    filter->setFocus();
+    QTest::keyClicks(filter, "br");
+    QTest::keySequence(filter, QKeySequence("Ctrl+Z"));
+    QVERIFY(filter->text() != "br");
+    QCOMPARE(testStore().enumerateTasks(), QStringList{"b.tsk"});
+    listOf(window)->setFocus();
+    filter->clear();
+    QTest::keySequence(listOf(window), QKeySequence("Ctrl+Z"));
+    QCOMPARE(titles(window), (QStringList{"Apples", "Bread"}));
+}
+
+// Another file where the deleted task was (a sync tool brought one back)
+// stays; the error says why, and the delete can be undone once it is gone.
+void TestMainWindow::undoThatCannotBringATaskBackSaysSo()
+{
+    addTask("a.tsk", "Apples", false, "Low", "mine");
+    MainWindow window(testFolder(), testClock());
+    selectRow(window, 0);
+    action(window, "deleteTaskAction")->trigger();
+    writeTestFile(setup_.folder().path("Tasks/a.tsk"), "[Task]\r\nTitle=Theirs\r\n");
+    window.taskChanges()->refresh({"a.tsk"});
+    action(window, "undoDeleteAction")->trigger();
+    const QList<MessageBox::Record> shown = MessageBox::takeShownForTesting();
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown[0].icon, QMessageBox::Critical);
+    QCOMPARE(shown[0].text, "Cannot create file \"" + setup_.folder().path("Tasks/a.tsk") + "\". File exists.");
+    QCOMPARE(titles(window), QStringList{"Theirs"});
+    QCOMPARE(window.undoStack()->index(), 1);
+    QVERIFY(action(window, "undoDeleteAction")->isEnabled());
+
+    QVERIFY(QFile::remove(setup_.folder().path("Tasks/a.tsk")));
+    window.taskChanges()->refresh({"a.tsk"});
+    action(window, "undoDeleteAction")->trigger();
+    QCOMPARE(titles(window), QStringList{"Apples"});
+    QCOMPARE(readTestFile(setup_.folder().path("Tasks/a.tsk.des")), QByteArray("mine"));
+    QVERIFY(!action(window, "undoDeleteAction")->isEnabled());
 }
 
 // The bar takes room only while it says something: a message for a while,
