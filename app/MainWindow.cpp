@@ -3,6 +3,7 @@
 #include "ui_MainWindow.h"
 
 #include "app/DueReminder.h"
+#include "app/Logging.h"
 #include "app/PopUpReminder.h"
 #include "app/TaskDeletion.h"
 #include "desktop/ReminderNotification.h"
@@ -12,6 +13,7 @@
 #include "dialogs/SummaryWindow.h"
 #include "dialogs/TaskDialog.h"
 #include "desktop/Autostart.h"
+#include "store/AppError.h"
 #include "store/Branding.h"
 #include "store/DataFolder.h"
 #include "store/FolderWatcher.h"
@@ -39,10 +41,13 @@
 #include <QKeySequence>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScreen>
 #include <QSessionManager>
 #include <QStatusBar>
 #include <QTimer>
 #include <QUndoStack>
+
+#include <algorithm>
 
 namespace {
 
@@ -61,6 +66,12 @@ LinkStyle designedTaskDialogLink()
 // How long a window may take to get the focus before the reminder says
 // where it is.
 constexpr int kFrontCheckMs = 1000;
+// The window is designed as 533 x 479 with its frame, 517 x 440 inside: the
+// rest is the frame a placement assumes before the window manager has drawn
+// one.
+constexpr QMargins kAssumedFrame(8, 31, 8, 8);
+// How much of its title bar a window needs on a screen to be reachable there.
+constexpr int kLeastTitleBarShown = 48;
 
 bool askToQuit()
 {
@@ -131,7 +142,7 @@ MainWindow::MainWindow(const DataFolder &folder, std::function<QDateTime()> cloc
     notification_ = new ReminderNotification(this);
     connectCommands();
 
-    centreOnScreen();
+    placeOnScreen();
     list->setFocus();
     runReportingErrors([this] { startUp(); });
     loadListSort();
@@ -219,11 +230,50 @@ void MainWindow::startUp()
 
 void MainWindow::centreOnScreen()
 {
-    // The window is designed as 533 x 479 with its frame: the rest of that
-    // is the frame the first placement assumes.
-    const QSize outer(533, 479);
-    const int side = (outer.width() - width()) / 2;
-    centreInsideScreen(this, QMargins(side, outer.height() - height() - side, side, side));
+    centreInsideScreen(this, kAssumedFrame);
+}
+
+// Where the window was left, as large, and maximised if it was; where that
+// place is on no screen now (one that has gone), centred, as at the first
+// start.
+void MainWindow::placeOnScreen()
+{
+    const std::optional<Settings::WindowPlace> place = settings_.readWindowPlace();
+    if (!place) {
+        centreOnScreen();
+        return;
+    }
+    const QMargins frame = kAssumedFrame;
+    resize(place->size.expandedTo(minimumSize()));
+    const QRect outer(place->position, size().grownBy(frame));
+    // A place is on a screen where a good grip of its title bar is.
+    const QRect titleBar(outer.topLeft(), QSize(outer.width(), qMax(frame.top(), 1)));
+    const QList<QScreen *> screens = QGuiApplication::screens();
+    const auto holder = std::find_if(screens.cbegin(), screens.cend(), [&titleBar](const QScreen *screen) {
+        const QRect grip = titleBar & screen->availableGeometry();
+        return grip.width() >= kLeastTitleBarShown && grip.height() > 0;
+    });
+    if (holder == screens.cend()) {
+        centreOnScreen();
+    } else {
+        resize(size().boundedTo((*holder)->availableGeometry().size().shrunkBy(frame)).expandedTo(minimumSize()));
+        move(place->position);
+    }
+    if (place->maximized)
+        setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+// The place to come back to: while maximised, the one it leaves that for.
+void MainWindow::saveWindowPlace()
+{
+    const bool maximized = isMaximized();
+    const QRect inside = maximized ? normalGeometry() : geometry();
+    const QPoint frameCorner = inside.topLeft() - (geometry().topLeft() - pos());
+    try {
+        settings_.writeWindowPlace({maximized ? frameCorner : pos(), inside.size(), maximized});
+    } catch (const AppError &error) {
+        qCWarning(appLog, "The window's place is not kept: %s", qPrintable(error.message()));
+    }
 }
 
 void MainWindow::editTask(const QString &key)
@@ -494,6 +544,7 @@ void MainWindow::closeEvent(QCloseEvent *event)
     }
     if (tray_)
         tray_->remove();
+    saveWindowPlace();
     event->accept();
     emit closed();
 }
@@ -502,6 +553,7 @@ void MainWindow::endNow()
 {
     if (tray_)
         tray_->remove();
+    saveWindowPlace();
     endingNow_ = true; // the application's quit closes this window without a question
     emit closed();
 }

@@ -123,6 +123,8 @@ private:
     void editTask(const QString &key);
     void selectTask(const QString &key);
     void centreOnScreen();
+    void placeOnScreen();
+    void saveWindowPlace();
     void updateStatus();
 
     std::unique_ptr<Ui::MainWindow> ui_;

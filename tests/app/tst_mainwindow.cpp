@@ -31,6 +31,7 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTableView>
 #include <QSignalSpy>
@@ -240,6 +241,9 @@ private slots:
     void startsAtLogInWhileAReminderIsOn_data();
     void startsAtLogInWhileAReminderIsOn();
     void reminderPopsUpEvenUnderADialog();
+    void windowComesBackAsItWasLeft();
+    void aPlaceOnNoScreenIsCentred_data();
+    void aPlaceOnNoScreenIsCentred();
     void minimiseWithoutNotificationAreaStaysReachable();
     void startsMinimisedWithoutNotificationArea();
     void keyboardShortcuts_data();
@@ -1222,6 +1226,77 @@ void TestMainWindow::reminderPopsUpEvenUnderADialog()
     QVERIFY(!window.isMaximized());
     QVERIFY(!window.isMinimized());
     PopUpReminder::setMinuteLengthForTesting(0);
+}
+
+// Size, place and maximised state are kept in Config.cfg for the next
+// window, through the quit question and an end from outside alike.
+void TestMainWindow::windowComesBackAsItWasLeft()
+{
+    const QString config = setup_.folder().path("Config.cfg");
+    {
+        MainWindow window(testFolder(), testClock());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.resize(420, 300);
+        window.move(60, 50);
+        QTRY_COMPARE(window.pos(), QPoint(60, 50));
+        MessageBox::setNextAnswer(QMessageBox::Yes);
+        QVERIFY(window.close());
+        QCOMPARE(MessageBox::takeShownForTesting().size(), 1);
+    }
+    QCOMPARE(readTestFile(config), QByteArray("[Window]\r\nLeft=60\r\nTop=50\r\nWidth=420\r\nHeight=300\r\nMaximized=0\r\n"));
+    {
+        MainWindow window(testFolder(), testClock());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCOMPARE(window.pos(), QPoint(60, 50));
+        QCOMPARE(window.size(), QSize(420, 300));
+        window.showMaximized();
+        QTRY_VERIFY(window.isMaximized());
+        window.endNow();
+    }
+    QCOMPARE(readTestFile(config), QByteArray("[Window]\r\nLeft=60\r\nTop=50\r\nWidth=420\r\nHeight=300\r\nMaximized=1\r\n"));
+    MainWindow window(testFolder(), testClock());
+    window.show();
+    QTRY_VERIFY(window.isMaximized());
+    window.showNormal();
+    QTRY_COMPARE(window.size(), QSize(420, 300));
+    QCOMPARE(window.pos(), QPoint(60, 50));
+}
+
+// A place that no screen shows any more (a screen that has gone) gives the
+// first start's place, centred; a size larger than the screen shrinks.
+void TestMainWindow::aPlaceOnNoScreenIsCentred_data()
+{
+    QTest::addColumn<QPoint>("position");
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("right of every screen") << QPoint(5000, 100) << QSize(400, 300);
+    QTest::newRow("above every screen") << QPoint(100, -2000) << QSize(400, 300);
+    QTest::newRow("only the frame's corner in sight") << QPoint(-390, -20) << QSize(400, 300);
+    QTest::newRow("larger than the screen") << QPoint(5000, 5000) << QSize(9000, 9000);
+}
+
+void TestMainWindow::aPlaceOnNoScreenIsCentred()
+{
+    QFETCH(QPoint, position);
+    QFETCH(QSize, size);
+    writeTestFile(setup_.folder().path("Config.cfg"),
+                  QString("[Window]\r\nLeft=%1\r\nTop=%2\r\nWidth=%3\r\nHeight=%4\r\n")
+                      .arg(position.x())
+                      .arg(position.y())
+                      .arg(size.width())
+                      .arg(size.height())
+                      .toLatin1());
+    MainWindow window(testFolder(), testClock());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const QRect area = window.screen()->availableGeometry();
+    QVERIFY(area.contains(window.frameGeometry()));
+    QVERIFY2((window.frameGeometry().center() - area.center()).manhattanLength() <= 40,
+             qPrintable(QString("%1,%2").arg(window.frameGeometry().center().x()).arg(window.frameGeometry().center().y())));
+    QCOMPARE(window.size(), size.boundedTo(window.size()));
+    if (size.width() < area.width())
+        QCOMPARE(window.size(), size);
 }
 
 void TestMainWindow::minimiseWithoutNotificationAreaStaysReachable()
