@@ -417,6 +417,17 @@ void MainWindow::joinDesktop()
         return; // joined already
     tray_ = new TrayIcon(windowIcon(), tr("Todo List"), this);
     connect(tray_, &TrayIcon::doubleClicked, this, [this] { bringToFront(); });
+    // The icon's menu: the window into the tray and back, a new task, and
+    // quitting, which asks as closing the window does.
+    tray_->followWindow(this);
+    connect(tray_, &TrayIcon::showRequested, this, [this] { bringToFront(); });
+    connect(tray_, &TrayIcon::hideRequested, this, [this] {
+        // A dialog open on the window stays with it.
+        if (!QApplication::activeModalWidget())
+            hide();
+    });
+    connect(tray_, &TrayIcon::newTaskRequested, this, [this] { newTaskFromOutside(); });
+    connect(tray_, &TrayIcon::quitRequested, this, &QWidget::close);
     // A window minimised while there was no notification area goes into one
     // that appears later, as one started at log-in before the panel does.
     connect(tray_, &TrayIcon::areaAppeared, this, [this] {

@@ -534,4 +534,23 @@ diese Fassung als Aufgabe und verschiebt die Kopie in den Papierkorb.</translati
         <translation>Keine Aufgabe enthält „%1“.</translation>
     </message>
 </context>
+<context>
+    <name>TrayIcon</name>
+    <message>
+        <source>Show Todo List</source>
+        <translation>Aufgabenliste zeigen</translation>
+    </message>
+    <message>
+        <source>New Task</source>
+        <translation>Neue Aufgabe</translation>
+    </message>
+    <message>
+        <source>Quit</source>
+        <translation>Beenden</translation>
+    </message>
+    <message>
+        <source>Hide Todo List</source>
+        <translation>Aufgabenliste ausblenden</translation>
+    </message>
+</context>
 </TS>

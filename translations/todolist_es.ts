@@ -534,4 +534,23 @@ Aceptar conserva esta versión como la tarea y mueve la copia a la papelera.</tr
         <translation>Ninguna tarea contiene «%1».</translation>
     </message>
 </context>
+<context>
+    <name>TrayIcon</name>
+    <message>
+        <source>Show Todo List</source>
+        <translation>Mostrar la lista de tareas</translation>
+    </message>
+    <message>
+        <source>New Task</source>
+        <translation>Nueva tarea</translation>
+    </message>
+    <message>
+        <source>Quit</source>
+        <translation>Salir</translation>
+    </message>
+    <message>
+        <source>Hide Todo List</source>
+        <translation>Ocultar la lista de tareas</translation>
+    </message>
+</context>
 </TS>

@@ -534,4 +534,23 @@ cette version comme tâche et met la copie à la corbeille.</translation>
         <translation>Aucune tâche ne contient «&#xa0;%1&#xa0;».</translation>
     </message>
 </context>
+<context>
+    <name>TrayIcon</name>
+    <message>
+        <source>Show Todo List</source>
+        <translation>Afficher la liste de tâches</translation>
+    </message>
+    <message>
+        <source>New Task</source>
+        <translation>Nouvelle tâche</translation>
+    </message>
+    <message>
+        <source>Quit</source>
+        <translation>Quitter</translation>
+    </message>
+    <message>
+        <source>Hide Todo List</source>
+        <translation>Masquer la liste de tâches</translation>
+    </message>
+</context>
 </TS>

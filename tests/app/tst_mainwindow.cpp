@@ -14,6 +14,7 @@
 #include "widgets/MessageBox.h"
 #include "store/AppError.h"
 #include "desktop/Autostart.h"
+#include "desktop/TrayIcon.h"
 #include "store/TaskStore.h"
 #include "tasklist/TaskChanges.h"
 
@@ -28,6 +29,7 @@
 #include <QPushButton>
 #include <QSystemTrayIcon>
 #include <QHeaderView>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
@@ -241,6 +243,7 @@ private slots:
     void startsAtLogInWhileAReminderIsOn_data();
     void startsAtLogInWhileAReminderIsOn();
     void reminderPopsUpEvenUnderADialog();
+    void trayMenuCommands();
     void windowComesBackAsItWasLeft();
     void aPlaceOnNoScreenIsCentred_data();
     void aPlaceOnNoScreenIsCentred();
@@ -1226,6 +1229,48 @@ void TestMainWindow::reminderPopsUpEvenUnderADialog()
     QVERIFY(!window.isMaximized());
     QVERIFY(!window.isMinimized());
     PopUpReminder::setMinuteLengthForTesting(0);
+}
+
+// The tray icon's menu hides the window and shows it again, opens a new
+// task, and quits with the quit question.
+void TestMainWindow::trayMenuCommands()
+{
+    MainWindow window(testFolder(), testClock());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTRY_VERIFY(window.findChild<TrayIcon *>());
+    QMenu *menu = window.findChild<TrayIcon *>()->menu();
+    const auto item = [menu](const QString &text) {
+        for (QAction *action : menu->actions()) {
+            if (action->text() == text)
+                return action;
+        }
+        return static_cast<QAction *>(nullptr);
+    };
+    QVERIFY(item("Hide Todo List"));
+    item("Hide Todo List")->trigger();
+    QVERIFY(!window.isVisible());
+    QVERIFY(item("Show Todo List"));
+    item("Show Todo List")->trigger();
+    QTRY_VERIFY(window.isVisible());
+    window.hide();
+    onNextModal([](QWidget *dialog) {
+        find<QLineEdit>(dialog, "titleEdit")->setText("From the tray");
+        find<QPushButton>(dialog, "okButton")->click();
+    });
+    item("New Task")->trigger();
+    QTRY_COMPARE(titles(window), QStringList{"From the tray"});
+    QVERIFY(window.isVisible());
+    QSignalSpy closed(&window, &MainWindow::closed);
+    MessageBox::setNextAnswer(QMessageBox::No);
+    item("Quit")->trigger();
+    QCOMPARE(MessageBox::takeShownForTesting().size(), 1);
+    QCOMPARE(closed.count(), 0);
+    QVERIFY(window.isVisible());
+    MessageBox::setNextAnswer(QMessageBox::Yes);
+    item("Quit")->trigger();
+    QCOMPARE(MessageBox::takeShownForTesting().size(), 1);
+    QCOMPARE(closed.count(), 1);
 }
 
 // Size, place and maximised state are kept in Config.cfg for the next
