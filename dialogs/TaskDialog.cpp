@@ -128,6 +128,9 @@ void TaskDialog::loadTask(const QString &key)
     showDue(task.due);
     storedRepeat_ = task.repeat;
     ui_->detailsEdit->setPlainText(TextLines::editorTextFromFile(store_.readDetails(key)));
+    // A screen reader reads the line the caret is on as the field takes the
+    // focus: the first.
+    ui_->detailsEdit->moveCursor(QTextCursor::Start);
     const bool isCopy = TaskStore::isConflictCopy(key);
     ui_->conflictNote->setVisible(isCopy);
     setAccessibleDescription(isCopy ? ui_->conflictNote->text() : QString());
