@@ -69,7 +69,7 @@ QString description()
         QCoreApplication::translate(
             "CommandLine",
             "Tasks menu: New Task (Ctrl+N), Edit Task (Enter or F2, or a double-click), Delete Task (Delete; the "
-            "task goes to the trash), Quit (Ctrl+Q). View menu: Hide Completed Tasks (Ctrl+H), Filter Tasks (Ctrl+F; "
+            "task goes to the trash), Undo Delete (Ctrl+Z), Quit (Ctrl+Q). View menu: Hide Completed Tasks (Ctrl+H), Filter Tasks (Ctrl+F; "
             "Esc shows every task again). Summary shows a text report of every task, which can be saved; Schedule "
             "sets the reminder. Space ticks the selected task, and a click on a column header sorts the list by it."),
         QCoreApplication::translate(

@@ -3,8 +3,10 @@
 #include "ui_MainWindow.h"
 
 #include "app/DueReminder.h"
+#include "app/Logging.h"
 #include "app/PopUpReminder.h"
 #include "app/ReadAhead.h"
+#include "app/TaskDeletion.h"
 #include "desktop/ReminderNotification.h"
 #include "desktop/TrayIcon.h"
 #include "desktop/WindowActivation.h"
@@ -12,6 +14,7 @@
 #include "dialogs/SummaryWindow.h"
 #include "dialogs/TaskDialog.h"
 #include "desktop/Autostart.h"
+#include "store/AppError.h"
 #include "store/Branding.h"
 #include "store/DataFolder.h"
 #include "store/DueTime.h"
@@ -31,6 +34,7 @@
 #include "widgets/LinkLabel.h"
 #include "widgets/MenuBarKeys.h"
 #include "widgets/MessageBox.h"
+#include "widgets/NotificationLabel.h"
 #include "widgets/ScreenFit.h"
 
 #include <QActionGroup>
@@ -39,8 +43,13 @@
 #include <QKeySequence>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScreen>
 #include <QSessionManager>
+#include <QStatusBar>
 #include <QTimer>
+#include <QUndoStack>
+
+#include <algorithm>
 
 namespace {
 
@@ -59,6 +68,12 @@ LinkStyle designedTaskDialogLink()
 // How long a window may take to get the focus before the reminder says
 // where it is.
 constexpr int kFrontCheckMs = 1000;
+// The window is designed as 533 x 479 with its frame, 517 x 440 inside: the
+// rest is the frame a placement assumes before the window manager has drawn
+// one.
+constexpr QMargins kAssumedFrame(8, 31, 8, 8);
+// How much of its title bar a window needs on a screen to be reachable there.
+constexpr int kLeastTitleBarShown = 48;
 
 bool askToQuit()
 {
@@ -115,12 +130,26 @@ MainWindow::MainWindow(const DataFolder &folder, std::function<QDateTime()> cloc
     contextMenu_->setObjectName(QStringLiteral("contextMenu"));
     contextMenu_->addActions({ui_->newTaskAction, ui_->editTaskAction, ui_->deleteTaskAction});
     addSnoozeMenu();
+    // Every delete of this run can be taken back, the last one first.
+    undoStack_ = new QUndoStack(this);
+    ui_->undoDeleteAction->setEnabled(false);
+    connect(undoStack_, &QUndoStack::canUndoChanged, ui_->undoDeleteAction, &QAction::setEnabled);
+    statusLabel_ = new NotificationLabel(statusBar());
+    statusLabel_->setObjectName(QStringLiteral("statusMessage"));
+    statusBar()->addWidget(statusLabel_, 1);
+    statusBar()->setSizeGripEnabled(false);
+    statusBar()->hide();
+    statusTimer_.setSingleShot(true);
+    connect(&statusTimer_, &QTimer::timeout, this, [this] {
+        statusMessage_.clear();
+        updateStatus();
+    });
 
     reminder_ = new PopUpReminder(this);
     notification_ = new ReminderNotification(this);
     connectCommands();
 
-    centreOnScreen();
+    placeOnScreen();
     list->setFocus();
     runReportingErrors([this] { startUp(); });
     loadListSort();
@@ -145,6 +174,8 @@ void MainWindow::setShortcuts()
     ui_->editTaskAction->setShortcuts({QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter),
                                        QKeySequence(Qt::Key_F2)});
     ui_->deleteTaskAction->setShortcuts(QKeySequence::Delete);
+    // The filter field keeps Ctrl+Z for its own undo while it has the focus.
+    ui_->undoDeleteAction->setShortcuts(standardKeys(QKeySequence::Undo, QKeySequence(Qt::CTRL | Qt::Key_Z)));
     ui_->hideCompletedAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
     ui_->filterAction->setShortcuts(QKeySequence::Find);
     ui_->quitAction->setShortcuts(standardKeys(QKeySequence::Quit, QKeySequence(Qt::CTRL | Qt::Key_Q)));
@@ -180,6 +211,7 @@ void MainWindow::connectCommands()
     connect(ui_->newTaskAction, &QAction::triggered, this, reportingErrors(this, &MainWindow::newTask));
     connect(ui_->editTaskAction, &QAction::triggered, this, reportingErrors(this, &MainWindow::editSelectedTask));
     connect(ui_->deleteTaskAction, &QAction::triggered, this, reportingErrors(this, &MainWindow::deleteSelectedTask));
+    connect(ui_->undoDeleteAction, &QAction::triggered, this, reportingErrors(this, &MainWindow::undoDelete));
     connect(ui_->hideCompletedAction, &QAction::triggered, this, reportingErrors(this, &MainWindow::toggleHideCompleted));
     connect(ui_->filterAction, &QAction::triggered, ui_->filterBar, &TaskFilterBar::focusField);
     connect(ui_->filterBar, &TaskFilterBar::leaveRequested, list, [list] { list->setFocus(Qt::OtherFocusReason); });
@@ -205,11 +237,50 @@ void MainWindow::startUp()
 
 void MainWindow::centreOnScreen()
 {
-    // The window is designed as 533 x 479 with its frame: the rest of that
-    // is the frame the first placement assumes.
-    const QSize outer(533, 479);
-    const int side = (outer.width() - width()) / 2;
-    centreInsideScreen(this, QMargins(side, outer.height() - height() - side, side, side));
+    centreInsideScreen(this, kAssumedFrame);
+}
+
+// Where the window was left, as large, and maximised if it was; where that
+// place is on no screen now (one that has gone), centred, as at the first
+// start.
+void MainWindow::placeOnScreen()
+{
+    const std::optional<Settings::WindowPlace> place = settings_.readWindowPlace();
+    if (!place) {
+        centreOnScreen();
+        return;
+    }
+    const QMargins frame = kAssumedFrame;
+    resize(place->size.expandedTo(minimumSize()));
+    const QRect outer(place->position, size().grownBy(frame));
+    // A place is on a screen where a good grip of its title bar is.
+    const QRect titleBar(outer.topLeft(), QSize(outer.width(), qMax(frame.top(), 1)));
+    const QList<QScreen *> screens = QGuiApplication::screens();
+    const auto holder = std::find_if(screens.cbegin(), screens.cend(), [&titleBar](const QScreen *screen) {
+        const QRect grip = titleBar & screen->availableGeometry();
+        return grip.width() >= kLeastTitleBarShown && grip.height() > 0;
+    });
+    if (holder == screens.cend()) {
+        centreOnScreen();
+    } else {
+        resize(size().boundedTo((*holder)->availableGeometry().size().shrunkBy(frame)).expandedTo(minimumSize()));
+        move(place->position);
+    }
+    if (place->maximized)
+        setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+// The place to come back to: while maximised, the one it leaves that for.
+void MainWindow::saveWindowPlace()
+{
+    const bool maximized = isMaximized();
+    const QRect inside = maximized ? normalGeometry() : geometry();
+    const QPoint frameCorner = inside.topLeft() - (geometry().topLeft() - pos());
+    try {
+        settings_.writeWindowPlace({maximized ? frameCorner : pos(), inside.size(), maximized});
+    } catch (const AppError &error) {
+        qCWarning(appLog, "The window's place is not kept: %s", qPrintable(error.message()));
+    }
 }
 
 void MainWindow::editTask(const QString &key)
@@ -253,10 +324,61 @@ void MainWindow::editSelectedTask()
 
 void MainWindow::deleteSelectedTask()
 {
-    const QString key = ui_->taskList->selectedKey();
-    if (key.isEmpty())
+    const int row = ui_->taskList->selectedRow();
+    if (row < 0)
         return;
-    changes_->remove(key);
+    const QModelIndex shown = shown_->index(row, TaskListModel::TitleColumn);
+    const QString title = shown.data().toString();
+    DeletedTask deleted = changes_->remove(shown.data(TaskListModel::KeyRole).toString());
+    if (deleted.files.isEmpty())
+        return; // gone already
+    undoStack_->push(new TaskDeletion(changes_, std::move(deleted)));
+    const QString keys = ui_->undoDeleteAction->shortcut().toString(QKeySequence::NativeText);
+    showStatus(tr("Deleted “%1”. %2 brings it back.").arg(title, keys), kDeletedStatusMs);
+}
+
+void MainWindow::undoDelete()
+{
+    if (!undoStack_->canUndo())
+        return;
+    const QString key = static_cast<const TaskDeletion *>(undoStack_->command(undoStack_->index() - 1))->key();
+    undoStack_->undo();
+    selectTask(key);
+}
+
+void MainWindow::showStatus(const QString &text, int timeoutMs)
+{
+    statusMessage_ = text;
+    if (timeoutMs > 0 && !text.isEmpty())
+        statusTimer_.start(timeoutMs);
+    else
+        statusTimer_.stop();
+    updateStatus();
+}
+
+void MainWindow::setLastingStatus(const QString &text)
+{
+    lastingStatus_ = text;
+    updateStatus();
+}
+
+QString MainWindow::statusText() const
+{
+    return statusBar()->isVisibleTo(this) ? statusLabel_->text() : QString();
+}
+
+// The bar takes room only while it says something; each new text is
+// announced as it shows.
+void MainWindow::updateStatus()
+{
+    const QString text = statusMessage_.isEmpty() ? lastingStatus_ : statusMessage_;
+    if (text == statusLabel_->text() && statusBar()->isVisibleTo(this) == !text.isEmpty())
+        return;
+    if (!text.isEmpty())
+        statusBar()->show();
+    statusLabel_->announce(text);
+    if (text.isEmpty())
+        statusBar()->hide();
 }
 
 // The order the user chose last; a column the list does not know is the key order.
@@ -302,6 +424,17 @@ void MainWindow::joinDesktop()
         return; // joined already
     tray_ = new TrayIcon(windowIcon(), tr("Todo List"), this);
     connect(tray_, &TrayIcon::doubleClicked, this, [this] { bringToFront(); });
+    // The icon's menu: the window into the tray and back, a new task, and
+    // quitting, which asks as closing the window does.
+    tray_->followWindow(this);
+    connect(tray_, &TrayIcon::showRequested, this, [this] { bringToFront(); });
+    connect(tray_, &TrayIcon::hideRequested, this, [this] {
+        // A dialog open on the window stays with it.
+        if (!QApplication::activeModalWidget())
+            hide();
+    });
+    connect(tray_, &TrayIcon::newTaskRequested, this, [this] { newTaskFromOutside(); });
+    connect(tray_, &TrayIcon::quitRequested, this, &QWidget::close);
     // A window minimised while there was no notification area goes into one
     // that appears later, as one started at log-in before the panel does.
     connect(tray_, &TrayIcon::areaAppeared, this, [this] {
@@ -392,6 +525,8 @@ void MainWindow::loadBranding()
     setAccessibleName(branding.title.isEmpty() ? tr("Todo List") : QString());
     ui_->link1Label->setStyle(branding.links[0]);
     ui_->link2Label->setStyle(branding.links[1]);
+    // Without a text, a link shows nothing: the panel then takes no room.
+    ui_->linkPanel->setVisible(!branding.links[0].text.isEmpty() || !branding.links[1].text.isEmpty());
     taskDialogLink_ = branding.links[2];
 }
 
@@ -454,6 +589,7 @@ void MainWindow::closeEvent(QCloseEvent *event)
     }
     if (tray_)
         tray_->remove();
+    saveWindowPlace();
     event->accept();
     emit closed();
 }
@@ -462,6 +598,7 @@ void MainWindow::endNow()
 {
     if (tray_)
         tray_->remove();
+    saveWindowPlace();
     endingNow_ = true; // the application's quit closes this window without a question
     emit closed();
 }

@@ -6,6 +6,7 @@
 
 #include <QFont>
 #include <QMainWindow>
+#include <QTimer>
 
 #include <functional>
 #include <memory>
@@ -16,6 +17,7 @@ class MainWindow;
 class DetailsTip;
 class DueReminder;
 class FolderWatcher;
+class NotificationLabel;
 class PopUpReminder;
 class ReadAhead;
 class QMenu;
@@ -25,6 +27,7 @@ class TaskListFilter;
 class TaskListModel;
 class TaskChanges;
 class TrayIcon;
+class QUndoStack;
 
 // The program's one long-lived window: the task list and its commands, the
 // tray icon, the pop-up reminder and the distributor's links. It wires these
@@ -72,10 +75,24 @@ public:
     // Commands
     void newTask();
     void editSelectedTask();
+    // Deletes the selected task, which Undo Delete brings back.
     void deleteSelectedTask();
+    // Brings back the task deleted last, of those not brought back yet.
+    void undoDelete();
     void toggleHideCompleted();
     void showSummary();
     void showSchedule();
+
+    // The status bar, which shows only while it has something to say: a
+    // message for timeoutMs (0: until the next), or else the lasting one,
+    // such as a sync's state (empty: none). Screen readers hear each as it
+    // shows.
+    void showStatus(const QString &text, int timeoutMs = 0);
+    void setLastingStatus(const QString &text);
+    // What the status bar says now; empty while it is hidden.
+    QString statusText() const;
+    // How long the status bar tells of a delete.
+    static constexpr int kDeletedStatusMs = 6000;
 
     // Every task, and what the list shows of them.
     TaskListModel *taskModel() const { return model_; }
@@ -85,6 +102,7 @@ public:
     PopUpReminder *reminder() const { return reminder_; }
     DueReminder *dueReminder() const { return dueReminder_; }
     DetailsTip *detailsTip() const { return tip_; }
+    QUndoStack *undoStack() const { return undoStack_; }
 
 signals:
     // The user confirmed quitting and the window has closed: the program ends.
@@ -110,6 +128,9 @@ private:
     void editTask(const QString &key);
     void selectTask(const QString &key);
     void centreOnScreen();
+    void placeOnScreen();
+    void saveWindowPlace();
+    void updateStatus();
 
     std::unique_ptr<Ui::MainWindow> ui_;
     TaskStore store_;
@@ -124,6 +145,11 @@ private:
     DueReminder *dueReminder_ = nullptr;
     ReminderNotification *notification_ = nullptr;
     FolderWatcher *folderWatcher_ = nullptr;
+    QUndoStack *undoStack_ = nullptr;
+    NotificationLabel *statusLabel_ = nullptr;
+    QTimer statusTimer_;
+    QString statusMessage_;
+    QString lastingStatus_;
     LinkStyle taskDialogLink_;
     bool endingNow_ = false;
 };

@@ -2,6 +2,8 @@
 
 #include "ui_TaskDialog.h"
 
+#include "widgets/DueCalendar.h"
+#include "widgets/DueText.h"
 #include "widgets/ErrorBox.h"
 #include "widgets/LinkLabel.h"
 #include "widgets/MessageBox.h"
@@ -18,9 +20,11 @@
 
 #include <QApplication>
 #include <QLineEdit>
-#include <QLocale>
 
 namespace {
+
+// Above OK and Cancel, the room the .ui gives the distributor's link.
+constexpr int kButtonsTopBelowLink = 21;
 
 // Blanks and control characters around the title do not count.
 bool isBlankTitle(const QString &title)
@@ -57,12 +61,8 @@ TaskDialog::TaskDialog(const TaskStore &store, const Settings &settings, Save sa
             ui_->formScroller->ensureWidgetVisible(now);
     });
     connect(ui_->wordWrapCheck, &QCheckBox::toggled, this, reportingErrors(this, &TaskDialog::applyWordWrap));
-    // The user's short format, but with the whole year, which two digits
-    // would leave ambiguous.
-    QString dueFormat = QLocale().dateTimeFormat(QLocale::ShortFormat);
-    if (!dueFormat.contains(QLatin1String("yyyy")))
-        dueFormat.replace(QLatin1String("yy"), QLatin1String("yyyy"));
-    ui_->dueEdit->setDisplayFormat(dueFormat);
+    ui_->dueEdit->setDisplayFormat(DueText::editorFormat());
+    ui_->dueEdit->setCalendarWidget(new DueCalendar(ui_->dueEdit));
     // Its text box, where the caret is, is named as the editor is.
     if (auto *text = ui_->dueEdit->findChild<QLineEdit *>())
         text->setAccessibleName(ui_->dueEdit->accessibleName());
@@ -94,6 +94,10 @@ LinkLabel *TaskDialog::link3Label() const
 void TaskDialog::setLinkStyle(const LinkStyle &style)
 {
     ui_->link3Label->setStyle(style);
+    // A link without a text shows nothing: the panel shrinks to the buttons.
+    QMargins margins = ui_->buttonLayout->contentsMargins();
+    margins.setTop(style.text.isEmpty() ? margins.bottom() : kButtonsTopBelowLink);
+    ui_->buttonLayout->setContentsMargins(margins);
 }
 
 QSize TaskDialog::wholeSize() const
@@ -135,6 +139,9 @@ void TaskDialog::loadTask(const QString &key)
     showDue(task.due);
     showRepeat(task.repeat);
     ui_->detailsEdit->setPlainText(TextLines::editorTextFromFile(store_.readDetails(key)));
+    // A screen reader reads the line the caret is on as the field takes the
+    // focus: the first.
+    ui_->detailsEdit->moveCursor(QTextCursor::Start);
     const bool isCopy = TaskStore::isConflictCopy(key);
     ui_->conflictNote->setVisible(isCopy);
     setAccessibleDescription(isCopy ? ui_->conflictNote->text() : QString());

@@ -5,6 +5,8 @@
 
 #include <QDir>
 
+#include <array>
+
 namespace {
 
 const QString kPopUp = QStringLiteral("PopUp");
@@ -19,6 +21,12 @@ const QString kSortColumn = QStringLiteral("SortColumn");
 const QString kSortOrder = QStringLiteral("SortOrder");
 const QString kAscending = QStringLiteral("Ascending");
 const QString kDescending = QStringLiteral("Descending");
+const QString kWindow = QStringLiteral("Window");
+const QString kLeft = QStringLiteral("Left");
+const QString kTop = QStringLiteral("Top");
+const QString kWidth = QStringLiteral("Width");
+const QString kHeight = QStringLiteral("Height");
+const QString kMaximized = QStringLiteral("Maximized");
 
 } // namespace
 
@@ -99,4 +107,30 @@ void Settings::writeListSort(const ListSort &sort) const
 {
     config().writeStrings(kView, {{kSortColumn, sort.column},
                                   {kSortOrder, sort.order == Qt::DescendingOrder ? kDescending : kAscending}});
+}
+
+std::optional<Settings::WindowPlace> Settings::readWindowPlace() const
+{
+    const ProfileSnapshot file = ProfileSnapshot::read(configPath());
+    std::array<int, 4> numbers{};
+    const std::array<const QString *, 4> keys{&kLeft, &kTop, &kWidth, &kHeight};
+    for (size_t i = 0; i < keys.size(); ++i) {
+        const std::optional<QByteArray> value = file.value(kWindow, *keys[i]);
+        // Either default marks a value that is no number.
+        if (!value || ProfileSnapshot::parseInteger(*value, 0) != ProfileSnapshot::parseInteger(*value, 1))
+            return std::nullopt;
+        numbers[i] = ProfileSnapshot::parseInteger(*value, 0);
+    }
+    if (numbers[2] <= 0 || numbers[3] <= 0)
+        return std::nullopt;
+    return WindowPlace{{numbers[0], numbers[1]}, {numbers[2], numbers[3]}, file.readBool(kWindow, kMaximized, false)};
+}
+
+void Settings::writeWindowPlace(const WindowPlace &place) const
+{
+    config().writeStrings(kWindow, {{kLeft, QString::number(place.position.x())},
+                                    {kTop, QString::number(place.position.y())},
+                                    {kWidth, QString::number(place.size.width())},
+                                    {kHeight, QString::number(place.size.height())},
+                                    {kMaximized, place.maximized ? QStringLiteral("1") : QStringLiteral("0")}});
 }

@@ -3,12 +3,14 @@
 #include "store/DataFolder.h"
 #include "store/ProfileFile.h"
 
+#include <QPoint>
+#include <QSize>
 #include <QString>
 
 #include <optional>
 
 // The user's preferences in Config.cfg in the data folder, read afresh at
-// every use.
+// every use, and the main window's place.
 class Settings {
 public:
     explicit Settings(const DataFolder &folder);
@@ -47,6 +49,21 @@ public:
     ListSort readListSort() const;
     // Writes SortColumn and SortOrder together.
     void writeListSort(const ListSort &sort) const;
+
+    // Where the main window was left: the top left corner of its frame, the
+    // size inside the frame, and whether it was maximised (the place and
+    // size then being those it goes back to from there). Nothing while one
+    // of the four numbers is missing or unreadable, or the size is empty.
+    struct WindowPlace {
+        QPoint position;
+        QSize size;
+        bool maximized = false;
+
+        bool operator==(const WindowPlace &) const = default;
+    };
+    std::optional<WindowPlace> readWindowPlace() const;
+    // Writes Left, Top, Width, Height and Maximized together.
+    void writeWindowPlace(const WindowPlace &place) const;
 
 private:
     ProfileFile config() const;

@@ -11,7 +11,10 @@
 
 #include <QDir>
 #include <QFile>
-#include <QStandardPaths>
+#include <QFileInfo>
+
+#include <memory>
+#include <vector>
 
 #include <algorithm>
 #include <array>
@@ -407,28 +410,120 @@ void TaskStore::recoverInterruptedSaves() const
     FileReplacement::recoverInterrupted(folder_.path());
 }
 
-void TaskStore::deleteTask(const QString &key) const
+DeletedTask TaskStore::deleteTask(const QString &key) const
 {
-    // Qt falls back to a trash in the current folder when it cannot set up
-    // the user's own, so that one is made first; without it there is no trash.
-    const QString trash = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
-        + QStringLiteral("/Trash");
-    const bool hasTrash = trash.startsWith(QLatin1Char('/')) && QDir().mkpath(trash + QStringLiteral("/files"))
-        && QDir().mkpath(trash + QStringLiteral("/info"));
-    QStringList names{key + kDetailsSuffix, key};
-    if (const std::optional<ConflictCopy> copy = conflictCopyOf(key)) {
-        names = {key};
+    // A task's own files are named after its title in the trash; a sync
+    // tool's copy keeps its name there, which says what it is.
+    const std::optional<ConflictCopy> copy = conflictCopyOf(key);
+    QList<Trash::Item> items;
+    if (copy) {
         if (!copy->isDetails) {
-            if (const std::optional<QString> details = pairedDetails(key))
-                names.prepend(*details);
+            if (const std::optional<QString> details = pairedDetails(key)) {
+                const qsizetype dot = details->lastIndexOf(QLatin1Char('.'));
+                items.append({filePath(*details), details->left(dot), details->mid(dot)});
+            }
         }
+        const qsizetype dot = key.lastIndexOf(QLatin1Char('.'));
+        items.append({filePath(key), key.left(dot), key.mid(dot)});
+    } else {
+        const QString suffix = key.right(kTaskSuffix.size());
+        QString stem = Trash::safeName(readTask(key).title);
+        if (stem.isEmpty())
+            stem = key.chopped(kTaskSuffix.size());
+        items = {{detailsPath(key), stem, suffix + kDetailsSuffix}, {filePath(key), stem, suffix}};
     }
-    for (const QString &name : std::as_const(names)) {
-        const QString path = filePath(name);
-        if (hasTrash && QFile::moveToTrash(path))
+    DeletedTask deleted{key, {}};
+    QList<DeletedTask::File> files;
+    QList<Trash::Item> present;
+    for (const Trash::Item &item : std::as_const(items)) {
+        // Files and links only: a folder of that name is nothing of ours.
+        struct stat info {};
+        if (::lstat(QFile::encodeName(item.path).constData(), &info) != 0
+            || !(S_ISREG(info.st_mode) || S_ISLNK(info.st_mode)))
             continue;
-        QFile file(path);
-        if (!file.remove() && file.exists())
-            qCWarning(storeLog, "Cannot delete %s: %s", qPrintable(path), qPrintable(file.errorString()));
+        files.append({QFileInfo(item.path).fileName(), FileIo::tryReadBytesInside(item.path, folder_.tasksFolder()),
+                      std::nullopt});
+        present.append(item);
+    }
+    const QList<std::optional<Trash::Entry>> trashed = Trash().moveIn(present, clock_());
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        DeletedTask::File &file = files[i];
+        file.trashed = trashed.at(i);
+        const QByteArray path = QFile::encodeName(present.at(i).path);
+        if (!file.trashed && ::unlink(path.constData()) != 0) {
+            qCWarning(storeLog, "Cannot delete %s: %s", path.constData(), std::strerror(errno));
+            continue;
+        }
+        deleted.files.append(std::move(file));
+    }
+    return deleted;
+}
+
+namespace {
+
+// The trash still holds the file as it went.
+bool trashHolds(const DeletedTask::File &file)
+{
+    if (!file.trashed)
+        return false;
+    struct stat info {};
+    if (::lstat(QFile::encodeName(file.trashed->file).constData(), &info) != 0)
+        return false;
+    return !file.bytes || FileIo::tryReadBytes(file.trashed->file) == file.bytes;
+}
+
+} // namespace
+
+void TaskStore::restoreTask(const DeletedTask &deleted) const
+{
+    const QString folder = folder_.tasksFolder();
+    QList<const DeletedTask::File *> missing;
+    for (const DeletedTask::File &file : deleted.files) {
+        const QString path = filePath(file.name);
+        struct stat info {};
+        if (::lstat(QFile::encodeName(path).constData(), &info) != 0) {
+            missing.append(&file);
+            continue;
+        }
+        // Back already, as from the file manager's restore.
+        if (file.bytes && FileIo::tryReadBytesInside(path, folder) == file.bytes)
+            continue;
+        throw AppError::cannotCreateFile(path, AppError::systemText(EEXIST));
+    }
+    if (missing.isEmpty())
+        return;
+    QDir().mkpath(folder);
+    // Out of the trash, a file comes back as it went, its mode and times too.
+    QList<const DeletedTask::File *> fromMemory;
+    for (const DeletedTask::File *file : std::as_const(missing)) {
+        QString reason;
+        if (trashHolds(*file)) {
+            if (Trash::moveOut(*file->trashed, filePath(file->name), &reason))
+                continue;
+            qCWarning(storeLog, "Cannot take %s out of the trash: %s", qPrintable(file->trashed->file),
+                      qPrintable(reason));
+        }
+        if (file->bytes)
+            fromMemory.append(file);
+        else
+            qCWarning(storeLog, "Cannot bring back %s: neither the trash nor the program has it",
+                      qPrintable(filePath(file->name)));
+    }
+    std::vector<std::unique_ptr<FileReplacement>> replacements;
+    QList<FileReplacement *> commits;
+    QString reason;
+    for (const DeletedTask::File *file : std::as_const(fromMemory)) {
+        const QString path = filePath(file->name);
+        replacements.push_back(std::make_unique<FileReplacement>(path, folder));
+        if (!replacements.back()->prepare(*file->bytes, &reason))
+            throw AppError::cannotCreateFile(path, reason);
+        commits.append(replacements.back().get());
+    }
+    if (!commits.isEmpty() && !FileReplacement::commitTogether(commits, folder, &reason))
+        throw AppError::cannotCreateFile(filePath(fromMemory.first()->name), reason);
+    // The trash's copy of a file that is back would be offered a second time.
+    for (const DeletedTask::File *file : std::as_const(fromMemory)) {
+        if (trashHolds(*file))
+            Trash::remove(*file->trashed);
     }
 }

@@ -2,6 +2,7 @@
 
 #include "store/DataFolder.h"
 #include "store/FileIo.h"
+#include "store/Trash.h"
 
 #include <QDateTime>
 #include <QList>
@@ -30,6 +31,19 @@ struct TaskRecord {
     std::optional<QString> uid = std::nullopt;
 
     bool operator==(const TaskRecord &) const = default;
+};
+
+// What a delete took from the Tasks folder, so that it can be put back: each
+// file's name there, its bytes as they were (none where they could not be
+// read) and, where the trash took it, its entry in the trash.
+struct DeletedTask {
+    struct File {
+        QString name;
+        std::optional<QByteArray> bytes;
+        std::optional<Trash::Entry> trashed;
+    };
+    QString key;
+    QList<File> files; // empty when nothing was there to delete
 };
 
 // The tasks in the Tasks folder of the data folder: one profile file
@@ -154,12 +168,22 @@ public:
     // program holds the folder's lock (FolderLock).
     void recoverInterruptedSaves() const;
 
-    // Moves the details file, then the profile file, to the desktop's trash, so
-    // that a deletion can be undone; where there is no trash they are deleted.
-    // For a conflict copy, only the copy's own files: a profile file's copy and
-    // the details copy paired with it, or a details file's copy alone. Failures
-    // pass silently.
-    void deleteTask(const QString &key) const;
+    // Moves the details file, then the profile file, to the user's trash
+    // (Trash), named after the task's title ("<title>.tsk", "<title>.tsk.des")
+    // so that a person can tell them there; where there is no trash on their
+    // file system they are deleted. For a conflict copy, only the copy's own
+    // files, under their own names: a profile file's copy and the details copy
+    // paired with it, or a details file's copy alone. Returns what went, with
+    // the files' bytes, for restoreTask(). A file that can be neither trashed
+    // nor deleted stays, and is logged.
+    DeletedTask deleteTask(const QString &key) const;
+    // Puts back what a delete took, under the same names and byte for byte:
+    // from the trash where it still holds the file as it went, else from the
+    // bytes kept (the trash's copy then goes). A file that is already back as
+    // it was is left as it is. Throws "Cannot create file ..." when another
+    // file is where one of them was (before anything is put back), or when one
+    // cannot be written.
+    void restoreTask(const DeletedTask &deleted) const;
 
 private:
     std::optional<FileStatus> fileStatus(const QString &name) const;

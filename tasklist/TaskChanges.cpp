@@ -198,10 +198,20 @@ QString TaskChanges::save(TaskRecord task, const QString &details)
     return task.key;
 }
 
-void TaskChanges::remove(const QString &key)
+DeletedTask TaskChanges::remove(const QString &key)
 {
-    store_.deleteTask(key);
+    DeletedTask deleted = store_.deleteTask(key);
     show(namesOf(key));
+    return deleted;
+}
+
+void TaskChanges::restore(const DeletedTask &deleted)
+{
+    store_.restoreTask(deleted);
+    QSet<QString> names = namesOf(deleted.key);
+    for (const DeletedTask::File &file : deleted.files)
+        names.insert(file.name);
+    show(names);
 }
 
 void TaskChanges::show(const QSet<QString> &names)

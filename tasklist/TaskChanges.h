@@ -55,8 +55,12 @@ public:
     // tool's conflict copy (TaskStore) becomes its task's version, and the
     // copy goes to the trash.
     QString save(TaskRecord task, const QString &details);
-    // Moves a task's files (or a conflict copy's own) to the trash.
-    void remove(const QString &key);
+    // Moves a task's files (or a conflict copy's own) to the trash, and
+    // returns what went, for restore().
+    DeletedTask remove(const QString &key);
+    // Puts a deleted task's files back (TaskStore::restoreTask), and its row
+    // in its old place. Throws where they cannot come back.
+    void restore(const DeletedTask &deleted);
     // The user acted on the reminder of a task's due (opened it, dismissed
     // it): it is not announced again, here or on a machine sharing the folder.
     void markReminded(const QString &key);

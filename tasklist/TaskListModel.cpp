@@ -6,6 +6,7 @@
 #include "tasklist/DetailsReader.h"
 #include "tasklist/SearchText.h"
 #include "widgets/Colors.h"
+#include "widgets/DueText.h"
 #include "widgets/PriorityNames.h"
 #include "widgets/RepeatText.h"
 
@@ -56,6 +57,24 @@ TaskListModel::TaskListModel(const TaskStore &store, QObject *parent)
         }
     });
     connect(detailsReader_, &DetailsReader::finished, this, &TaskListModel::searchTextsRead);
+    dayChange_.setSingleShot(true);
+    dayChange_.setTimerType(Qt::VeryCoarseTimer);
+    connect(&dayChange_, &QTimer::timeout, this, [this] {
+        nowRead_.invalidate();
+        if (rowsWithDue_ > 0 && !rows_.isEmpty())
+            emit dataChanged(index(0, DueColumn), index(int(rows_.size()) - 1, DueColumn),
+                             {Qt::DisplayRole, Qt::AccessibleTextRole});
+        scheduleDayChange();
+    });
+    scheduleDayChange();
+}
+
+void TaskListModel::scheduleDayChange()
+{
+    const QDateTime now = store_.now();
+    const QDateTime midnight(now.date().addDays(1), QTime(0, 0));
+    // A second after it, so that the clock read then is in the new day.
+    dayChange_.start(int(qBound(qint64(1000), now.msecsTo(midnight) + 1000, qint64(25) * 3600 * 1000)));
 }
 
 TaskListModel::~TaskListModel() = default;
@@ -194,15 +213,21 @@ void TaskListModel::announceDueCame(const QString &key)
 // Asked for every due cell drawn or measured: the clock is read once a
 // second, and the dues compared by their dates and times, without a look at
 // the time zone for each.
-bool TaskListModel::isOverdue(const TaskRow &row) const
+const QDateTime &TaskListModel::now() const
 {
-    if (!row.due || row.completed)
-        return false;
     if (!nowRead_.isValid() || nowRead_.hasExpired(kNowKeptMs)) {
         now_ = store_.now();
         nowRead_.start();
     }
-    return row.due->date() < now_.date() || (row.due->date() == now_.date() && row.due->time() <= now_.time());
+    return now_;
+}
+
+bool TaskListModel::isOverdue(const TaskRow &row) const
+{
+    if (!row.due || row.completed)
+        return false;
+    const QDateTime &now = this->now();
+    return row.due->date() < now.date() || (row.due->date() == now.date() && row.due->time() <= now.time());
 }
 
 // The due, with a mark for a task that repeats and the time a snooze ends.
@@ -210,11 +235,11 @@ QString TaskListModel::dueShown(const TaskRow &row) const
 {
     if (!row.due)
         return {};
-    QString text = QLocale().toString(*row.due, QLocale::ShortFormat);
+    QString text = DueText::shown(*row.due, now().date());
     if (row.repeat)
         text += QStringLiteral(" \u21bb"); // an arrow that comes round
     if (row.snoozedUntil && !row.completed)
-        text += QLatin1Char(' ') + tr("(snoozed until %1)").arg(QLocale().toString(*row.snoozedUntil, QLocale::ShortFormat));
+        text += QLatin1Char(' ') + tr("(snoozed until %1)").arg(DueText::shown(*row.snoozedUntil, now().date()));
     return text;
 }
 
@@ -224,13 +249,13 @@ QString TaskListModel::dueSpoken(const TaskRow &row) const
 {
     if (!row.due)
         return {};
-    QStringList parts{QLocale().toString(*row.due, QLocale::ShortFormat)};
+    QStringList parts{DueText::shown(*row.due, now().date())};
     if (isOverdue(row))
         parts.append(tr("overdue"));
     if (row.repeat)
         parts.append(RepeatText::spoken(row.repeat));
     if (row.snoozedUntil && !row.completed)
-        parts.append(tr("snoozed until %1").arg(QLocale().toString(*row.snoozedUntil, QLocale::ShortFormat)));
+        parts.append(tr("snoozed until %1").arg(DueText::shown(*row.snoozedUntil, now().date())));
     return parts.join(QStringLiteral(", "));
 }
 

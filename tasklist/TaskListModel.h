@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QList>
 #include <QString>
+#include <QTimer>
 
 #include <optional>
 
@@ -43,7 +44,9 @@ struct TaskRow {
 // title alone. A tick through setData
 // changes the row here and asks for it to be written (completedToggled).
 // The Due column is there only while some task has a due, so that a list
-// without dues has just the three columns it always had.
+// without dues has just the three columns it always had; a due reads as
+// "Today 17:00", "Tomorrow 09:00" or "Yesterday 09:00" near today, and as
+// the short date and time (DueText) otherwise.
 class TaskListModel : public QAbstractTableModel {
     Q_OBJECT
 
@@ -150,6 +153,10 @@ private:
     QString dueShown(const TaskRow &row) const;
     QString dueSpoken(const TaskRow &row) const;
     bool isOverdue(const TaskRow &row) const;
+    // The local time, read from the store's clock at most once a second.
+    const QDateTime &now() const;
+    // At midnight "Tomorrow" becomes "Today": every due shown anew.
+    void scheduleDayChange();
     // Keeps the count of rows with a due, adding or taking away the column.
     void countDue(const TaskRow *before, const TaskRow *after);
 
@@ -163,5 +170,6 @@ private:
     QDateTime rowsSetAt_;
     mutable QDateTime now_;          // what isOverdue compares with
     mutable QElapsedTimer nowRead_;
+    QTimer dayChange_;
     quint64 lastStamp_ = 0;
 };

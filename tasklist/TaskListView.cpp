@@ -4,6 +4,7 @@
 #include "tasklist/TaskListHeader.h"
 #include "tasklist/TaskListModel.h"
 #include "tasklist/TaskListAccessible.h"
+#include "widgets/OverdueMark.h"
 
 #include <QAccessible>
 #include <QAbstractProxyModel>
@@ -24,7 +25,21 @@ constexpr int kMinimumTitleWidth = 60;
 constexpr int kHintMargin = 16;
 constexpr qsizetype kMostRowsMeasured = 100;
 
+// A coloured row's check box (High) in the row's own colours, frame and
+// tick in its text colour, which reads on it in any palette; the style's
+// would be drawn for the palette's background.
+void paintInRowColours(QPalette &palette, const QColor &background, const QColor &text)
+{
+    for (const QPalette::ColorRole role : {QPalette::Base, QPalette::Button})
+        palette.setColor(role, background);
+    for (const QPalette::ColorRole role : {QPalette::Window, QPalette::WindowText, QPalette::Text, QPalette::ButtonText,
+                                           QPalette::Light, QPalette::Midlight, QPalette::Mid, QPalette::Dark,
+                                           QPalette::Shadow})
+        palette.setColor(role, text);
+}
+
 // Rows show selection, not a frame around the one cell that has the focus.
+// An overdue due has a mark before it, besides its bold.
 class RowDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
@@ -34,6 +49,17 @@ protected:
     {
         QStyledItemDelegate::initStyleOption(option, index);
         option->state &= ~QStyle::State_HasFocus;
+        const QVariant background = index.data(Qt::BackgroundRole);
+        const bool selected = option->state & QStyle::State_Selected;
+        if (index.column() == TaskListModel::CompletedColumn && background.isValid() && !selected)
+            paintInRowColours(option->palette, background.value<QColor>(), option->palette.color(QPalette::Text));
+        if (index.column() == TaskListModel::DueColumn && index.data(TaskListModel::OverdueRole).toBool()) {
+            const QColor row = background.isValid() ? background.value<QColor>() : option->palette.color(QPalette::Base);
+            option->features |= QStyleOptionViewItem::HasDecoration;
+            option->icon = OverdueMark::icon(row, option->palette.color(QPalette::Highlight));
+            const int side = option->fontMetrics.height() - 2;
+            option->decorationSize = QSize(side, side);
+        }
     }
 };
 
@@ -328,12 +354,12 @@ void TaskListView::followLayout()
         scrollTo(currentIndex());
 }
 
-// As designed, or wider where the header's text needs it (a translation).
+// As designed, or wider where the header's text needs it (a translation, a
+// larger font), with room for the sort mark whether it shows or not, so that
+// sorting never cuts the text short.
 int TaskListView::widthFor(int column, int designed) const
 {
-    const QString header = model()->headerData(column, Qt::Horizontal).toString();
-    const int margin = style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, horizontalHeader());
-    return qMax(designed, horizontalHeader()->fontMetrics().horizontalAdvance(header) + 2 * margin);
+    return qMax(designed, horizontalHeader()->sectionSizeHint(column));
 }
 
 void TaskListView::fitTitleColumn()
@@ -341,7 +367,8 @@ void TaskListView::fitTitleColumn()
     int others = columnWidth(TaskListModel::CompletedColumn) + columnWidth(TaskListModel::PriorityColumn);
     if (model() && model()->columnCount() > TaskListModel::DueColumn)
         others += columnWidth(TaskListModel::DueColumn);
-    setColumnWidth(TaskListModel::TitleColumn, qMax(width() - others - kScrollBarRoom, kMinimumTitleWidth));
+    const int least = model() ? widthFor(TaskListModel::TitleColumn, kMinimumTitleWidth) : kMinimumTitleWidth;
+    setColumnWidth(TaskListModel::TitleColumn, qMax(width() - others - kScrollBarRoom, least));
 }
 
 // The Due column, while there is one, is as wide as what it shows.

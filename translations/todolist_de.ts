@@ -47,8 +47,8 @@
         <translation>Eine kleine Aufgabenliste: Aufgaben mit Titel, Erledigt-Markierung, Priorität, Details und auf Wunsch einem Fälligkeitsdatum mit Uhrzeit. Wird eine Aufgabe fällig, bietet eine Benachrichtigung an, sie zu öffnen, als erledigt zu markieren oder später zu erinnern. Eine Erinnerung kann das Fenster in einem gewählten Abstand zurückholen; minimiert wartet das Fenster im Benachrichtigungsfeld.</translation>
     </message>
     <message>
-        <source>Tasks menu: New Task (Ctrl+N), Edit Task (Enter or F2, or a double-click), Delete Task (Delete; the task goes to the trash), Quit (Ctrl+Q). View menu: Hide Completed Tasks (Ctrl+H), Filter Tasks (Ctrl+F; Esc shows every task again). Summary shows a text report of every task, which can be saved; Schedule sets the reminder. Space ticks the selected task, and a click on a column header sorts the list by it.</source>
-        <translation>Menü Aufgaben: Neue Aufgabe (Strg+N), Aufgabe bearbeiten (Eingabetaste oder F2, oder ein Doppelklick), Aufgabe löschen (Entf; die Aufgabe kommt in den Papierkorb), Beenden (Strg+Q). Menü Ansicht: Erledigte Aufgaben ausblenden (Strg+H), Aufgaben filtern (Strg+F; Esc zeigt wieder alle Aufgaben). Übersicht zeigt einen Textbericht aller Aufgaben, der sich speichern lässt; Erinnerung stellt die Erinnerung ein. Die Leertaste hakt die ausgewählte Aufgabe ab, ein Klick auf einen Spaltenkopf sortiert die Liste danach.</translation>
+        <source>Tasks menu: New Task (Ctrl+N), Edit Task (Enter or F2, or a double-click), Delete Task (Delete; the task goes to the trash), Undo Delete (Ctrl+Z), Quit (Ctrl+Q). View menu: Hide Completed Tasks (Ctrl+H), Filter Tasks (Ctrl+F; Esc shows every task again). Summary shows a text report of every task, which can be saved; Schedule sets the reminder. Space ticks the selected task, and a click on a column header sorts the list by it.</source>
+        <translation>Menü Aufgaben: Neue Aufgabe (Strg+N), Aufgabe bearbeiten (Eingabetaste oder F2, oder ein Doppelklick), Aufgabe löschen (Entf; die Aufgabe kommt in den Papierkorb), Löschen rückgängig machen (Strg+Z), Beenden (Strg+Q). Menü Ansicht: Erledigte Aufgaben ausblenden (Strg+H), Aufgaben filtern (Strg+F; Esc zeigt wieder alle Aufgaben). Übersicht zeigt einen Textbericht aller Aufgaben, der sich speichern lässt; Erinnerung stellt die Erinnerung ein. Die Leertaste hakt die ausgewählte Aufgabe ab, ein Klick auf einen Spaltenkopf sortiert die Liste danach.</translation>
     </message>
     <message>
         <source>An installed copy (under /usr, or installed with cmake --install) keeps its files in the user&apos;s data folder, $XDG_DATA_HOME/todolist, by default ~/.local/share/todolist: the tasks in Tasks/, the settings in Config.cfg, the branding in i.ini. A portable copy, a lone executable in a folder of its own, keeps them beside the executable, or in the user&apos;s data folder when that folder cannot be written.</source>
@@ -127,6 +127,13 @@
     </message>
 </context>
 <context>
+    <name>DueCalendar</name>
+    <message>
+        <source>Today</source>
+        <translation>Heute</translation>
+    </message>
+</context>
+<context>
     <name>DueNotifications</name>
     <message numerus="yes">
         <source>%n tasks are due</source>
@@ -157,6 +164,21 @@
             <numerusform>und %Ln weitere</numerusform>
             <numerusform>und %Ln weitere</numerusform>
         </translation>
+    </message>
+</context>
+<context>
+    <name>DueText</name>
+    <message>
+        <source>Today %1</source>
+        <translation>Heute %1</translation>
+    </message>
+    <message>
+        <source>Tomorrow %1</source>
+        <translation>Morgen %1</translation>
+    </message>
+    <message>
+        <source>Yesterday %1</source>
+        <translation>Gestern %1</translation>
     </message>
 </context>
 <context>
@@ -239,6 +261,14 @@
     <message>
         <source>Tomorrow (at 09:00)</source>
         <translation>Morgen (um 09:00)</translation>
+    </message>
+    <message>
+        <source>Undo Delete</source>
+        <translation>Löschen rückgängig machen</translation>
+    </message>
+    <message>
+        <source>Deleted “%1”. %2 brings it back.</source>
+        <translation>„%1“ gelöscht. %2 holt die Aufgabe zurück.</translation>
     </message>
 </context>
 <context>
@@ -727,6 +757,25 @@ diese Fassung als Aufgabe und verschiebt die Kopie in den Papierkorb.</translati
     <message>
         <source>No task holds “%1”.</source>
         <translation>Keine Aufgabe enthält „%1“.</translation>
+    </message>
+</context>
+<context>
+    <name>TrayIcon</name>
+    <message>
+        <source>Show Todo List</source>
+        <translation>Aufgabenliste zeigen</translation>
+    </message>
+    <message>
+        <source>New Task</source>
+        <translation>Neue Aufgabe</translation>
+    </message>
+    <message>
+        <source>Quit</source>
+        <translation>Beenden</translation>
+    </message>
+    <message>
+        <source>Hide Todo List</source>
+        <translation>Aufgabenliste ausblenden</translation>
     </message>
 </context>
 </TS>

@@ -47,8 +47,8 @@
         <translation>Una pequeña lista de tareas: tareas con un título, una marca de completada, una prioridad, detalles y, si se desea, una fecha y hora de vencimiento. Cuando vence una tarea, una notificación del escritorio ofrece abrirla, marcarla como completada o posponerla. Un recordatorio puede traer de vuelta la ventana cada cierto intervalo; minimizada, la ventana espera en el área de notificación.</translation>
     </message>
     <message>
-        <source>Tasks menu: New Task (Ctrl+N), Edit Task (Enter or F2, or a double-click), Delete Task (Delete; the task goes to the trash), Quit (Ctrl+Q). View menu: Hide Completed Tasks (Ctrl+H), Filter Tasks (Ctrl+F; Esc shows every task again). Summary shows a text report of every task, which can be saved; Schedule sets the reminder. Space ticks the selected task, and a click on a column header sorts the list by it.</source>
-        <translation>Menú Tareas: Nueva tarea (Ctrl+N), Editar tarea (Intro o F2, o un doble clic), Eliminar tarea (Supr; la tarea va a la papelera), Salir (Ctrl+Q). Menú Ver: Ocultar tareas completadas (Ctrl+H), Filtrar tareas (Ctrl+F; Esc vuelve a mostrar todas las tareas). Resumen muestra un informe de texto de todas las tareas, que se puede guardar; Recordatorio configura el recordatorio. Espacio marca la tarea seleccionada, y un clic en la cabecera de una columna ordena la lista por ella.</translation>
+        <source>Tasks menu: New Task (Ctrl+N), Edit Task (Enter or F2, or a double-click), Delete Task (Delete; the task goes to the trash), Undo Delete (Ctrl+Z), Quit (Ctrl+Q). View menu: Hide Completed Tasks (Ctrl+H), Filter Tasks (Ctrl+F; Esc shows every task again). Summary shows a text report of every task, which can be saved; Schedule sets the reminder. Space ticks the selected task, and a click on a column header sorts the list by it.</source>
+        <translation>Menú Tareas: Nueva tarea (Ctrl+N), Editar tarea (Intro o F2, o un doble clic), Eliminar tarea (Supr; la tarea va a la papelera), Deshacer eliminación (Ctrl+Z), Salir (Ctrl+Q). Menú Ver: Ocultar tareas completadas (Ctrl+H), Filtrar tareas (Ctrl+F; Esc vuelve a mostrar todas las tareas). Resumen muestra un informe de texto de todas las tareas, que se puede guardar; Recordatorio configura el recordatorio. Espacio marca la tarea seleccionada, y un clic en la cabecera de una columna ordena la lista por ella.</translation>
     </message>
     <message>
         <source>An installed copy (under /usr, or installed with cmake --install) keeps its files in the user&apos;s data folder, $XDG_DATA_HOME/todolist, by default ~/.local/share/todolist: the tasks in Tasks/, the settings in Config.cfg, the branding in i.ini. A portable copy, a lone executable in a folder of its own, keeps them beside the executable, or in the user&apos;s data folder when that folder cannot be written.</source>
@@ -127,6 +127,13 @@
     </message>
 </context>
 <context>
+    <name>DueCalendar</name>
+    <message>
+        <source>Today</source>
+        <translation>Hoy</translation>
+    </message>
+</context>
+<context>
     <name>DueNotifications</name>
     <message numerus="yes">
         <source>%n tasks are due</source>
@@ -157,6 +164,21 @@
             <numerusform>y %Ln más</numerusform>
             <numerusform>y %Ln más</numerusform>
         </translation>
+    </message>
+</context>
+<context>
+    <name>DueText</name>
+    <message>
+        <source>Today %1</source>
+        <translation>Hoy %1</translation>
+    </message>
+    <message>
+        <source>Tomorrow %1</source>
+        <translation>Mañana %1</translation>
+    </message>
+    <message>
+        <source>Yesterday %1</source>
+        <translation>Ayer %1</translation>
     </message>
 </context>
 <context>
@@ -239,6 +261,14 @@
     <message>
         <source>Tomorrow (at 09:00)</source>
         <translation>Mañana (a las 09:00)</translation>
+    </message>
+    <message>
+        <source>Undo Delete</source>
+        <translation>Deshacer eliminación</translation>
+    </message>
+    <message>
+        <source>Deleted “%1”. %2 brings it back.</source>
+        <translation>Tarea «%1» eliminada. %2 la recupera.</translation>
     </message>
 </context>
 <context>
@@ -727,6 +757,25 @@ Aceptar conserva esta versión como la tarea y mueve la copia a la papelera.</tr
     <message>
         <source>No task holds “%1”.</source>
         <translation>Ninguna tarea contiene «%1».</translation>
+    </message>
+</context>
+<context>
+    <name>TrayIcon</name>
+    <message>
+        <source>Show Todo List</source>
+        <translation>Mostrar la lista de tareas</translation>
+    </message>
+    <message>
+        <source>New Task</source>
+        <translation>Nueva tarea</translation>
+    </message>
+    <message>
+        <source>Quit</source>
+        <translation>Salir</translation>
+    </message>
+    <message>
+        <source>Hide Todo List</source>
+        <translation>Ocultar la lista de tareas</translation>
     </message>
 </context>
 </TS>

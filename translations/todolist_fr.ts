@@ -47,8 +47,8 @@
         <translation>Une petite liste de tâches&#xa0;: des tâches avec un titre, une marque de fin, une priorité, des détails et, si l’on veut, une date et une heure d’échéance. Quand une tâche arrive à échéance, une notification du bureau propose de l’ouvrir, de la marquer comme terminée ou de la rappeler plus tard. Un rappel peut ramener la fenêtre à l’intervalle choisi&#xa0;; réduite, la fenêtre attend dans la zone de notification.</translation>
     </message>
     <message>
-        <source>Tasks menu: New Task (Ctrl+N), Edit Task (Enter or F2, or a double-click), Delete Task (Delete; the task goes to the trash), Quit (Ctrl+Q). View menu: Hide Completed Tasks (Ctrl+H), Filter Tasks (Ctrl+F; Esc shows every task again). Summary shows a text report of every task, which can be saved; Schedule sets the reminder. Space ticks the selected task, and a click on a column header sorts the list by it.</source>
-        <translation>Menu Tâches&#xa0;: Nouvelle tâche (Ctrl+N), Modifier la tâche (Entrée ou F2, ou un double-clic), Supprimer la tâche (Suppr&#xa0;; la tâche va à la corbeille), Quitter (Ctrl+Q). Menu Affichage&#xa0;: Masquer les tâches terminées (Ctrl+H), Filtrer les tâches (Ctrl+F&#xa0;; Échap affiche de nouveau toutes les tâches). Résumé affiche un rapport texte de toutes les tâches, que l’on peut enregistrer&#xa0;; Rappel règle le rappel. Espace coche la tâche sélectionnée, et un clic sur l’en-tête d’une colonne trie la liste selon celle-ci.</translation>
+        <source>Tasks menu: New Task (Ctrl+N), Edit Task (Enter or F2, or a double-click), Delete Task (Delete; the task goes to the trash), Undo Delete (Ctrl+Z), Quit (Ctrl+Q). View menu: Hide Completed Tasks (Ctrl+H), Filter Tasks (Ctrl+F; Esc shows every task again). Summary shows a text report of every task, which can be saved; Schedule sets the reminder. Space ticks the selected task, and a click on a column header sorts the list by it.</source>
+        <translation>Menu Tâches&#xa0;: Nouvelle tâche (Ctrl+N), Modifier la tâche (Entrée ou F2, ou un double-clic), Supprimer la tâche (Suppr&#xa0;; la tâche va à la corbeille), Annuler la suppression (Ctrl+Z), Quitter (Ctrl+Q). Menu Affichage&#xa0;: Masquer les tâches terminées (Ctrl+H), Filtrer les tâches (Ctrl+F&#xa0;; Échap affiche de nouveau toutes les tâches). Résumé affiche un rapport texte de toutes les tâches, que l’on peut enregistrer&#xa0;; Rappel règle le rappel. Espace coche la tâche sélectionnée, et un clic sur l’en-tête d’une colonne trie la liste selon celle-ci.</translation>
     </message>
     <message>
         <source>An installed copy (under /usr, or installed with cmake --install) keeps its files in the user&apos;s data folder, $XDG_DATA_HOME/todolist, by default ~/.local/share/todolist: the tasks in Tasks/, the settings in Config.cfg, the branding in i.ini. A portable copy, a lone executable in a folder of its own, keeps them beside the executable, or in the user&apos;s data folder when that folder cannot be written.</source>
@@ -127,6 +127,13 @@
     </message>
 </context>
 <context>
+    <name>DueCalendar</name>
+    <message>
+        <source>Today</source>
+        <translation>Aujourd’hui</translation>
+    </message>
+</context>
+<context>
     <name>DueNotifications</name>
     <message numerus="yes">
         <source>%n tasks are due</source>
@@ -157,6 +164,21 @@
             <numerusform>et %Ln autre</numerusform>
             <numerusform>et %Ln autres</numerusform>
         </translation>
+    </message>
+</context>
+<context>
+    <name>DueText</name>
+    <message>
+        <source>Today %1</source>
+        <translation>Aujourd’hui %1</translation>
+    </message>
+    <message>
+        <source>Tomorrow %1</source>
+        <translation>Demain %1</translation>
+    </message>
+    <message>
+        <source>Yesterday %1</source>
+        <translation>Hier %1</translation>
     </message>
 </context>
 <context>
@@ -239,6 +261,14 @@
     <message>
         <source>Tomorrow (at 09:00)</source>
         <translation>Demain (à 09:00)</translation>
+    </message>
+    <message>
+        <source>Undo Delete</source>
+        <translation>Annuler la suppression</translation>
+    </message>
+    <message>
+        <source>Deleted “%1”. %2 brings it back.</source>
+        <translation>Tâche «&#xa0;%1&#xa0;» supprimée. %2 la rétablit.</translation>
     </message>
 </context>
 <context>
@@ -727,6 +757,25 @@ cette version comme tâche et met la copie à la corbeille.</translation>
     <message>
         <source>No task holds “%1”.</source>
         <translation>Aucune tâche ne contient «&#xa0;%1&#xa0;».</translation>
+    </message>
+</context>
+<context>
+    <name>TrayIcon</name>
+    <message>
+        <source>Show Todo List</source>
+        <translation>Afficher la liste de tâches</translation>
+    </message>
+    <message>
+        <source>New Task</source>
+        <translation>Nouvelle tâche</translation>
+    </message>
+    <message>
+        <source>Quit</source>
+        <translation>Quitter</translation>
+    </message>
+    <message>
+        <source>Hide Todo List</source>
+        <translation>Masquer la liste de tâches</translation>
     </message>
 </context>
 </TS>

@@ -57,3 +57,14 @@ QColor readableLinkColor(const QColor &background)
     const QColor lightBlue(0x8a, 0xb4, 0xf8);
     return contrastRatio(lightBlue, background) >= 4.5 ? lightBlue : QColor(Qt::white);
 }
+
+QColor markColorOn(const QColor &background)
+{
+    for (const QColor &red : {QColor(0xb0, 0, 0), QColor(0xff, 0x8a, 0x80)}) {
+        if (contrastRatio(red, background) >= 4.5)
+            return red;
+    }
+    const QColor black(Qt::black);
+    const QColor white(Qt::white);
+    return contrastRatio(black, background) >= contrastRatio(white, background) ? black : white;
+}

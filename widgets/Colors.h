@@ -13,3 +13,8 @@ double contrastRatio(const QColor &a, const QColor &b);
 // The link blue, or a lighter blue where the blue would be hard to read on
 // the background (a dark colour scheme): at least 4.5:1 either way.
 QColor readableLinkColor(const QColor &background);
+
+// A mark's colour on a background: red, a lighter red where the red would
+// be hard to read (a dark row), and where neither reads (a selected row's
+// blue), black or white: at least 4.5:1 whatever the background.
+QColor markColorOn(const QColor &background);

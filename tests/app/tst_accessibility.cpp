@@ -21,6 +21,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -28,6 +29,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QSignalSpy>
+#include <QStyleOptionHeader>
 #include <QTableView>
 #include <QTest>
 
@@ -91,6 +93,23 @@ QList<QObject *> labelledBy(QAccessibleInterface *control)
     return labels;
 }
 
+// A dark colour scheme, as a desktop's dark theme gives it.
+QPalette darkPalette()
+{
+    QPalette dark;
+    for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        dark.setColor(group, QPalette::Window, QColor(45, 45, 45));
+        dark.setColor(group, QPalette::WindowText, QColor(230, 230, 230));
+        dark.setColor(group, QPalette::Base, QColor(30, 30, 30));
+        dark.setColor(group, QPalette::Text, QColor(240, 240, 240));
+        dark.setColor(group, QPalette::Button, QColor(55, 55, 55));
+        dark.setColor(group, QPalette::ButtonText, QColor(230, 230, 230));
+        dark.setColor(group, QPalette::Highlight, QColor(38, 79, 120));
+        dark.setColor(group, QPalette::HighlightedText, QColor(255, 255, 255));
+    }
+    return dark;
+}
+
 } // namespace
 
 class TestAccessibility : public QObject {
@@ -107,10 +126,16 @@ private slots:
     void controlsAreNamedByTheirLabels();
     void detailsTipIsAToolTip();
     void readableInADarkPalette();
+    void duesReadAtAGlance_data();
+    void duesReadAtAGlance();
+    void highRowsAndOverdueMarksRead_data();
+    void highRowsAndOverdueMarksRead();
     void windowsOpenInsideTheScreen();
     void fixedDialogsScrollWhenTheScreenIsTooSmall();
     void noTextIsCutOff_data();
     void noTextIsCutOff();
+    void headersFit_data();
+    void headersFit();
     void unbrandedWindowIsNamed();
     void editedTaskIsTheCurrentRowAfterTheDialog();
     void filterFieldSaysHowManyTasksShow();
@@ -347,16 +372,7 @@ void saveScreenshot(QWidget &window, const QString &name)
 void TestAccessibility::readableInADarkPalette()
 {
     const QPalette original = QApplication::palette();
-    QPalette dark;
-    for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
-        dark.setColor(group, QPalette::Window, QColor(45, 45, 45));
-        dark.setColor(group, QPalette::WindowText, QColor(230, 230, 230));
-        dark.setColor(group, QPalette::Base, QColor(30, 30, 30));
-        dark.setColor(group, QPalette::Text, QColor(240, 240, 240));
-        dark.setColor(group, QPalette::Button, QColor(55, 55, 55));
-        dark.setColor(group, QPalette::ButtonText, QColor(230, 230, 230));
-    }
-    QApplication::setPalette(dark);
+    QApplication::setPalette(darkPalette());
     testStore().writeTask({"a.tsk", "HHHHHHHHHHHHHHHHHHHH", false, "High"}, "");
     testStore().writeTask({"b.tsk", "Normal task", false, "Normal"}, "");
     {
@@ -388,6 +404,142 @@ void TestAccessibility::readableInADarkPalette()
         QVERIFY(contrastRatio(link->palette().color(QPalette::WindowText), panel) >= 4.5);
     }
     QApplication::setPalette(original);
+}
+
+// Near today a due says its day in words, to the minute; a screen reader
+// hears an overdue one as such.
+void TestAccessibility::duesReadAtAGlance_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QStringList>("shown");
+    QTest::addColumn<QStringList>("heard");
+    QTest::newRow("C") << "C"
+                       << QStringList{"Yesterday 09:00", "Today 09:00", "Today 17:00", "Tomorrow 09:00",
+                                      "20 Mar 2024 14:15", "Yesterday 09:00"}
+                       << QStringList{"Yesterday 09:00, overdue", "Today 09:00, overdue", "Today 17:00",
+                                      "Tomorrow 09:00", "20 Mar 2024 14:15", "Yesterday 09:00"};
+    QTest::newRow("German") << "de_DE"
+                            << QStringList{"Gestern 09:00", "Heute 09:00", "Heute 17:00", "Morgen 09:00",
+                                           "20.03.24 14:15", "Gestern 09:00"}
+                            << QStringList{"Gestern 09:00, überfällig", "Heute 09:00, überfällig", "Heute 17:00",
+                                           "Morgen 09:00", "20.03.24 14:15", "Gestern 09:00"};
+}
+
+void TestAccessibility::duesReadAtAGlance()
+{
+    QFETCH(QString, locale);
+    const QLocale original;
+    const auto restore = qScopeGuard([&original] {
+        Translations::install(QLocale::c());
+        QLocale::setDefault(original);
+    });
+    // The user's language and formats, as the desktop's locale gives both.
+    Translations::install(QLocale(locale));
+    QLocale::setDefault(QLocale(locale));
+    setTestClock([] { return QDateTime(QDate(2024, 3, 15), QTime(9, 30)); });
+    const QList<std::pair<const char *, bool>> dues{{"2024-03-14 09:00", false}, {"2024-03-15", false},
+                                                    {"2024-03-15 17:00", false}, {"2024-03-16", false},
+                                                    {"2024-03-20 14:15", false}, {"2024-03-14 09:00", true}};
+    for (int i = 0; i < dues.size(); ++i)
+        testStore().writeTask({QString("2024%1.tsk").arg(i), QString("Task %1").arg(i), dues[i].second, "Low",
+                               QString(dues[i].first)},
+                              "");
+    MainWindow window(testFolder(), testClock());
+    window.show();
+    QTableView *list = find<QTableView>(&window, "taskList");
+    QAccessibleTableInterface *table = accessible(list)->tableInterface();
+    QStringList shown;
+    QStringList heard;
+    for (int row = 0; row < list->model()->rowCount(); ++row) {
+        shown.append(list->model()->index(row, TaskListModel::DueColumn).data().toString());
+        heard.append(table->cellAt(row, TaskListModel::DueColumn)->text(QAccessible::Name));
+    }
+    QTEST(shown, "shown");
+    QTEST(heard, "heard");
+}
+
+namespace {
+
+// The contrast of the pixel in the image that stands out most from the
+// background colour.
+double mostContrast(const QImage &image, const QColor &background, const QRect &part = QRect())
+{
+    const QRect area = part.isNull() ? image.rect() : part & image.rect();
+    double most = 1;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x)
+            most = qMax(most, contrastRatio(image.pixelColor(x, y), background));
+    }
+    return most;
+}
+
+} // namespace
+
+// A High row's check box, and the mark of an overdue due on any row, read
+// at least 4.5:1 against their row, selected or not, in a light and a dark
+// palette: in the colours the palette gives, and as drawn.
+void TestAccessibility::highRowsAndOverdueMarksRead_data()
+{
+    QTest::addColumn<bool>("dark");
+    QTest::newRow("light palette") << false;
+    QTest::newRow("dark palette") << true;
+}
+
+void TestAccessibility::highRowsAndOverdueMarksRead()
+{
+    QFETCH(bool, dark);
+    const QPalette original = QApplication::palette();
+    const auto restore = qScopeGuard([&original] { QApplication::setPalette(original); });
+    if (dark)
+        QApplication::setPalette(darkPalette());
+    setTestClock([] { return QDateTime(QDate(2024, 3, 15), QTime(9, 30)); });
+    const std::optional<QString> past("2024-03-01 10:00");
+    testStore().writeTask({"a.tsk", "High and overdue", false, "High", past}, "");
+    testStore().writeTask({"b.tsk", "Overdue", false, "Normal", past}, "");
+    testStore().writeTask({"c.tsk", "High and done", true, "High"}, "");
+    testStore().writeTask({"d.tsk", "Plain", false, "Low"}, "");
+    MainWindow window(testFolder(), testClock());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTableView *list = find<QTableView>(&window, "taskList");
+    list->selectRow(3);
+    const QColor yellow = list->model()->index(0, 0).data(Qt::BackgroundRole).value<QColor>();
+    const QPalette palette = list->palette();
+    const QColor plain = palette.color(QPalette::Base);
+    const QColor selected = palette.color(QPalette::Highlight);
+    for (const QColor &background : {plain, yellow, selected})
+        QVERIFY2(contrastRatio(markColorOn(background), background) >= 4.5, qPrintable(background.name()));
+
+    // The cell inside its grid lines, as drawn.
+    const auto cell = [list](int row, int column) {
+        const QRect rect = list->visualRect(list->model()->index(row, column)).adjusted(1, 1, -2, -2);
+        return list->viewport()->grab(rect).toImage();
+    };
+    // Left of the text: where the mark is.
+    const auto markArea = [list](const QImage &image) {
+        const int side = qRound(list->fontMetrics().height() * image.devicePixelRatio());
+        return QRect(0, 0, side + qRound(8 * image.devicePixelRatio()), image.height());
+    };
+    struct Case {
+        const char *what;
+        int row;
+        int column;
+        QColor background;
+        bool mark;
+    };
+    for (const Case &drawn : {Case{"High row, check box", 0, TaskListModel::CompletedColumn, yellow, false},
+                              Case{"High row, ticked check box", 2, TaskListModel::CompletedColumn, yellow, false},
+                              Case{"High row, overdue mark", 0, TaskListModel::DueColumn, yellow, true},
+                              Case{"plain row, overdue mark", 1, TaskListModel::DueColumn, plain, true}}) {
+        const QImage image = cell(drawn.row, drawn.column);
+        const double contrast = mostContrast(image, drawn.background, drawn.mark ? markArea(image) : QRect());
+        QVERIFY2(contrast >= 4.5, qPrintable(QString("%1: %2").arg(drawn.what).arg(contrast)));
+    }
+    list->selectRow(1);
+    const QImage image = cell(1, TaskListModel::DueColumn);
+    const double contrast = mostContrast(image, selected, markArea(image));
+    QVERIFY2(contrast >= 4.5, qPrintable(QString("selected row, overdue mark: %1").arg(contrast)));
+    saveScreenshot(window, dark ? "dark-overdue-marks" : "overdue-marks");
 }
 
 // Run at 1x and at 2x (QT_SCALE_FACTOR=2 makes the offscreen screen 400 x 300).
@@ -544,6 +696,57 @@ void TestAccessibility::noTextIsCutOff()
                 QVERIFY2(wholeInWindow(control), qPrintable(what + " is not whole in its window"));
         }
         window->hide();
+    }
+}
+
+void TestAccessibility::headersFit_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::newRow("English") << "en_GB";
+    QTest::newRow("German") << "de";
+    QTest::newRow("French") << "fr";
+    QTest::newRow("Spanish") << "es";
+}
+
+// Every column's header shows its whole text beside the sort mark, whichever
+// column is sorted, also in a window squeezed onto a small screen (at 2x).
+void TestAccessibility::headersFit()
+{
+    QFETCH(QString, locale);
+    const auto restore = qScopeGuard([] { Translations::install(QLocale::c()); });
+    Translations::install(QLocale(locale));
+    testStore().writeTask({"a.tsk", "Call the printer service", false, "High", QString("2024-03-20 14:15")}, "");
+    MainWindow window(testFolder(), testClock());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    auto *list = find<QTableView>(&window, "taskList");
+    QHeaderView *header = list->horizontalHeader();
+    QCOMPARE(header->count(), 4);
+    for (int sorted = 0; sorted < header->count(); ++sorted) {
+        for (const Qt::SortOrder order : {Qt::AscendingOrder, Qt::DescendingOrder}) {
+            list->sortByColumn(sorted, order);
+            for (int column = 0; column < header->count(); ++column) {
+                // The label's room as the style gives it when it paints the section.
+                QStyleOptionHeader option;
+                option.initFrom(header);
+                option.state |= QStyle::State_Horizontal;
+                option.orientation = Qt::Horizontal;
+                option.section = column;
+                option.rect = QRect(header->sectionViewportPosition(column), 0, header->sectionSize(column),
+                                    header->height());
+                option.text = list->model()->headerData(column, Qt::Horizontal).toString();
+                if (column == sorted)
+                    option.sortIndicator = order == Qt::AscendingOrder ? QStyleOptionHeader::SortDown
+                                                                       : QStyleOptionHeader::SortUp;
+                const QRect label = header->style()->subElementRect(QStyle::SE_HeaderLabel, &option, header);
+                const int needed = header->fontMetrics().horizontalAdvance(option.text);
+                QVERIFY2(needed <= label.width(), qPrintable(QString("%1 (column %2 sorted): needs %3 pixels, has %4")
+                                                                 .arg(option.text)
+                                                                 .arg(sorted)
+                                                                 .arg(needed)
+                                                                 .arg(label.width())));
+            }
+        }
     }
 }
 

@@ -228,6 +228,11 @@ void TestBranding::mainWindowTakesTheBranding()
     DataFolder::setProgramFileForTesting(exe);
     MainWindow window(testFolder(), testClock());
     QCOMPARE(window.windowTitle(), QString("Branded Tasks"));
+    // With texts, the links' panel is as designed.
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(find<QWidget>(&window, "linkPanel")->isVisible());
+    QCOMPARE(find<QWidget>(&window, "linkPanel")->height(), 57);
     QCOMPARE(readTestFile(setup_.folder().path("i.ini")).left(9), QByteArray("[Options]"));
     const LinkLabel *one = find<LinkLabel>(&window, "link1Label");
     QCOMPARE(one->text(), QString("Visit &us"));
@@ -263,6 +268,8 @@ void TestBranding::unbrandedCopyShowsDefaults()
     MainWindow window(testFolder(), testClock());
     QCOMPARE(window.windowTitle(), QString());
     QVERIFY(!QFile::exists(setup_.folder().path("i.ini")));
+    // Links without text show nothing, and their panel takes no room.
+    QVERIFY(!find<QWidget>(&window, "linkPanel")->isVisibleTo(&window));
     for (const char *name : {"link1Label", "link2Label"}) {
         const LinkLabel *link = find<LinkLabel>(&window, name);
         QCOMPARE(link->text(), QString());
@@ -290,6 +297,7 @@ void TestBranding::unreadableExecutableKeepsDesignTexts()
     QCOMPARE(find<LinkLabel>(&window, "link1Label")->text(),
              QString("Link One, Font, Color, Position will be set by master app"));
     QCOMPARE(find<LinkLabel>(&window, "link2Label")->pos(), QPoint(16, 36));
+    QVERIFY(find<QWidget>(&window, "linkPanel")->isVisibleTo(&window));
     // The task dialogs take the holder as it was: empty, 8 point, at 0,0.
     TaskDialogSaving saving(testStore());
     TaskDialog dialog(testStore(), testSettings(), saving.save());

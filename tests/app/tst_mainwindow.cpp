@@ -14,11 +14,14 @@
 #include "widgets/MessageBox.h"
 #include "store/AppError.h"
 #include "desktop/Autostart.h"
+#include "desktop/TrayIcon.h"
 #include "store/DueTime.h"
+#include "widgets/DueText.h"
 #include "store/TaskStore.h"
 #include "tasklist/TaskChanges.h"
 
 #include <QAbstractItemModelTester>
+#include <QAccessible>
 #include <QAction>
 #include <QCheckBox>
 #include <QDir>
@@ -33,9 +36,12 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QScopeGuard>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTableView>
 #include <QSignalSpy>
+#include <QStatusBar>
+#include <QUndoStack>
 #include <QTest>
 #include <QTimer>
 
@@ -218,6 +224,11 @@ private slots:
     void refreshWaitsForOpenDialogs();
     void deleteTask();
     void deleteKeepsOtherRowsCheckMarks();
+    void undoDeleteBringsTasksBack_data();
+    void undoDeleteBringsTasksBack();
+    void ctrlZInTheFilterIsTheFieldsOwn();
+    void undoThatCannotBringATaskBackSaysSo();
+    void statusBarShowsOnlyWhileItHasSomethingToSay();
     void conflictCopyRows();
     void columnWidthFollowsTheWindow();
     void detailsTip();
@@ -235,6 +246,10 @@ private slots:
     void startsAtLogInWhileAReminderIsOn_data();
     void startsAtLogInWhileAReminderIsOn();
     void reminderPopsUpEvenUnderADialog();
+    void trayMenuCommands();
+    void windowComesBackAsItWasLeft();
+    void aPlaceOnNoScreenIsCentred_data();
+    void aPlaceOnNoScreenIsCentred();
     void minimiseWithoutNotificationAreaStaysReachable();
     void startsMinimisedWithoutNotificationArea();
     void keyboardShortcuts_data();
@@ -303,8 +318,11 @@ void TestMainWindow::windowLayout()
     for (int column = 0; column < window.taskModel()->columnCount(); ++column)
         headers.append(window.taskModel()->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString());
     QCOMPARE(headers, (QStringList{"Completed", "Priority", "Task Description"}));
-    QCOMPARE(header->sectionSize(TaskListModel::CompletedColumn), 75);
-    QCOMPARE(header->sectionSize(TaskListModel::PriorityColumn), 50);
+    // As designed, or wider where the header's text and its sort mark need it.
+    QCOMPARE(header->sectionSize(TaskListModel::CompletedColumn),
+             qMax(75, header->sectionSizeHint(TaskListModel::CompletedColumn)));
+    QCOMPARE(header->sectionSize(TaskListModel::PriorityColumn),
+             qMax(50, header->sectionSizeHint(TaskListModel::PriorityColumn)));
     // A click on a header sorts; until then the list is in the key order.
     QVERIFY(header->sectionsClickable());
     QVERIFY(list->isSortingEnabled());
@@ -322,7 +340,9 @@ void TestMainWindow::windowLayout()
     QStringList tasks;
     for (QAction *item : find<QMenu>(&window, "tasksMenu")->actions())
         tasks.append(item->text());
-    QCOMPARE(tasks, (QStringList{"New Task", "Edit Task", "Delete Task", "", "Quit"}));
+    QCOMPARE(tasks, (QStringList{"New Task", "Edit Task", "Delete Task", "Undo Delete", "", "Quit"}));
+    // Nothing to undo yet.
+    QVERIFY(!action(window, "undoDeleteAction")->isEnabled());
     QStringList view;
     for (QAction *item : find<QMenu>(&window, "viewMenu")->actions())
         view.append(item->text());
@@ -341,6 +361,7 @@ void TestMainWindow::windowLayout()
         {"newTaskAction", {QKeySequence("Ctrl+N")}},
         {"editTaskAction", {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter), QKeySequence(Qt::Key_F2)}},
         {"deleteTaskAction", {QKeySequence(Qt::Key_Delete)}},
+        {"undoDeleteAction", QKeySequence::keyBindings(QKeySequence::Undo)},
         {"quitAction", {QKeySequence("Ctrl+Q")}},
         {"hideCompletedAction", {QKeySequence("Ctrl+H")}},
         {"filterAction", {QKeySequence("Ctrl+F")}},
@@ -367,7 +388,10 @@ void TestMainWindow::windowLayout()
         QCOMPARE(widget->font().pointSize(), 8);
     }
 
-    QCOMPARE(find<QWidget>(&window, "linkPanel")->height(), 57);
+    // Unbranded, the links have no text: their panel takes no room, nor does
+    // the status bar while it has nothing to say.
+    QVERIFY(!find<QWidget>(&window, "linkPanel")->isVisibleTo(&window));
+    QVERIFY(!window.statusBar()->isVisibleTo(&window));
     QVERIFY(find<LinkLabel>(&window, "link1Label"));
     QVERIFY(find<LinkLabel>(&window, "link2Label"));
     QCOMPARE(find<LinkLabel>(&window, "link1Label")->cursor().shape(), Qt::PointingHandCursor);
@@ -375,6 +399,7 @@ void TestMainWindow::windowLayout()
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QCOMPARE(QApplication::focusWidget(), list);
     QVERIFY(filter->mapTo(&window, QPoint(0, filter->height())).y() <= list->mapTo(&window, QPoint(0, 0)).y());
+    QCOMPARE(list->mapTo(&window, QPoint(0, list->height())).y(), window.height());
     QVERIFY(QTest::qWaitForWindowActive(&window));
     filter->setFocus();
     QCOMPARE(tabWalk(1), (QStringList{"filterEdit", "taskList"}));
@@ -640,6 +665,164 @@ void TestMainWindow::deleteKeepsOtherRowsCheckMarks()
     QCOMPARE(testStore().readTask("a.tsk").completed, false);
 }
 
+// Each delete of the run comes back, the last first: under its own key,
+// both files byte for byte, in its old place and selected, whether or not
+// the trash took it. The status bar says how, for a while.
+void TestMainWindow::undoDeleteBringsTasksBack_data()
+{
+    QTest::addColumn<bool>("withTrash");
+    QTest::newRow("with a trash") << true;
+    QTest::newRow("without a trash") << false;
+}
+
+void TestMainWindow::undoDeleteBringsTasksBack()
+{
+    QFETCH(bool, withTrash);
+    if (!withTrash)
+        writeTestFile(setup_.folder().path("xdg-data"), "a file where the trash would be");
+    addTask("a.tsk", "Apples", false, "Low", "green\nand red");
+    addTask("b.tsk", "Bread", true, "High", "rye");
+    addTask("c.tsk", "Cheese", false, "Normal");
+    addTask("d.tsk", "Dates", false, "Low");
+    // Bytes of another program's making, which a write of ours would change.
+    writeTestFile(setup_.folder().path("Tasks/b.tsk"), "[task]\nTITLE=Bread\ncompleted=1\npriority=High\n; mine\n");
+    writeTestFile(setup_.folder().path("Tasks/a.tsk.des"), "green\r\nand red\n\xff");
+    const QStringList files = folderSnapshot().filter("/Tasks/");
+    MainWindow window(testFolder(), testClock());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QAction *undo = action(window, "undoDeleteAction");
+    listOf(window)->setFocus();
+
+    for (const QString &title : QStringList{"Bread", "Dates", "Apples"}) {
+        selectRow(window, int(titles(window).indexOf(title)));
+        QTest::keyClick(listOf(window), Qt::Key_Delete);
+        QVERIFY(!titles(window).contains(title));
+        QCOMPARE(window.statusText(), "Deleted “" + title + "”. Ctrl+Z brings it back.");
+        QVERIFY(undo->isEnabled());
+    }
+    QCOMPARE(titles(window), QStringList{"Cheese"});
+    QCOMPARE(QDir(setup_.folder().path("xdg-data/Trash/files")).entryList(QDir::Files).size(), withTrash ? 6 : 0);
+
+    QSignalSpy resets(window.taskModel(), &QAbstractItemModel::modelReset);
+    const QList<QStringList> comingBack{{"Apples", "Cheese"}, {"Apples", "Cheese", "Dates"},
+                                        {"Apples", "Bread", "Cheese", "Dates"}};
+    for (const QStringList &shown : comingBack) {
+        QTest::keySequence(listOf(window), QKeySequence("Ctrl+Z"));
+        QCOMPARE(titles(window), shown);
+    }
+    QCOMPARE(selectedTitle(window), QString("Bread"));
+    QCOMPARE(resets.count(), 0);
+    // Out of the trash they keep their times too; from memory, their bytes.
+    const auto withoutTimes = [](QStringList snapshot) {
+        for (QString &file : snapshot)
+            file = file.section(' ', 0, 0) + ' ' + file.section(' ', 2);
+        return snapshot;
+    };
+    QCOMPARE(withoutTimes(folderSnapshot().filter("/Tasks/")), withoutTimes(files));
+    if (withTrash)
+        QCOMPARE(folderSnapshot().filter("/Tasks/"), files);
+    QCOMPARE(QDir(setup_.folder().path("xdg-data/Trash/files")).entryList(QDir::Files), QStringList());
+    QVERIFY(!undo->isEnabled());
+    // Nothing more to bring back.
+    QTest::keySequence(listOf(window), QKeySequence("Ctrl+Z"));
+    QCOMPARE(titles(window), comingBack.last());
+    // The message goes by itself (once is enough to see it go).
+    if (withTrash) {
+        QTRY_COMPARE_WITH_TIMEOUT(window.statusText(), QString(), MainWindow::kDeletedStatusMs * 2);
+        QVERIFY(!window.statusBar()->isVisible());
+    }
+}
+
+// While the filter field has the focus, Ctrl+Z undoes what was typed there.
+void TestMainWindow::ctrlZInTheFilterIsTheFieldsOwn()
+{
+    addTask("a.tsk", "Apples", false, "Low");
+    addTask("b.tsk", "Bread", false, "Low");
+    MainWindow window(testFolder(), testClock());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    listOf(window)->setFocus();
+    QTest::keyClick(listOf(window), Qt::Key_Delete);
+    QCOMPARE(titles(window), QStringList{"Bread"});
+    QLineEdit *filter = filterOf(window);
+    filter->setFocus();
+    QTest::keyClicks(filter, "br");
+    QTest::keySequence(filter, QKeySequence("Ctrl+Z"));
+    QVERIFY(filter->text() != "br");
+    QCOMPARE(testStore().enumerateTasks(), QStringList{"b.tsk"});
+    listOf(window)->setFocus();
+    filter->clear();
+    QTest::keySequence(listOf(window), QKeySequence("Ctrl+Z"));
+    QCOMPARE(titles(window), (QStringList{"Apples", "Bread"}));
+}
+
+// Another file where the deleted task was (a sync tool brought one back)
+// stays; the error says why, and the delete can be undone once it is gone.
+void TestMainWindow::undoThatCannotBringATaskBackSaysSo()
+{
+    addTask("a.tsk", "Apples", false, "Low", "mine");
+    MainWindow window(testFolder(), testClock());
+    selectRow(window, 0);
+    action(window, "deleteTaskAction")->trigger();
+    writeTestFile(setup_.folder().path("Tasks/a.tsk"), "[Task]\r\nTitle=Theirs\r\n");
+    window.taskChanges()->refresh({"a.tsk"});
+    action(window, "undoDeleteAction")->trigger();
+    const QList<MessageBox::Record> shown = MessageBox::takeShownForTesting();
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown[0].icon, QMessageBox::Critical);
+    QCOMPARE(shown[0].text, "Cannot create file \"" + setup_.folder().path("Tasks/a.tsk") + "\". File exists.");
+    QCOMPARE(titles(window), QStringList{"Theirs"});
+    QCOMPARE(window.undoStack()->index(), 1);
+    QVERIFY(action(window, "undoDeleteAction")->isEnabled());
+
+    QVERIFY(QFile::remove(setup_.folder().path("Tasks/a.tsk")));
+    window.taskChanges()->refresh({"a.tsk"});
+    action(window, "undoDeleteAction")->trigger();
+    QCOMPARE(titles(window), QStringList{"Apples"});
+    QCOMPARE(readTestFile(setup_.folder().path("Tasks/a.tsk.des")), QByteArray("mine"));
+    QVERIFY(!action(window, "undoDeleteAction")->isEnabled());
+}
+
+// The bar takes room only while it says something: a message for a while,
+// or the lasting one (a sync's state) whenever no message is showing.
+void TestMainWindow::statusBarShowsOnlyWhileItHasSomethingToSay()
+{
+    MainWindow window(testFolder(), testClock());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTableView *list = listOf(window);
+    const auto listReachesTheBottom = [&] {
+        return list->mapTo(&window, QPoint(0, list->height())).y() == window.height();
+    };
+    auto *message = find<QLabel>(&window, "statusMessage");
+    QVERIFY(listReachesTheBottom());
+    QCOMPARE(QAccessible::queryAccessibleInterface(message)->role(), QAccessible::Notification);
+
+    window.showStatus("Something happened", 200);
+    QCOMPARE(window.statusText(), QString("Something happened"));
+    QTRY_VERIFY(!listReachesTheBottom());
+    QVERIFY(message->isVisible());
+    QCOMPARE(QAccessible::queryAccessibleInterface(message)->text(QAccessible::Name),
+             QString("Something happened"));
+    QTRY_COMPARE(window.statusText(), QString());
+    QTRY_VERIFY(listReachesTheBottom());
+
+    window.setLastingStatus("Synced");
+    QCOMPARE(window.statusText(), QString("Synced"));
+    window.showStatus("For now", 200);
+    QCOMPARE(window.statusText(), QString("For now"));
+    QTRY_COMPARE(window.statusText(), QString("Synced"));
+    window.showStatus("Until the next");
+    QTest::qWait(400);
+    QCOMPARE(window.statusText(), QString("Until the next"));
+    window.showStatus(QString());
+    QCOMPARE(window.statusText(), QString("Synced"));
+    window.setLastingStatus(QString());
+    QCOMPARE(window.statusText(), QString());
+    QVERIFY(!window.statusBar()->isVisibleTo(&window));
+}
+
 // A sync tool's conflict copies: a row each, marked, shown with Hide
 // Completed too, never ticked; deleting one trashes the copy alone.
 void TestMainWindow::conflictCopyRows()
@@ -698,10 +881,14 @@ void TestMainWindow::columnWidthFollowsTheWindow()
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QTableView *list = listOf(window);
+    const int others = list->columnWidth(TaskListModel::CompletedColumn)
+        + list->columnWidth(TaskListModel::PriorityColumn) + 20;
+    // Never narrower than its header's text and sort mark.
+    const int least = qMax(60, list->horizontalHeader()->sectionSizeHint(TaskListModel::TitleColumn));
     for (int width : {700, 400, 160, 100}) {
         window.resize(width, 300);
         QTRY_COMPARE(list->width(), width);
-        QCOMPARE(list->columnWidth(TaskListModel::TitleColumn), qMax(width - 145, 60));
+        QCOMPARE(list->columnWidth(TaskListModel::TitleColumn), qMax(width - others, least));
     }
 }
 
@@ -1050,6 +1237,119 @@ void TestMainWindow::reminderPopsUpEvenUnderADialog()
     QVERIFY(!window.isMaximized());
     QVERIFY(!window.isMinimized());
     PopUpReminder::setMinuteLengthForTesting(0);
+}
+
+// The tray icon's menu hides the window and shows it again, opens a new
+// task, and quits with the quit question.
+void TestMainWindow::trayMenuCommands()
+{
+    MainWindow window(testFolder(), testClock());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTRY_VERIFY(window.findChild<TrayIcon *>());
+    QMenu *menu = window.findChild<TrayIcon *>()->menu();
+    const auto item = [menu](const QString &text) {
+        for (QAction *action : menu->actions()) {
+            if (action->text() == text)
+                return action;
+        }
+        return static_cast<QAction *>(nullptr);
+    };
+    QVERIFY(item("Hide Todo List"));
+    item("Hide Todo List")->trigger();
+    QVERIFY(!window.isVisible());
+    QVERIFY(item("Show Todo List"));
+    item("Show Todo List")->trigger();
+    QTRY_VERIFY(window.isVisible());
+    window.hide();
+    onNextModal([](QWidget *dialog) {
+        find<QLineEdit>(dialog, "titleEdit")->setText("From the tray");
+        find<QPushButton>(dialog, "okButton")->click();
+    });
+    item("New Task")->trigger();
+    QTRY_COMPARE(titles(window), QStringList{"From the tray"});
+    QVERIFY(window.isVisible());
+    QSignalSpy closed(&window, &MainWindow::closed);
+    MessageBox::setNextAnswer(QMessageBox::No);
+    item("Quit")->trigger();
+    QCOMPARE(MessageBox::takeShownForTesting().size(), 1);
+    QCOMPARE(closed.count(), 0);
+    QVERIFY(window.isVisible());
+    MessageBox::setNextAnswer(QMessageBox::Yes);
+    item("Quit")->trigger();
+    QCOMPARE(MessageBox::takeShownForTesting().size(), 1);
+    QCOMPARE(closed.count(), 1);
+}
+
+// Size, place and maximised state are kept in Config.cfg for the next
+// window, through the quit question and an end from outside alike.
+void TestMainWindow::windowComesBackAsItWasLeft()
+{
+    const QString config = setup_.folder().path("Config.cfg");
+    {
+        MainWindow window(testFolder(), testClock());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.resize(420, 300);
+        window.move(60, 50);
+        QTRY_COMPARE(window.pos(), QPoint(60, 50));
+        MessageBox::setNextAnswer(QMessageBox::Yes);
+        QVERIFY(window.close());
+        QCOMPARE(MessageBox::takeShownForTesting().size(), 1);
+    }
+    QCOMPARE(readTestFile(config), QByteArray("[Window]\r\nLeft=60\r\nTop=50\r\nWidth=420\r\nHeight=300\r\nMaximized=0\r\n"));
+    {
+        MainWindow window(testFolder(), testClock());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCOMPARE(window.pos(), QPoint(60, 50));
+        QCOMPARE(window.size(), QSize(420, 300));
+        window.showMaximized();
+        QTRY_VERIFY(window.isMaximized());
+        window.endNow();
+    }
+    QCOMPARE(readTestFile(config), QByteArray("[Window]\r\nLeft=60\r\nTop=50\r\nWidth=420\r\nHeight=300\r\nMaximized=1\r\n"));
+    MainWindow window(testFolder(), testClock());
+    window.show();
+    QTRY_VERIFY(window.isMaximized());
+    window.showNormal();
+    QTRY_COMPARE(window.size(), QSize(420, 300));
+    QCOMPARE(window.pos(), QPoint(60, 50));
+}
+
+// A place that no screen shows any more (a screen that has gone) gives the
+// first start's place, centred; a size larger than the screen shrinks.
+void TestMainWindow::aPlaceOnNoScreenIsCentred_data()
+{
+    QTest::addColumn<QPoint>("position");
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("right of every screen") << QPoint(5000, 100) << QSize(400, 300);
+    QTest::newRow("above every screen") << QPoint(100, -2000) << QSize(400, 300);
+    QTest::newRow("only the frame's corner in sight") << QPoint(-390, -20) << QSize(400, 300);
+    QTest::newRow("larger than the screen") << QPoint(5000, 5000) << QSize(9000, 9000);
+}
+
+void TestMainWindow::aPlaceOnNoScreenIsCentred()
+{
+    QFETCH(QPoint, position);
+    QFETCH(QSize, size);
+    writeTestFile(setup_.folder().path("Config.cfg"),
+                  QString("[Window]\r\nLeft=%1\r\nTop=%2\r\nWidth=%3\r\nHeight=%4\r\n")
+                      .arg(position.x())
+                      .arg(position.y())
+                      .arg(size.width())
+                      .arg(size.height())
+                      .toLatin1());
+    MainWindow window(testFolder(), testClock());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const QRect area = window.screen()->availableGeometry();
+    QVERIFY(area.contains(window.frameGeometry()));
+    QVERIFY2((window.frameGeometry().center() - area.center()).manhattanLength() <= 40,
+             qPrintable(QString("%1,%2").arg(window.frameGeometry().center().x()).arg(window.frameGeometry().center().y())));
+    QCOMPARE(window.size(), size.boundedTo(window.size()));
+    if (size.width() < area.width())
+        QCOMPARE(window.size(), size);
 }
 
 void TestMainWindow::minimiseWithoutNotificationAreaStaysReachable()
@@ -1667,11 +1967,12 @@ void TestMainWindow::snoozeFromTheListIsKeptAndShown()
     }
     QVERIFY(readTestFile(testStore().filePath("b.tsk")).endsWith("Snoozed=" + until.toUtf8() + "\r\n"));
     const QModelIndex due = shownOf(window)->index(1, TaskListModel::DueColumn);
-    const QString untilShown = QLocale().toString(*DueTime::read(until), QLocale::ShortFormat);
+    const QDate today(2027, 1, 4);
+    const QString untilShown = DueText::shown(*DueTime::read(until), today);
     QVERIFY2(due.data().toString().contains("\u21bb"), qPrintable(due.data().toString()));
     QVERIFY2(due.data().toString().endsWith("(snoozed until " + untilShown + ")"), qPrintable(due.data().toString()));
     QCOMPARE(due.data(Qt::AccessibleTextRole).toString(),
-             QLocale().toString(QDateTime(QDate(2027, 1, 3), QTime(9, 0)), QLocale::ShortFormat)
+             DueText::shown(QDateTime(QDate(2027, 1, 3), QTime(9, 0)), today)
                  + ", overdue, repeats every month, snoozed until " + untilShown);
 }
 

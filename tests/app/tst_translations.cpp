@@ -308,7 +308,7 @@ void TestTranslations::shortcutsAreTheSameInEveryLanguage()
         MainWindow window(testFolder(), testClock());
         english = shortcuts(window);
     }
-    QCOMPARE(english.size(), 6);
+    QCOMPARE(english.size(), 7);
     QVERIFY(!Translations::install(QLocale(locale)).isEmpty());
     MainWindow window(testFolder(), testClock());
     QVERIFY(window.menuBar()->actions().first()->text() != "Tasks");

@@ -11,6 +11,8 @@
 #include "store/DueTime.h"
 #include "store/TaskStore.h"
 
+#include <QAbstractItemView>
+#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QDateTimeEdit>
 #include <QComboBox>
@@ -22,6 +24,7 @@
 #include <QRadioButton>
 #include <QScopeGuard>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QSpinBox>
 #include <QTest>
 
@@ -78,6 +81,12 @@ private slots:
     void buttonsAndLink();
     void linkKeepsItsPlace_data();
     void linkKeepsItsPlace();
+    void unbrandedButtonPanelHoldsTheButtons_data();
+    void unbrandedButtonPanelHoldsTheButtons();
+    void dueEditorShowsMinutes_data();
+    void dueEditorShowsMinutes();
+    void calendarHasATodayButton();
+    void hiddenCalendarIsNotHeard();
     void tabOrderAndInitialFocus();
     void emptyTitleIsRefusedThenSaved();
     void loadTask_data();
@@ -394,6 +403,128 @@ void TestTaskDialog::linkKeepsItsPlace()
             QCOMPARE(dialog.childAt(button->mapTo(&dialog, button->rect().center())), button);
         }
     }
+}
+
+// Without a link's text the panel is only as tall as the buttons need,
+// and the details take the room; with one, it is as designed.
+void TestTaskDialog::unbrandedButtonPanelHoldsTheButtons_data()
+{
+    QTest::addColumn<QString>("text"); // of the link, or "design" for no branding read
+    QTest::addColumn<bool>("shrunk");
+    QTest::newRow("as designed") << "design" << false;
+    QTest::newRow("unbranded") << "" << true;
+    QTest::newRow("branded") << "Visit &our site" << false;
+}
+
+void TestTaskDialog::unbrandedButtonPanelHoldsTheButtons()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, shrunk);
+    TaskDialog dialog(testStore(), testSettings(), save());
+    if (text != "design") {
+        LinkStyle style;
+        style.text = text;
+        dialog.setLinkStyle(style);
+    }
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QCOMPARE(dialog.size(), QSize(647, 436));
+    QWidget *panel = find<QWidget>(&dialog, "buttonPanel");
+    QTRY_COMPARE(panel->geometry().bottom(), dialog.height() - 1);
+    const QRect ok = okButton(dialog)->geometry();
+    const int above = ok.top();
+    const int below = panel->height() - 1 - ok.bottom();
+    if (shrunk) {
+        QVERIFY2(qAbs(above - below) <= 1, qPrintable(QString("%1 above, %2 below").arg(above).arg(below)));
+        QVERIFY(detailsEdit(dialog)->height() > 227);
+    } else {
+        QCOMPARE(panel->height(), 57);
+        QCOMPARE(detailsEdit(dialog)->height(), 227);
+    }
+}
+
+// The due editor goes to the minute in every locale, the C locale's too,
+// with the whole year.
+void TestTaskDialog::dueEditorShowsMinutes_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("shown"); // 2026-12-20 14:15
+    QTest::newRow("C") << "C" << "20 Dec 2026 14:15";
+    QTest::newRow("English (US)") << "en_US" << "12/20/2026 2:15 PM";
+    QTest::newRow("German") << "de_DE" << "20.12.2026 14:15";
+    QTest::newRow("French") << "fr_FR" << "20/12/2026 14:15";
+    QTest::newRow("Spanish") << "es_ES" << "20/12/2026 14:15";
+}
+
+void TestTaskDialog::dueEditorShowsMinutes()
+{
+    QFETCH(QString, locale);
+    QFETCH(QString, shown);
+    const QLocale original;
+    QLocale::setDefault(QLocale(locale));
+    const auto restore = qScopeGuard([&original] { QLocale::setDefault(original); });
+    TaskDialog dialog(testStore(), testSettings(), save());
+    auto *edit = find<QDateTimeEdit>(&dialog, "dueEdit");
+    edit->setDateTime(QDateTime(QDate(2026, 12, 20), QTime(14, 15, 59)));
+    QVERIFY(!(edit->displayedSections() & QDateTimeEdit::SecondSection));
+    QVERIFY(edit->displayedSections() & QDateTimeEdit::MinuteSection);
+    QCOMPARE(edit->text().replace(QChar(0x202f), ' '), shown);
+}
+
+// The calendar that opens from the due editor picks today with one click,
+// and the time stays.
+void TestTaskDialog::calendarHasATodayButton()
+{
+    TaskDialog dialog(testStore(), testSettings(), save());
+    showAndActivate(dialog);
+    find<QCheckBox>(&dialog, "dueCheck")->setChecked(true);
+    auto *edit = find<QDateTimeEdit>(&dialog, "dueEdit");
+    edit->setDateTime(QDateTime(QDate(2031, 7, 4), QTime(16, 45)));
+    QCalendarWidget *calendar = edit->calendarWidget();
+    QVERIFY(calendar);
+    auto *today = calendar->findChild<QPushButton *>("todayButton");
+    QVERIFY(today);
+    QCOMPARE(today->text(), QString("Today"));
+    // A click on the arrow opens it.
+    QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(edit->width() - 4, edit->height() / 2));
+    QTRY_VERIFY(calendar->isVisible());
+    QVERIFY(today->isVisible());
+    const QDate day = QDate::currentDate();
+    today->click();
+    QTRY_VERIFY(!calendar->isVisible());
+    // Should midnight pass meanwhile, the new day.
+    QVERIFY(edit->date() == day || edit->date() == day.addDays(1));
+    QCOMPARE(edit->time(), QTime(16, 45));
+    cancelButton(dialog)->click();
+}
+
+// The editor's Up and Down move the calendar's day too. While the calendar
+// is hidden its month view hears nothing of it, since Qt's view tells
+// assistive technology of each new current day as a focus: a screen reader
+// would leave the editor for a table nobody sees. Once open, it hears.
+void TestTaskDialog::hiddenCalendarIsNotHeard()
+{
+    TaskDialog dialog(testStore(), testSettings(), save());
+    showAndActivate(dialog);
+    find<QCheckBox>(&dialog, "dueCheck")->setChecked(true);
+    auto *edit = find<QDateTimeEdit>(&dialog, "dueEdit");
+    edit->setDateTime(QDateTime(QDate(2031, 7, 4), QTime(16, 45)));
+    edit->setFocus();
+    QCalendarWidget *calendar = edit->calendarWidget();
+    auto *month = calendar->findChild<QAbstractItemView *>();
+    QVERIFY(month);
+    QSignalSpy told(month->selectionModel(), &QItemSelectionModel::currentChanged);
+    QTest::keyClick(edit, Qt::Key_Up);
+    QCOMPARE(calendar->selectedDate(), QDate(2031, 7, 5));
+    QCOMPARE(told.count(), 0);
+    QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(edit->width() - 4, edit->height() / 2));
+    QTRY_VERIFY(calendar->isVisible());
+    calendar->setSelectedDate(QDate(2031, 7, 9));
+    QVERIFY(told.count() > 0);
+    QCOMPARE(month->currentIndex().data().toInt(), 9);
+    calendar->window()->hide();
+    QTRY_VERIFY(!calendar->isVisible());
+    cancelButton(dialog)->click();
 }
 
 void TestTaskDialog::tabOrderAndInitialFocus()

@@ -12,6 +12,8 @@ private slots:
     void reads();
     void writesTheDocumentedFile();
     void nameMatchesWithoutRegardToCase();
+    void windowPlace_data();
+    void windowPlace();
 };
 
 void TestSettings::reads_data()
@@ -74,6 +76,59 @@ void TestSettings::nameMatchesWithoutRegardToCase()
     // The exact name wins when both are there.
     writeTestFile(folder.path("Config.cfg"), "[WordWrap]\r\nTaskEddit=0\r\n");
     QVERIFY(!testSettings().readWordWrap());
+}
+
+void TestSettings::windowPlace_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<bool>("read");
+    QTest::addColumn<QPoint>("position");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<bool>("maximized");
+    QTest::newRow("no file") << QByteArray() << false << QPoint() << QSize() << false;
+    QTest::newRow("as written")
+        << QByteArray("[Window]\r\nLeft=120\r\nTop=80\r\nWidth=600\r\nHeight=420\r\nMaximized=0\r\n") << true
+        << QPoint(120, 80) << QSize(600, 420) << false;
+    QTest::newRow("maximised, left of the first screen")
+        << QByteArray("[window]\nleft=-1500\ntop=10\nwidth=$200\nheight=300\nmaximized=1\n") << true
+        << QPoint(-1500, 10) << QSize(512, 300) << true;
+    QTest::newRow("no Maximized") << QByteArray("[Window]\nLeft=1\nTop=2\nWidth=3\nHeight=4\n") << true
+                                  << QPoint(1, 2) << QSize(3, 4) << false;
+    QTest::newRow("a number missing") << QByteArray("[Window]\nLeft=1\nTop=2\nWidth=3\n") << false << QPoint()
+                                      << QSize() << false;
+    QTest::newRow("not a number") << QByteArray("[Window]\nLeft=1\nTop=two\nWidth=3\nHeight=4\n") << false
+                                  << QPoint() << QSize() << false;
+    QTest::newRow("an empty size") << QByteArray("[Window]\nLeft=1\nTop=2\nWidth=0\nHeight=4\n") << false
+                                   << QPoint() << QSize() << false;
+}
+
+// The window's place reads back as written, and nothing where the file
+// does not hold all of it.
+void TestSettings::windowPlace()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(bool, read);
+    DataFolderFixture folder;
+    if (!content.isNull())
+        writeTestFile(folder.path("Config.cfg"), content);
+    const std::optional<Settings::WindowPlace> place = testSettings().readWindowPlace();
+    QCOMPARE(place.has_value(), read);
+    if (!place)
+        return;
+    QTEST(place->position, "position");
+    QTEST(place->size, "size");
+    QTEST(place->maximized, "maximized");
+    writeTestFile(folder.path("Config.cfg"), "[PopUp]\r\nInterval=30\r\n");
+    testSettings().writeWindowPlace(*place);
+    QCOMPARE(testSettings().readWindowPlace(), place);
+    QCOMPARE(readTestFile(folder.path("Config.cfg")),
+             QString("[PopUp]\r\nInterval=30\r\n[Window]\r\nLeft=%1\r\nTop=%2\r\nWidth=%3\r\nHeight=%4\r\nMaximized=%5\r\n")
+                 .arg(place->position.x())
+                 .arg(place->position.y())
+                 .arg(place->size.width())
+                 .arg(place->size.height())
+                 .arg(int(place->maximized))
+                 .toLatin1());
 }
 
 QTEST_GUILESS_MAIN(TestSettings)

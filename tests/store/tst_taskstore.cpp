@@ -67,7 +67,6 @@ private slots:
     void linksStayInsideTheTasksFolder();
     void readOnlyForEveryoneAndOwnerKept();
     void windowsFilesReadAndKeepTheirBytes();
-    void deleteMovesBothFilesToTheTrash();
     void readDetails();
     void refusedWritesShowErrorAndKeepFiles();
     void killDuringWritesLeavesOldOrNew();
@@ -94,6 +93,12 @@ private slots:
     void deletingACopyTrashesOnlyItsFiles();
     void unchangedFilesAreLeftAlone();
     void writesGoToProfileFilesOnly();
+    void deleteTrashesTheFilesUnderTheTitle();
+    void trashNamesAreSafe_data();
+    void trashNamesAreSafe();
+    void restoreBringsBackBothFiles_data();
+    void restoreBringsBackBothFiles();
+    void restoreNeverOverwrites();
 };
 
 void TestTaskStore::enumeratesTaskFilesInKeyOrder()
@@ -447,23 +452,6 @@ void TestTaskStore::windowsFilesReadAndKeepTheirBytes()
     testStore().writeTask({"w.tsk", task.title, true, "High"}, "new");
     QCOMPARE(readTestFile(tasks(folder, "w.tsk")), ticked);
     QCOMPARE(readTestFile(tasks(folder, "w.tsk.des")), QByteArray("new"));
-}
-
-void TestTaskStore::deleteMovesBothFilesToTheTrash()
-{
-    DataFolderFixture folder;
-    testStore().writeTask({"a.tsk", "a", false, "Low"}, "x");
-    testStore().writeTask({"b.tsk", "b", false, "Low"}, "x");
-    QVERIFY(QFile::remove(tasks(folder, "b.tsk.des")));
-    testStore().deleteTask("a.tsk");
-    testStore().deleteTask("b.tsk");
-    testStore().deleteTask("never.tsk");
-    QVERIFY(QDir(tasks(folder)).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
-    QStringList trashed = QDir(folder.path("xdg-data/Trash/files")).entryList(QDir::Files);
-    trashed.sort();
-    QCOMPARE(trashed, (QStringList{"a.tsk", "a.tsk.des", "b.tsk"}));
-    QCOMPARE(readTestFile(folder.path("xdg-data/Trash/files/a.tsk.des")), QByteArray("x"));
-    QVERIFY(QFile::exists(folder.path("xdg-data/Trash/info/a.tsk.trashinfo")));
 }
 
 void TestTaskStore::readDetails()
@@ -1382,7 +1370,7 @@ void TestTaskStore::deletingACopyTrashesOnlyItsFiles_data()
     QTest::newRow("a details copy") << "b.tsk" + kSyncthing + ".des" << QStringList{"b.tsk" + kSyncthing + ".des"};
     QTest::newRow("a pair of copies") << "c" + kSyncthing + ".tsk"
                                       << QStringList{"c" + kSyncthing + ".tsk", "c.tsk" + kSyncthing + ".des"};
-    QTest::newRow("a task with copies") << "c.tsk" << QStringList{"c.tsk", "c.tsk.des"};
+    QTest::newRow("a task with copies") << "c.tsk" << QStringList{"C here.tsk", "C here.tsk.des"};
 }
 
 void TestTaskStore::deletingACopyTrashesOnlyItsFiles()
@@ -1397,7 +1385,7 @@ void TestTaskStore::deletingACopyTrashesOnlyItsFiles()
     inTrash.sort();
     trashed.sort();
     QCOMPARE(inTrash, trashed);
-    for (const QString &name : std::as_const(trashed))
+    for (const QString &name : key == "c.tsk" ? QStringList{"c.tsk", "c.tsk.des"} : trashed)
         before.removeOne(name);
     QCOMPARE(filesIn(tasks(folder)), before);
 }
@@ -1450,6 +1438,178 @@ void TestTaskStore::writesGoToProfileFilesOnly()
     QCOMPARE(readTestFile(tasks(folder, bCopy)), QByteArray("B there"));
     QVERIFY(!QFile::exists(tasks(folder, bCopy + ".des")));
     QVERIFY(!QFile::exists(tasks(folder, "notes.txt")));
+}
+
+namespace {
+
+QStringList trashFiles(const DataFolderFixture &folder, const char *part)
+{
+    return filesIn(folder.path("xdg-data/Trash/") + part);
+}
+
+} // namespace
+
+// A deleted task's files go to the trash under its title, named alike and
+// made unique; each .trashinfo says where the file was, for the file
+// manager's restore. What went comes back with the delete's answer.
+void TestTaskStore::deleteTrashesTheFilesUnderTheTitle()
+{
+    DataFolderFixture folder;
+    folder.setClock([] { return QDateTime(QDate(2024, 3, 15), QTime(9, 30, 12)); });
+    const QString title = "Call the printer service";
+    for (const char *key : {"a.tsk", "b.tsk", "c.tsk"})
+        testStore().writeTask({key, title, false, "High"}, QString("details of ") + key);
+    testStore().writeTask({"d.tsk", "No details", false, "Low"}, "");
+    QVERIFY(QFile::remove(tasks(folder, "d.tsk.des")));
+    const QString free = "Call the printer service 3.tsk.des";
+
+    const DeletedTask a = testStore().deleteTask("a.tsk");
+    testStore().deleteTask("b.tsk");
+    // A file the trash holds without its .trashinfo keeps its name too.
+    writeTestFile(folder.path("xdg-data/Trash/files/" + free), "someone else's");
+    testStore().deleteTask("c.tsk");
+    testStore().deleteTask("d.tsk");
+    QVERIFY(testStore().deleteTask("never.tsk").files.isEmpty());
+
+    QCOMPARE(filesIn(tasks(folder)), QStringList());
+    const QStringList names{title + ".tsk", title + ".tsk.des", title + " 2.tsk", title + " 2.tsk.des",
+                            title + " 4.tsk", title + " 4.tsk.des", "No details.tsk"};
+    QStringList withFree = names;
+    withFree.append(free);
+    withFree.sort();
+    QCOMPARE(trashFiles(folder, "files"), withFree);
+    QStringList infos;
+    for (const QString &name : names)
+        infos.append(name + ".trashinfo");
+    infos.sort();
+    QCOMPARE(trashFiles(folder, "info"), infos);
+    QCOMPARE(readTestFile(folder.path("xdg-data/Trash/files/" + title + " 4.tsk.des")), QByteArray("details of c.tsk"));
+    const QByteArray path = QFile::encodeName(tasks(folder, "a.tsk"));
+    QCOMPARE(readTestFile(folder.path("xdg-data/Trash/info/" + title + ".tsk.trashinfo")),
+             "[Trash Info]\nPath=" + path.toPercentEncoding("/") + "\nDeletionDate=2024-03-15T09:30:12\n");
+
+    QCOMPARE(a.key, QString("a.tsk"));
+    QCOMPARE(a.files.size(), 2);
+    QCOMPARE(a.files[0].name, QString("a.tsk.des"));
+    QCOMPARE(a.files[0].bytes, std::optional<QByteArray>("details of a.tsk"));
+    QCOMPARE(a.files[0].trashed->file, folder.path("xdg-data/Trash/files/" + title + ".tsk.des"));
+    QCOMPARE(a.files[1].name, QString("a.tsk"));
+    QCOMPARE(a.files[1].bytes, std::optional<QByteArray>(readTestFile(folder.path("xdg-data/Trash/files/" + title + ".tsk"))));
+    QCOMPARE(a.files[1].trashed->info, folder.path("xdg-data/Trash/info/" + title + ".tsk.trashinfo"));
+}
+
+void TestTaskStore::trashNamesAreSafe_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("name"); // of the trashed profile file
+    QTest::newRow("plain") << "Water the plants" << "Water the plants.tsk";
+    QTest::newRow("slashes") << "Pay 1/2 of it / now" << "Pay 1-2 of it - now.tsk";
+    QTest::newRow("leading dots") << ". .hidden plan" << "hidden plan.tsk";
+    QTest::newRow("only dots") << ".." << "20240102.tsk";
+    QTest::newRow("empty") << "" << "20240102.tsk";
+    QTest::newRow("control characters") << QString("tab\there\x01\x7f" "and\x1b[31m") << "tab here and [31m.tsk";
+    QTest::newRow("line separators") << QString("one") + QChar(0x2028) + "two" << "one two.tsk";
+    QTest::newRow("blanks around") << "  spaced   out  " << "spaced out.tsk";
+    QTest::newRow("long") << QString(300, 'x') << QString(Trash::kMostNameBytes, 'x') + ".tsk";
+    QTest::newRow("long, two bytes each") << QString(100, QChar(0xe9)) << QString(60, QChar(0xe9)) + ".tsk";
+    const QString face = QString::fromUtf8("\xf0\x9f\x98\x80");
+    QTest::newRow("long, pairs not cut") << face.repeated(50) << face.repeated(30) + ".tsk";
+}
+
+void TestTaskStore::trashNamesAreSafe()
+{
+    QFETCH(QString, title);
+    QFETCH(QString, name);
+    DataFolderFixture folder;
+    testStore().writeTask({"20240102.tsk", title, false, "Low"}, "");
+    testStore().deleteTask("20240102.tsk");
+    QCOMPARE(trashFiles(folder, "files"), (QStringList{name, name + ".des"}));
+    QVERIFY(QFile::encodeName(name).size() <= Trash::kMostNameBytes + 4);
+}
+
+// Whatever the trash did with them, the task comes back under its key with
+// both files byte for byte, and the trash no longer offers them.
+void TestTaskStore::restoreBringsBackBothFiles_data()
+{
+    QTest::addColumn<QString>("trash");
+    QTest::newRow("in the trash") << "trash";
+    QTest::newRow("the trash emptied meanwhile") << "emptied";
+    QTest::newRow("no trash") << "none";
+    QTest::newRow("the trash on another file system") << "elsewhere";
+    QTest::newRow("restored from the trash already") << "restored";
+}
+
+void TestTaskStore::restoreBringsBackBothFiles()
+{
+    QFETCH(QString, trash);
+    DataFolderFixture folder;
+    QTemporaryDir elsewhere(QDir::tempPath() == "/dev/shm" ? QString() : "/dev/shm/todolist-trash-XXXXXX");
+    if (trash == "none")
+        writeTestFile(folder.path("xdg-data"), "a file where the data folder would be");
+    if (trash == "elsewhere") {
+        struct stat here {};
+        struct stat there {};
+        if (!elsewhere.isValid() || ::stat(QFile::encodeName(folder.path()).constData(), &here) != 0
+            || ::stat(QFile::encodeName(elsewhere.path()).constData(), &there) != 0 || here.st_dev == there.st_dev)
+            QSKIP("no second file system for a trash here");
+        qputenv("XDG_DATA_HOME", QFile::encodeName(elsewhere.path()));
+    }
+    makeTasksFolder(folder);
+    const QByteArray profile("\xef\xbb\xbf[Task]\r\nTitle=Caf\xc3\xa9\r\nCompleted=1\r\nPriority=High\r\nX=kept\r\n");
+    const QByteArray details("Ligne \x93\xe9t\xe9\x94\r\n\r\nend");
+    writeTestFile(tasks(folder, "k.tsk"), profile);
+    writeTestFile(tasks(folder, "k.tsk.des"), details);
+    writeTestFile(tasks(folder, "other.tsk"), "[Task]\r\nTitle=Other\r\n");
+    const QStringList before = filesIn(tasks(folder));
+
+    const DeletedTask deleted = testStore().deleteTask("k.tsk");
+    QCOMPARE(filesIn(tasks(folder)), QStringList{"other.tsk"});
+    const bool trashed = trash == "trash" || trash == "emptied" || trash == "restored";
+    for (const DeletedTask::File &file : deleted.files)
+        QCOMPARE(file.trashed.has_value(), trashed);
+    const QString trashFolder = Trash::homeFolder();
+    if (trash == "emptied") {
+        QVERIFY(QDir(trashFolder + "/files").removeRecursively());
+        QVERIFY(QDir(trashFolder + "/info").removeRecursively());
+    }
+    if (trash == "restored") {
+        for (const DeletedTask::File &file : deleted.files) {
+            QVERIFY(QFile::rename(file.trashed->file, tasks(folder, file.name)));
+            QVERIFY(QFile::remove(file.trashed->info));
+        }
+    }
+
+    testStore().restoreTask(deleted);
+    QCOMPARE(filesIn(tasks(folder)), before);
+    QCOMPARE(readTestFile(tasks(folder, "k.tsk")), profile);
+    QCOMPARE(readTestFile(tasks(folder, "k.tsk.des")), details);
+    QCOMPARE(testStore().enumerateTasks(), (QStringList{"k.tsk", "other.tsk"}));
+    if (trash != "none") {
+        QCOMPARE(filesIn(trashFolder + "/files"), QStringList());
+        QCOMPARE(filesIn(trashFolder + "/info"), QStringList());
+    }
+    // Once back, a second restore finds nothing to do.
+    testStore().restoreTask(deleted);
+    QCOMPARE(filesIn(tasks(folder)), before);
+}
+
+// Another file where the task was (a sync tool brought one) stays, and
+// the task stays in the trash.
+void TestTaskStore::restoreNeverOverwrites()
+{
+    DataFolderFixture folder;
+    testStore().writeTask({"k.tsk", "Mine", false, "Low"}, "my details");
+    const DeletedTask deleted = testStore().deleteTask("k.tsk");
+    writeTestFile(tasks(folder, "k.tsk"), "[Task]\r\nTitle=Theirs\r\n");
+    try {
+        testStore().restoreTask(deleted);
+        QFAIL("restored over another file");
+    } catch (const AppError &error) {
+        QCOMPARE(error.message(), "Cannot create file \"" + tasks(folder, "k.tsk") + "\". File exists");
+    }
+    QCOMPARE(readTestFile(tasks(folder, "k.tsk")), QByteArray("[Task]\r\nTitle=Theirs\r\n"));
+    QVERIFY(!QFile::exists(tasks(folder, "k.tsk.des")));
+    QCOMPARE(trashFiles(folder, "files"), (QStringList{"Mine.tsk", "Mine.tsk.des"}));
 }
 
 int main(int argc, char **argv)

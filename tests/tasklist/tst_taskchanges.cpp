@@ -138,6 +138,8 @@ private slots:
     void refreshByNameMatchesAFullReload();
     void lostEventsFallBackToARescan();
     void ownWritesChangeNothingElse();
+    void restoreInsertsTheRowWhereItWas_data();
+    void restoreInsertsTheRowWhereItWas();
     void conflictCopiesFollowTheFolder();
     void syncToolsOwnFilesSendNothing();
     void longWritesHoldNothingBack_data();
@@ -265,6 +267,53 @@ void TestTaskChanges::ownWritesChangeNothingElse()
         const QSet<QString> names = signal.at(0).value<QSet<QString>>();
         QCOMPARE(names, QSet<QString>{"b.tsk"});
     }
+}
+
+// A deleted task put back is one row inserted where it was, in the key order
+// and in the order the list is sorted by; nothing is read afresh, and what
+// the folder then reports of the program's own writes adds or takes no row.
+void TestTaskChanges::restoreInsertsTheRowWhereItWas_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<int>("sortColumn"); // -1: the key order
+    const QString copy = "k.sync-conflict-20240402-101500-ABCDEF2.tsk";
+    QTest::newRow("a task") << "k.tsk" << -1;
+    QTest::newRow("a task, sorted by title") << "k.tsk" << int(TaskListModel::TitleColumn);
+    QTest::newRow("a conflict copy") << copy << -1;
+}
+
+void TestTaskChanges::restoreInsertsTheRowWhereItWas()
+{
+    QFETCH(QString, key);
+    QFETCH(int, sortColumn);
+    DataFolderFixture folder;
+    QVERIFY(QDir().mkpath(testFolder().tasksFolder()));
+    writeTask("a.tsk", "Zebra");
+    writeTask("k.tsk", "Middle");
+    writeTask("z.tsk", "Apple");
+    writeTestFile(tasksPath("k.sync-conflict-20240402-101500-ABCDEF2.tsk"), "[Task]\r\nTitle=Theirs\r\n");
+    writeTestFile(tasksPath("k.tsk.sync-conflict-20240402-101500-ABCDEF2.des"), "their details");
+    FollowedList list(testStore());
+    list.shown.sort(sortColumn, Qt::AscendingOrder);
+    const QStringList before = shownRows(list.shown);
+    const QDir tasks(testFolder().tasksFolder());
+    const QStringList files = tasks.entryList(QDir::Files, QDir::Name);
+
+    const DeletedTask deleted = list.changes.remove(key);
+    QCOMPARE(list.shown.rowCount(), before.size() - 1);
+    ModelSpies spies(&list.model);
+    ModelSpies shownSpies(&list.shown);
+    list.changes.restore(deleted);
+    QCOMPARE(shownRows(list.shown), before);
+    QCOMPARE(tasks.entryList(QDir::Files, QDir::Name), files);
+    const auto rowsCameAndWent = [&] {
+        return QList<qsizetype>{spies.inserted.count(), spies.removed.count(), shownSpies.inserted.count(),
+                                shownSpies.removed.count(), spies.resets.count(), shownSpies.resets.count()};
+    };
+    QCOMPARE(rowsCameAndWent(), (QList<qsizetype>{1, 0, 1, 0, 0, 0}));
+    QTest::qWait(2 * FolderWatcher::kSettleMs);
+    QCOMPARE(rowsCameAndWent(), (QList<qsizetype>{1, 0, 1, 0, 0, 0}));
+    QCOMPARE(shownRows(list.model), reloadedRows());
 }
 
 // A sync tool brings the conflict copies of one task in any order, and the
