@@ -63,6 +63,8 @@ void showAndActivate(QWidget &dialog)
 }
 
 const QString kKey = QStringLiteral("20240315093012045.tsk");
+// The details' height as designed, below the due and repeat rows.
+constexpr int kDesignedDetailsHeight = 198;
 
 } // namespace
 
@@ -436,10 +438,10 @@ void TestTaskDialog::unbrandedButtonPanelHoldsTheButtons()
     const int below = panel->height() - 1 - ok.bottom();
     if (shrunk) {
         QVERIFY2(qAbs(above - below) <= 1, qPrintable(QString("%1 above, %2 below").arg(above).arg(below)));
-        QVERIFY(detailsEdit(dialog)->height() > 227);
+        QVERIFY(detailsEdit(dialog)->height() > kDesignedDetailsHeight);
     } else {
         QCOMPARE(panel->height(), 57);
-        QCOMPARE(detailsEdit(dialog)->height(), 227);
+        QCOMPARE(detailsEdit(dialog)->height(), kDesignedDetailsHeight);
     }
 }
 
