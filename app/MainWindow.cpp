@@ -7,6 +7,7 @@
 #include "app/PopUpReminder.h"
 #include "app/ReadAhead.h"
 #include "app/TaskDeletion.h"
+#include "app/TaskSync.h"
 #include "desktop/ReminderNotification.h"
 #include "desktop/TrayIcon.h"
 #include "desktop/WindowActivation.h"
@@ -166,7 +167,11 @@ QFont MainWindow::designFont()
     return font;
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow()
+{
+    // The sync's thread reads through the store, which goes before children do.
+    delete std::exchange(sync_, nullptr);
+}
 
 void MainWindow::setShortcuts()
 {
@@ -179,6 +184,7 @@ void MainWindow::setShortcuts()
     ui_->hideCompletedAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
     ui_->filterAction->setShortcuts(QKeySequence::Find);
     ui_->quitAction->setShortcuts(standardKeys(QKeySequence::Quit, QKeySequence(Qt::CTRL | Qt::Key_Q)));
+    ui_->syncNowAction->setShortcut(QKeySequence(Qt::Key_F5));
     // Enter and Delete act on the selected task only from the list, so that
     // typing in the filter never opens or deletes one.
     for (QAction *onTask : {ui_->editTaskAction, ui_->deleteTaskAction}) {
@@ -216,6 +222,8 @@ void MainWindow::connectCommands()
     connect(ui_->filterAction, &QAction::triggered, ui_->filterBar, &TaskFilterBar::focusField);
     connect(ui_->filterBar, &TaskFilterBar::leaveRequested, list, [list] { list->setFocus(Qt::OtherFocusReason); });
     connect(ui_->quitAction, &QAction::triggered, this, &QWidget::close);
+    connect(ui_->syncAccountAction, &QAction::triggered, this, afterTheMenuBar(&MainWindow::showSyncAccount));
+    connect(ui_->syncNowAction, &QAction::triggered, this, reportingErrors(this, &MainWindow::syncNow));
     connect(list, &TaskListView::sortChosen, this,
             [this](int column, Qt::SortOrder order) { runReportingErrors([&] { saveListSort(column, order); }); });
     connect(ui_->summaryAction, &QAction::triggered, this, afterTheMenuBar(&MainWindow::showSummary));
@@ -296,6 +304,8 @@ void MainWindow::editTask(const QString &key)
         dialog.exec();
         edited = dialog.taskKey();
     }
+    if (sync_)
+        sync_->dialogClosed();
     // The task just edited or made is the current one.
     if (!edited.isEmpty())
         selectTask(edited);
@@ -446,6 +456,9 @@ void MainWindow::joinDesktop()
     ObsoleteCache::removeFrom(ObsoleteCache::folder());
     // The filter's first keystroke finds every task's details read.
     model_->readDetailsAhead();
+    sync_ = new TaskSync(store_.folder(), store_, *changes_, this);
+    connect(sync_, &TaskSync::statusChanged, this, &MainWindow::setLastingStatus);
+    sync_->start();
     dueReminder_ = new DueReminder(model_, changes_, store_, this);
     connect(dueReminder_, &DueReminder::showTaskRequested, this, &MainWindow::showTask);
     dueReminder_->catchUp();
@@ -575,6 +588,18 @@ void MainWindow::changeEvent(QEvent *event)
             if (isMinimized())
                 hide();
         });
+}
+
+void MainWindow::showSyncAccount()
+{
+    if (sync_)
+        sync_->editAccount();
+}
+
+void MainWindow::syncNow()
+{
+    if (sync_)
+        sync_->syncNow();
 }
 
 void MainWindow::closeEvent(QCloseEvent *event)

@@ -26,6 +26,7 @@ class QSessionManager;
 class TaskListFilter;
 class TaskListModel;
 class TaskChanges;
+class TaskSync;
 class TrayIcon;
 class QUndoStack;
 
@@ -82,6 +83,9 @@ public:
     void toggleHideCompleted();
     void showSummary();
     void showSchedule();
+    // Tasks → Sync Account… and Sync Now (F5).
+    void showSyncAccount();
+    void syncNow();
 
     // The status bar, which shows only while it has something to say: a
     // message for timeoutMs (0: until the next), or else the lasting one,
@@ -103,6 +107,8 @@ public:
     DueReminder *dueReminder() const { return dueReminder_; }
     DetailsTip *detailsTip() const { return tip_; }
     QUndoStack *undoStack() const { return undoStack_; }
+    // Made once the window has first been painted.
+    TaskSync *taskSync() const { return sync_; }
 
 signals:
     // The user confirmed quitting and the window has closed: the program ends.
@@ -146,6 +152,7 @@ private:
     ReminderNotification *notification_ = nullptr;
     FolderWatcher *folderWatcher_ = nullptr;
     QUndoStack *undoStack_ = nullptr;
+    TaskSync *sync_ = nullptr;
     NotificationLabel *statusLabel_ = nullptr;
     QTimer statusTimer_;
     QString statusMessage_;

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QThread>
 
 #include <algorithm>
 #include <utility>
@@ -9,12 +10,16 @@
 // The application of benchmarks that measure how long the window's thread
 // is held at a time: each event it handles, with all that the event sets
 // off at once, is timed, and the longest since the last look is kept.
+// Events of other threads, which Qt passes through here too, are not the
+// window's.
 class StallWatchingApplication : public QApplication {
 public:
     using QApplication::QApplication;
 
     bool notify(QObject *receiver, QEvent *event) override
     {
+        if (QThread::currentThread() != thread())
+            return QApplication::notify(receiver, event);
         if (depth_++ > 0) {
             const bool handled = QApplication::notify(receiver, event);
             --depth_;

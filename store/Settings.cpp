@@ -27,6 +27,13 @@ const QString kTop = QStringLiteral("Top");
 const QString kWidth = QStringLiteral("Width");
 const QString kHeight = QStringLiteral("Height");
 const QString kMaximized = QStringLiteral("Maximized");
+const QString kSync = QStringLiteral("Sync");
+const QString kServer = QStringLiteral("Server");
+const QString kUser = QStringLiteral("User");
+const QString kList = QStringLiteral("List");
+// Both name the server they hold for, so that another server asks again.
+const QString kTrustedCertificate = QStringLiteral("TrustedCertificate");
+const QString kPlainHttpAllowed = QStringLiteral("PlainHttpAllowedFor");
 
 } // namespace
 
@@ -133,4 +140,37 @@ void Settings::writeWindowPlace(const WindowPlace &place) const
                                     {kWidth, QString::number(place.size.width())},
                                     {kHeight, QString::number(place.size.height())},
                                     {kMaximized, place.maximized ? QStringLiteral("1") : QStringLiteral("0")}});
+}
+
+Settings::SyncAccount Settings::readSyncAccount() const
+{
+    const ProfileSnapshot file = ProfileSnapshot::read(configPath());
+    SyncAccount account;
+    account.server = file.readString(kSync, kServer, QString()).trimmed();
+    account.user = file.readString(kSync, kUser, QString());
+    account.list = file.readString(kSync, kList, QString()).trimmed();
+    const QString trusted = file.readString(kSync, kTrustedCertificate, QString());
+    const qsizetype space = trusted.indexOf(u' ');
+    if (space > 0 && trusted.left(space) == account.server)
+        account.trustedCertificate = QByteArray::fromHex(trusted.mid(space + 1).toLatin1());
+    account.plainHttpAllowed = !account.server.isEmpty()
+        && file.readString(kSync, kPlainHttpAllowed, QString()) == account.server;
+    return account;
+}
+
+void Settings::writeSyncAccount(const SyncAccount &account) const
+{
+    const QString trusted = account.trustedCertificate.isEmpty()
+        ? QString()
+        : account.server + u' ' + QString::fromLatin1(account.trustedCertificate.toHex());
+    config().writeStrings(kSync, {{kServer, account.server},
+                                  {kUser, account.user},
+                                  {kList, account.list},
+                                  {kTrustedCertificate, trusted},
+                                  {kPlainHttpAllowed, account.plainHttpAllowed ? account.server : QString()}});
+}
+
+void Settings::clearSyncAccount() const
+{
+    writeSyncAccount(SyncAccount{});
 }

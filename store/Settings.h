@@ -3,6 +3,7 @@
 #include "store/DataFolder.h"
 #include "store/ProfileFile.h"
 
+#include <QByteArray>
 #include <QPoint>
 #include <QSize>
 #include <QString>
@@ -64,6 +65,25 @@ public:
     std::optional<WindowPlace> readWindowPlace() const;
     // Writes Left, Top, Width, Height and Maximized together.
     void writeWindowPlace(const WindowPlace &place) const;
+
+    // The CalDAV account, in [Sync]: the server address as typed, the user
+    // name and the task list's full address. The password is never here.
+    // A certificate the user trusted (its SHA-256 in hex) and a yes to plain
+    // http hold for that server only. No account while List is empty.
+    struct SyncAccount {
+        QString server;
+        QString user;
+        QString list;
+        QByteArray trustedCertificate;
+        bool plainHttpAllowed = false;
+
+        bool isSet() const { return !list.isEmpty(); }
+        bool operator==(const SyncAccount &) const = default;
+    };
+    SyncAccount readSyncAccount() const;
+    void writeSyncAccount(const SyncAccount &account) const;
+    // The account ends; what the server and the tasks hold stays.
+    void clearSyncAccount() const;
 
 private:
     ProfileFile config() const;

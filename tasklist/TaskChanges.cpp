@@ -9,6 +9,7 @@
 
 #include <QAbstractProxyModel>
 #include <QApplication>
+#include <QScopedValueRollback>
 
 namespace {
 
@@ -214,9 +215,35 @@ void TaskChanges::restore(const DeletedTask &deleted)
     show(names);
 }
 
+QString TaskChanges::writeFromServer(TaskRecord task, const QString &details)
+{
+    if (task.key.isEmpty())
+        task.key = store_.newKey();
+    store_.writeTask(task, details);
+    const QScopedValueRollback fromServer(fromServer_, true);
+    show(namesOf(task.key));
+    return task.key;
+}
+
+void TaskChanges::removeFromServer(const QString &key)
+{
+    store_.deleteTask(key);
+    const QScopedValueRollback fromServer(fromServer_, true);
+    show(namesOf(key));
+}
+
+void TaskChanges::keepConflictCopy(const TaskRecord &copy, const QString &details)
+{
+    store_.writeTask(copy, details);
+    const QScopedValueRollback fromServer(fromServer_, true);
+    show(namesOf(copy.key));
+}
+
 void TaskChanges::show(const QSet<QString> &names)
 {
     const TaskFolderCache::Changes changes = cache().refresh(names);
+    if (!fromServer_ && !(changes.removed.isEmpty() && changes.changed.isEmpty() && changes.detailsChanged.isEmpty()))
+        emit changedHere();
     for (const QString &key : changes.removed)
         model_->removeTask(key);
     for (const TaskRecord &task : changes.changed)
@@ -261,6 +288,7 @@ void TaskChanges::rescan()
     QList<TaskRow> rows = rowsFor(cache().rescan());
     if (rows == model_->rows())
         return;
+    emit changedHere();
     // Row by row where few changed, so that the other rows stay as they are.
     QSet<QString> keys;
     for (const TaskRow &row : rows)

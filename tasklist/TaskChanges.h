@@ -67,11 +67,24 @@ public:
     // The reminder of a task's due comes again at `until`.
     void snooze(const QString &key, const QDateTime &until);
 
+    // What a sync brings from the server: the task written with every field
+    // as given (Uid, Reminded and Snoozed included); a task without a key is
+    // new and gets one, which is returned. Unlike the changes above, these
+    // do not signal changedHere().
+    QString writeFromServer(TaskRecord task, const QString &details);
+    void removeFromServer(const QString &key);
+    // A conflict copy beside its task, under the key the record holds.
+    void keepConflictCopy(const TaskRecord &copy, const QString &details);
+
     // Shows what changed in these files of the Tasks folder, or anywhere in
     // it. Waits while a dialog is open, since the user may be working on a
     // task the change concerns.
     void refresh(const QSet<QString> &names);
     void rescan();
+
+Q_SIGNALS:
+    // A task changed here: by the user, or by another program in the folder.
+    void changedHere();
 
 private:
     static TaskRow rowFor(const TaskRecord &task);
@@ -98,4 +111,6 @@ private:
     QTimer deferred_;
     QSet<QString> deferredNames_;
     bool deferredRescan_ = false;
+    // While a change from the server is shown: it is no change made here.
+    bool fromServer_ = false;
 };
