@@ -9,9 +9,8 @@
 #include "store/AppError.h"
 #include "store/DataFolder.h"
 #include "tasklist/TaskChanges.h"
+#include "widgets/MessageBox.h"
 
-#include <QMessageBox>
-#include <QPushButton>
 #include <QUrl>
 #include <QWidget>
 
@@ -102,16 +101,13 @@ void TaskSync::engineStateChanged()
 
 void TaskSync::askDeletions(int count, int total)
 {
-    QMessageBox question(QMessageBox::Warning, tr("Sync"),
-                         tr("The server no longer holds %1 of the %2 tasks here. Delete them here too?")
-                             .arg(count)
-                             .arg(total),
-                         QMessageBox::NoButton, window_);
-    QAbstractButton *remove = question.addButton(tr("Delete Them Here"), QMessageBox::DestructiveRole);
-    question.addButton(tr("Keep Them"), QMessageBox::RejectRole);
-    question.exec();
+    const bool deleteHere = MessageBox::confirm(
+        tr("The server no longer holds %1 of the %2 tasks here. Delete them here too? "
+           "No keeps them, and puts them back on the server.")
+            .arg(count)
+            .arg(total));
     if (engine_)
-        engine_->confirmDeletions(question.clickedButton() == remove);
+        engine_->confirmDeletions(deleteHere);
 }
 
 void TaskSync::syncNow()

@@ -3,6 +3,7 @@
 #include "caldav/DavClient.h"
 #include "caldav/DavDiscoveryReply.h"
 #include "caldav/DavObjectReply.h"
+#include "widgets/MessageBox.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -11,7 +12,6 @@
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QUuid>
 #include <QVBoxLayout>
@@ -140,12 +140,8 @@ void SyncAccountDialog::connectToServer()
         return;
     }
     if (DavAccount::isPlainHttpToNetwork(account.url) && !plainHttpAllowed_) {
-        const auto answer = QMessageBox::warning(
-            this, tr("Sync Account"),
-            tr("The address starts with http://: the password and the tasks would travel unencrypted. "
-               "Connect all the same?"),
-            QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
-        if (answer != QMessageBox::Yes) {
+        if (!MessageBox::confirm(tr("The address starts with http://: the password and the tasks would travel "
+                                    "unencrypted. Connect all the same?"))) {
             say(tr("Not connected: the connection would not be encrypted."));
             emit answered();
             return;

@@ -91,6 +91,14 @@ public:
         }
     }
 
+    // A loopback port nothing listens on, as far as can be told.
+    static quint16 freePort()
+    {
+        QTcpServer probe;
+        probe.listen(QHostAddress::LocalHost, 0);
+        return probe.serverPort();
+    }
+
     // "3.1.8", as the installed server says.
     static QString version(Kind kind)
     {
@@ -111,12 +119,6 @@ private:
         return false;
     }
 
-    static quint16 freePort()
-    {
-        QTcpServer probe;
-        probe.listen(QHostAddress::LocalHost, 0);
-        return probe.serverPort();
-    }
 
     QString path(const QString &name) const { return folder_.filePath(name); }
 
