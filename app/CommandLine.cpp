@@ -69,14 +69,16 @@ QString description()
         QCoreApplication::translate(
             "CommandLine",
             "Tasks menu: New Task (Ctrl+N), Edit Task (Enter or F2, or a double-click), Delete Task (Delete; the "
-            "task goes to the trash), Undo Delete (Ctrl+Z), Quit (Ctrl+Q). View menu: Hide Completed Tasks (Ctrl+H), Filter Tasks (Ctrl+F; "
+            "task goes to the trash), Undo Delete (Ctrl+Z), Sync Account… (a CalDAV server's task list to keep "
+            "in step with), Sync Now (F5), Quit (Ctrl+Q). View menu: Hide Completed Tasks (Ctrl+H), Filter Tasks (Ctrl+F; "
             "Esc shows every task again). Summary shows a text report of every task, which can be saved; Schedule "
             "sets the reminder. Space ticks the selected task, and a click on a column header sorts the list by it."),
         QCoreApplication::translate(
             "CommandLine",
             "An installed copy (under /usr, or installed with cmake --install) keeps its files in the user's data "
             "folder, $XDG_DATA_HOME/todolist, by default ~/.local/share/todolist: the tasks in Tasks/, the settings "
-            "in Config.cfg, the branding in i.ini. A portable copy, a lone executable in a folder of its own, keeps "
+            "in Config.cfg, what the CalDAV sync remembers in Sync/, the branding in i.ini. The sync account's "
+            "password is kept in the desktop's keyring. A portable copy, a lone executable in a folder of its own, keeps "
             "them beside the executable, or in the user's data folder when that folder cannot be written."),
     });
 }

@@ -47,16 +47,16 @@
         <translation>Eine kleine Aufgabenliste: Aufgaben mit Titel, Erledigt-Markierung, Priorität, Details und auf Wunsch einem Fälligkeitsdatum mit Uhrzeit. Wird eine Aufgabe fällig, bietet eine Benachrichtigung an, sie zu öffnen, als erledigt zu markieren oder später zu erinnern. Eine Erinnerung kann das Fenster in einem gewählten Abstand zurückholen; minimiert wartet das Fenster im Benachrichtigungsfeld.</translation>
     </message>
     <message>
-        <source>Tasks menu: New Task (Ctrl+N), Edit Task (Enter or F2, or a double-click), Delete Task (Delete; the task goes to the trash), Undo Delete (Ctrl+Z), Quit (Ctrl+Q). View menu: Hide Completed Tasks (Ctrl+H), Filter Tasks (Ctrl+F; Esc shows every task again). Summary shows a text report of every task, which can be saved; Schedule sets the reminder. Space ticks the selected task, and a click on a column header sorts the list by it.</source>
-        <translation>Menü Aufgaben: Neue Aufgabe (Strg+N), Aufgabe bearbeiten (Eingabetaste oder F2, oder ein Doppelklick), Aufgabe löschen (Entf; die Aufgabe kommt in den Papierkorb), Löschen rückgängig machen (Strg+Z), Beenden (Strg+Q). Menü Ansicht: Erledigte Aufgaben ausblenden (Strg+H), Aufgaben filtern (Strg+F; Esc zeigt wieder alle Aufgaben). Übersicht zeigt einen Textbericht aller Aufgaben, der sich speichern lässt; Erinnerung stellt die Erinnerung ein. Die Leertaste hakt die ausgewählte Aufgabe ab, ein Klick auf einen Spaltenkopf sortiert die Liste danach.</translation>
-    </message>
-    <message>
-        <source>An installed copy (under /usr, or installed with cmake --install) keeps its files in the user&apos;s data folder, $XDG_DATA_HOME/todolist, by default ~/.local/share/todolist: the tasks in Tasks/, the settings in Config.cfg, the branding in i.ini. A portable copy, a lone executable in a folder of its own, keeps them beside the executable, or in the user&apos;s data folder when that folder cannot be written.</source>
-        <translation>Eine installierte Kopie (unter /usr oder mit cmake --install installiert) legt ihre Dateien im Datenordner des Benutzers ab, $XDG_DATA_HOME/todolist, standardmäßig ~/.local/share/todolist: die Aufgaben in Tasks/, die Einstellungen in Config.cfg, das Branding in i.ini. Eine portable Kopie, ein einzelnes Programm in einem eigenen Ordner, legt sie neben dem Programm ab, oder im Datenordner des Benutzers, wenn dessen Ordner nicht beschreibbar ist.</translation>
-    </message>
-    <message>
         <source>Open a new task in the running copy, or start with one.</source>
         <translation>Eine neue Aufgabe in der laufenden Kopie öffnen, oder mit einer neuen Aufgabe starten.</translation>
+    </message>
+    <message>
+        <source>Tasks menu: New Task (Ctrl+N), Edit Task (Enter or F2, or a double-click), Delete Task (Delete; the task goes to the trash), Undo Delete (Ctrl+Z), Sync Account… (a CalDAV server&apos;s task list to keep in step with), Sync Now (F5), Quit (Ctrl+Q). View menu: Hide Completed Tasks (Ctrl+H), Filter Tasks (Ctrl+F; Esc shows every task again). Summary shows a text report of every task, which can be saved; Schedule sets the reminder. Space ticks the selected task, and a click on a column header sorts the list by it.</source>
+        <translation>Menü Aufgaben: Neue Aufgabe (Strg+N), Aufgabe bearbeiten (Eingabe oder F2 oder ein Doppelklick), Aufgabe löschen (Entf; die Aufgabe kommt in den Papierkorb), Löschen rückgängig (Strg+Z), Synchronisierungskonto… (die Aufgabenliste eines CalDAV-Servers, mit der abgeglichen wird), Jetzt synchronisieren (F5), Beenden (Strg+Q). Menü Ansicht: Erledigte Aufgaben ausblenden (Strg+H), Aufgaben filtern (Strg+F; Esc zeigt wieder alle Aufgaben). Übersicht zeigt einen Textbericht aller Aufgaben, der gespeichert werden kann; Zeitplan stellt die Erinnerung ein. Leertaste hakt die gewählte Aufgabe ab, und ein Klick auf einen Spaltenkopf sortiert die Liste danach.</translation>
+    </message>
+    <message>
+        <source>An installed copy (under /usr, or installed with cmake --install) keeps its files in the user&apos;s data folder, $XDG_DATA_HOME/todolist, by default ~/.local/share/todolist: the tasks in Tasks/, the settings in Config.cfg, what the CalDAV sync remembers in Sync/, the branding in i.ini. The sync account&apos;s password is kept in the desktop&apos;s keyring. A portable copy, a lone executable in a folder of its own, keeps them beside the executable, or in the user&apos;s data folder when that folder cannot be written.</source>
+        <translation>Eine installierte Kopie (unter /usr oder mit cmake --install installiert) hält ihre Dateien im Datenordner des Benutzers, $XDG_DATA_HOME/todolist, standardmäßig ~/.local/share/todolist: die Aufgaben in Tasks/, die Einstellungen in Config.cfg, was die CalDAV-Synchronisierung sich merkt in Sync/, das Branding in i.ini. Das Passwort des Synchronisierungskontos liegt im Schlüsselbund des Desktops. Eine portable Kopie, eine einzelne ausführbare Datei in einem eigenen Ordner, hält sie neben der ausführbaren Datei oder im Datenordner des Benutzers, wenn dieser Ordner nicht beschrieben werden kann.</translation>
     </message>
 </context>
 <context>
@@ -270,6 +270,14 @@
         <source>Deleted “%1”. %2 brings it back.</source>
         <translation>„%1“ gelöscht. %2 holt die Aufgabe zurück.</translation>
     </message>
+    <message>
+        <source>Sync Account…</source>
+        <translation>Synchronisierungskonto…</translation>
+    </message>
+    <message>
+        <source>Sync Now</source>
+        <translation>Jetzt synchronisieren</translation>
+    </message>
 </context>
 <context>
     <name>MessageBox</name>
@@ -292,6 +300,13 @@
     <message>
         <source>&amp;No</source>
         <translation>&amp;Nein</translation>
+    </message>
+</context>
+<context>
+    <name>PasswordKeyring</name>
+    <message>
+        <source>There is no keyring on this desktop</source>
+        <translation>Auf diesem Desktop gibt es keinen Schlüsselbund</translation>
     </message>
 </context>
 <context>
@@ -579,6 +594,135 @@
     </message>
 </context>
 <context>
+    <name>SyncAccountDialog</name>
+    <message>
+        <source>Sync Account</source>
+        <translation>Synchronisierungskonto</translation>
+    </message>
+    <message>
+        <source>https://dav.example.org/</source>
+        <translation>https://dav.example.org/</translation>
+    </message>
+    <message>
+        <source>Connect</source>
+        <translation>Verbinden</translation>
+    </message>
+    <message>
+        <source>Trust This Certificate</source>
+        <translation>Diesem Zertifikat vertrauen</translation>
+    </message>
+    <message>
+        <source>Server address:</source>
+        <translation>Serveradresse:</translation>
+    </message>
+    <message>
+        <source>User name:</source>
+        <translation>Benutzername:</translation>
+    </message>
+    <message>
+        <source>Password:</source>
+        <translation>Passwort:</translation>
+    </message>
+    <message>
+        <source>Task list:</source>
+        <translation>Aufgabenliste:</translation>
+    </message>
+    <message>
+        <source>Stop Syncing</source>
+        <translation>Synchronisierung beenden</translation>
+    </message>
+    <message>
+        <source>There is no keyring on this desktop: the password is kept only until the program ends.</source>
+        <translation>Auf diesem Desktop gibt es keinen Schlüsselbund: Das Passwort wird nur bis zum Ende des Programms behalten.</translation>
+    </message>
+    <message>
+        <source>The server address is no web address.</source>
+        <translation>Die Serveradresse ist keine Webadresse.</translation>
+    </message>
+    <message>
+        <source>The address starts with http://: the password and the tasks would travel unencrypted. Connect all the same?</source>
+        <translation>Die Adresse beginnt mit http://: Passwort und Aufgaben würden unverschlüsselt übertragen. Trotzdem verbinden?</translation>
+    </message>
+    <message>
+        <source>Not connected: the connection would not be encrypted.</source>
+        <translation>Nicht verbunden: Die Verbindung wäre nicht verschlüsselt.</translation>
+    </message>
+    <message>
+        <source>Connecting…</source>
+        <translation>Verbinden…</translation>
+    </message>
+    <message>
+        <source>The server holds no task list yet: choose “New list…”.</source>
+        <translation>Der Server hat noch keine Aufgabenliste: Wählen Sie „Neue Liste…“.</translation>
+    </message>
+    <message>
+        <source>There is no task list at this address.</source>
+        <translation>An dieser Adresse gibt es keine Aufgabenliste.</translation>
+    </message>
+    <message>
+        <source>New list…</source>
+        <translation>Neue Liste…</translation>
+    </message>
+    <message>
+        <source>Name of the new task list:</source>
+        <translation>Name der neuen Aufgabenliste:</translation>
+    </message>
+    <message>
+        <source>Tasks</source>
+        <translation>Aufgaben</translation>
+    </message>
+    <message>
+        <source>Making the task list…</source>
+        <translation>Die Aufgabenliste wird angelegt…</translation>
+    </message>
+    <message>
+        <source>Its SHA-256 fingerprint is %1.</source>
+        <translation>Sein SHA-256-Fingerabdruck ist %1.</translation>
+    </message>
+    <message>
+        <source>It is not the certificate you trusted before.</source>
+        <translation>Es ist nicht das Zertifikat, dem Sie zuvor vertraut haben.</translation>
+    </message>
+</context>
+<context>
+    <name>SyncEngine</name>
+    <message>
+        <source>Not synced yet</source>
+        <translation>Noch nicht synchronisiert</translation>
+    </message>
+    <message>
+        <source>Syncing…</source>
+        <translation>Synchronisiere…</translation>
+    </message>
+    <message>
+        <source>Synced at %1</source>
+        <translation>Synchronisiert um %1</translation>
+    </message>
+    <message>
+        <source>Offline</source>
+        <translation>Offline</translation>
+    </message>
+    <message numerus="yes">
+        <source>Offline: %n changes wait</source>
+        <translation>
+            <numerusform>Offline: %n Änderung wartet</numerusform>
+            <numerusform>Offline: %n Änderungen warten</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Sync failed: %1</source>
+        <translation>Synchronisierung fehlgeschlagen: %1</translation>
+    </message>
+    <message>
+        <source>Sync waits for your answer</source>
+        <translation>Die Synchronisierung wartet auf Ihre Antwort</translation>
+    </message>
+    <message>
+        <source>The sync&apos;s state could not be written: %1</source>
+        <translation>Der Stand der Synchronisierung konnte nicht geschrieben werden: %1</translation>
+    </message>
+</context>
+<context>
     <name>TaskDialog</name>
     <message>
         <source>Task Properties</source>
@@ -757,6 +901,21 @@ diese Fassung als Aufgabe und verschiebt die Kopie in den Papierkorb.</translati
     <message>
         <source>No task holds “%1”.</source>
         <translation>Keine Aufgabe enthält „%1“.</translation>
+    </message>
+</context>
+<context>
+    <name>TaskSync</name>
+    <message>
+        <source>Syncing…</source>
+        <translation>Synchronisiere…</translation>
+    </message>
+    <message>
+        <source>Sync paused: the password is needed. Tasks → Sync Account… gives it.</source>
+        <translation>Synchronisierung angehalten: Das Passwort fehlt. Aufgaben → Synchronisierungskonto… nimmt es entgegen.</translation>
+    </message>
+    <message>
+        <source>The server no longer holds %1 of the %2 tasks here. Delete them here too? No keeps them, and puts them back on the server.</source>
+        <translation>Der Server hat %1 der %2 Aufgaben von hier nicht mehr. Auch hier löschen? Nein behält sie und stellt sie wieder auf den Server.</translation>
     </message>
 </context>
 <context>

@@ -47,16 +47,16 @@
         <translation>Una pequeña lista de tareas: tareas con un título, una marca de completada, una prioridad, detalles y, si se desea, una fecha y hora de vencimiento. Cuando vence una tarea, una notificación del escritorio ofrece abrirla, marcarla como completada o posponerla. Un recordatorio puede traer de vuelta la ventana cada cierto intervalo; minimizada, la ventana espera en el área de notificación.</translation>
     </message>
     <message>
-        <source>Tasks menu: New Task (Ctrl+N), Edit Task (Enter or F2, or a double-click), Delete Task (Delete; the task goes to the trash), Undo Delete (Ctrl+Z), Quit (Ctrl+Q). View menu: Hide Completed Tasks (Ctrl+H), Filter Tasks (Ctrl+F; Esc shows every task again). Summary shows a text report of every task, which can be saved; Schedule sets the reminder. Space ticks the selected task, and a click on a column header sorts the list by it.</source>
-        <translation>Menú Tareas: Nueva tarea (Ctrl+N), Editar tarea (Intro o F2, o un doble clic), Eliminar tarea (Supr; la tarea va a la papelera), Deshacer eliminación (Ctrl+Z), Salir (Ctrl+Q). Menú Ver: Ocultar tareas completadas (Ctrl+H), Filtrar tareas (Ctrl+F; Esc vuelve a mostrar todas las tareas). Resumen muestra un informe de texto de todas las tareas, que se puede guardar; Recordatorio configura el recordatorio. Espacio marca la tarea seleccionada, y un clic en la cabecera de una columna ordena la lista por ella.</translation>
-    </message>
-    <message>
-        <source>An installed copy (under /usr, or installed with cmake --install) keeps its files in the user&apos;s data folder, $XDG_DATA_HOME/todolist, by default ~/.local/share/todolist: the tasks in Tasks/, the settings in Config.cfg, the branding in i.ini. A portable copy, a lone executable in a folder of its own, keeps them beside the executable, or in the user&apos;s data folder when that folder cannot be written.</source>
-        <translation>Una copia instalada (bajo /usr, o instalada con cmake --install) guarda sus archivos en la carpeta de datos del usuario, $XDG_DATA_HOME/todolist, por defecto ~/.local/share/todolist: las tareas en Tasks/, los ajustes en Config.cfg, la personalización en i.ini. Una copia portátil, un ejecutable solo en una carpeta propia, los guarda junto al ejecutable, o en la carpeta de datos del usuario cuando no se puede escribir en esa carpeta.</translation>
-    </message>
-    <message>
         <source>Open a new task in the running copy, or start with one.</source>
         <translation>Abrir una tarea nueva en la copia en ejecución, o empezar con una.</translation>
+    </message>
+    <message>
+        <source>Tasks menu: New Task (Ctrl+N), Edit Task (Enter or F2, or a double-click), Delete Task (Delete; the task goes to the trash), Undo Delete (Ctrl+Z), Sync Account… (a CalDAV server&apos;s task list to keep in step with), Sync Now (F5), Quit (Ctrl+Q). View menu: Hide Completed Tasks (Ctrl+H), Filter Tasks (Ctrl+F; Esc shows every task again). Summary shows a text report of every task, which can be saved; Schedule sets the reminder. Space ticks the selected task, and a click on a column header sorts the list by it.</source>
+        <translation>Menú Tareas: Nueva tarea (Ctrl+N), Editar tarea (Intro o F2, o un doble clic), Eliminar tarea (Supr; la tarea va a la papelera), Deshacer eliminación (Ctrl+Z), Cuenta de sincronización… (la lista de tareas de un servidor CalDAV con la que sincronizar), Sincronizar ahora (F5), Salir (Ctrl+Q). Menú Ver: Ocultar tareas completadas (Ctrl+H), Filtrar tareas (Ctrl+F; Esc vuelve a mostrar todas las tareas). Resumen muestra un informe de texto de todas las tareas, que se puede guardar; Programación ajusta el recordatorio. Espacio marca la tarea seleccionada, y un clic en el encabezado de una columna ordena la lista por ella.</translation>
+    </message>
+    <message>
+        <source>An installed copy (under /usr, or installed with cmake --install) keeps its files in the user&apos;s data folder, $XDG_DATA_HOME/todolist, by default ~/.local/share/todolist: the tasks in Tasks/, the settings in Config.cfg, what the CalDAV sync remembers in Sync/, the branding in i.ini. The sync account&apos;s password is kept in the desktop&apos;s keyring. A portable copy, a lone executable in a folder of its own, keeps them beside the executable, or in the user&apos;s data folder when that folder cannot be written.</source>
+        <translation>Una copia instalada (en /usr, o instalada con cmake --install) guarda sus archivos en la carpeta de datos del usuario, $XDG_DATA_HOME/todolist, por defecto ~/.local/share/todolist: las tareas en Tasks/, la configuración en Config.cfg, lo que recuerda la sincronización CalDAV en Sync/, la marca en i.ini. La contraseña de la cuenta de sincronización se guarda en el llavero del escritorio. Una copia portátil, un ejecutable solo en una carpeta propia, los guarda junto al ejecutable, o en la carpeta de datos del usuario cuando no se puede escribir en esa carpeta.</translation>
     </message>
 </context>
 <context>
@@ -270,6 +270,14 @@
         <source>Deleted “%1”. %2 brings it back.</source>
         <translation>Tarea «%1» eliminada. %2 la recupera.</translation>
     </message>
+    <message>
+        <source>Sync Account…</source>
+        <translation>Cuenta de sincronización…</translation>
+    </message>
+    <message>
+        <source>Sync Now</source>
+        <translation>Sincronizar ahora</translation>
+    </message>
 </context>
 <context>
     <name>MessageBox</name>
@@ -292,6 +300,13 @@
     <message>
         <source>&amp;No</source>
         <translation>&amp;No</translation>
+    </message>
+</context>
+<context>
+    <name>PasswordKeyring</name>
+    <message>
+        <source>There is no keyring on this desktop</source>
+        <translation>No hay ningún llavero en este escritorio</translation>
     </message>
 </context>
 <context>
@@ -579,6 +594,135 @@
     </message>
 </context>
 <context>
+    <name>SyncAccountDialog</name>
+    <message>
+        <source>Sync Account</source>
+        <translation>Cuenta de sincronización</translation>
+    </message>
+    <message>
+        <source>https://dav.example.org/</source>
+        <translation>https://dav.example.org/</translation>
+    </message>
+    <message>
+        <source>Connect</source>
+        <translation>Conectar</translation>
+    </message>
+    <message>
+        <source>Trust This Certificate</source>
+        <translation>Confiar en este certificado</translation>
+    </message>
+    <message>
+        <source>Server address:</source>
+        <translation>Dirección del servidor:</translation>
+    </message>
+    <message>
+        <source>User name:</source>
+        <translation>Nombre de usuario:</translation>
+    </message>
+    <message>
+        <source>Password:</source>
+        <translation>Contraseña:</translation>
+    </message>
+    <message>
+        <source>Task list:</source>
+        <translation>Lista de tareas:</translation>
+    </message>
+    <message>
+        <source>Stop Syncing</source>
+        <translation>Dejar de sincronizar</translation>
+    </message>
+    <message>
+        <source>There is no keyring on this desktop: the password is kept only until the program ends.</source>
+        <translation>No hay ningún llavero en este escritorio: la contraseña se guarda solo hasta que el programa termine.</translation>
+    </message>
+    <message>
+        <source>The server address is no web address.</source>
+        <translation>La dirección del servidor no es una dirección web.</translation>
+    </message>
+    <message>
+        <source>The address starts with http://: the password and the tasks would travel unencrypted. Connect all the same?</source>
+        <translation>La dirección empieza por http://: la contraseña y las tareas viajarían sin cifrar. ¿Conectar de todos modos?</translation>
+    </message>
+    <message>
+        <source>Not connected: the connection would not be encrypted.</source>
+        <translation>No conectado: la conexión no estaría cifrada.</translation>
+    </message>
+    <message>
+        <source>Connecting…</source>
+        <translation>Conectando…</translation>
+    </message>
+    <message>
+        <source>The server holds no task list yet: choose “New list…”.</source>
+        <translation>El servidor aún no tiene ninguna lista de tareas: elija «Nueva lista…».</translation>
+    </message>
+    <message>
+        <source>There is no task list at this address.</source>
+        <translation>No hay ninguna lista de tareas en esta dirección.</translation>
+    </message>
+    <message>
+        <source>New list…</source>
+        <translation>Nueva lista…</translation>
+    </message>
+    <message>
+        <source>Name of the new task list:</source>
+        <translation>Nombre de la nueva lista de tareas:</translation>
+    </message>
+    <message>
+        <source>Tasks</source>
+        <translation>Tareas</translation>
+    </message>
+    <message>
+        <source>Making the task list…</source>
+        <translation>Creando la lista de tareas…</translation>
+    </message>
+    <message>
+        <source>Its SHA-256 fingerprint is %1.</source>
+        <translation>Su huella SHA-256 es %1.</translation>
+    </message>
+    <message>
+        <source>It is not the certificate you trusted before.</source>
+        <translation>No es el certificado en el que confió antes.</translation>
+    </message>
+</context>
+<context>
+    <name>SyncEngine</name>
+    <message>
+        <source>Not synced yet</source>
+        <translation>Aún sin sincronizar</translation>
+    </message>
+    <message>
+        <source>Syncing…</source>
+        <translation>Sincronizando…</translation>
+    </message>
+    <message>
+        <source>Synced at %1</source>
+        <translation>Sincronizado a las %1</translation>
+    </message>
+    <message>
+        <source>Offline</source>
+        <translation>Sin conexión</translation>
+    </message>
+    <message numerus="yes">
+        <source>Offline: %n changes wait</source>
+        <translation>
+            <numerusform>Sin conexión: %n cambio espera</numerusform>
+            <numerusform>Sin conexión: %n cambios esperan</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Sync failed: %1</source>
+        <translation>Error de sincronización: %1</translation>
+    </message>
+    <message>
+        <source>Sync waits for your answer</source>
+        <translation>La sincronización espera su respuesta</translation>
+    </message>
+    <message>
+        <source>The sync&apos;s state could not be written: %1</source>
+        <translation>No se pudo escribir el estado de la sincronización: %1</translation>
+    </message>
+</context>
+<context>
     <name>TaskDialog</name>
     <message>
         <source>Task Properties</source>
@@ -757,6 +901,21 @@ Aceptar conserva esta versión como la tarea y mueve la copia a la papelera.</tr
     <message>
         <source>No task holds “%1”.</source>
         <translation>Ninguna tarea contiene «%1».</translation>
+    </message>
+</context>
+<context>
+    <name>TaskSync</name>
+    <message>
+        <source>Syncing…</source>
+        <translation>Sincronizando…</translation>
+    </message>
+    <message>
+        <source>Sync paused: the password is needed. Tasks → Sync Account… gives it.</source>
+        <translation>Sincronización en pausa: falta la contraseña. Tareas → Cuenta de sincronización… la recibe.</translation>
+    </message>
+    <message>
+        <source>The server no longer holds %1 of the %2 tasks here. Delete them here too? No keeps them, and puts them back on the server.</source>
+        <translation>El servidor ya no tiene %1 de las %2 tareas de aquí. ¿Eliminarlas aquí también? No las conserva y las vuelve a subir al servidor.</translation>
     </message>
 </context>
 <context>

@@ -47,16 +47,16 @@
         <translation>Une petite liste de tâches&#xa0;: des tâches avec un titre, une marque de fin, une priorité, des détails et, si l’on veut, une date et une heure d’échéance. Quand une tâche arrive à échéance, une notification du bureau propose de l’ouvrir, de la marquer comme terminée ou de la rappeler plus tard. Un rappel peut ramener la fenêtre à l’intervalle choisi&#xa0;; réduite, la fenêtre attend dans la zone de notification.</translation>
     </message>
     <message>
-        <source>Tasks menu: New Task (Ctrl+N), Edit Task (Enter or F2, or a double-click), Delete Task (Delete; the task goes to the trash), Undo Delete (Ctrl+Z), Quit (Ctrl+Q). View menu: Hide Completed Tasks (Ctrl+H), Filter Tasks (Ctrl+F; Esc shows every task again). Summary shows a text report of every task, which can be saved; Schedule sets the reminder. Space ticks the selected task, and a click on a column header sorts the list by it.</source>
-        <translation>Menu Tâches&#xa0;: Nouvelle tâche (Ctrl+N), Modifier la tâche (Entrée ou F2, ou un double-clic), Supprimer la tâche (Suppr&#xa0;; la tâche va à la corbeille), Annuler la suppression (Ctrl+Z), Quitter (Ctrl+Q). Menu Affichage&#xa0;: Masquer les tâches terminées (Ctrl+H), Filtrer les tâches (Ctrl+F&#xa0;; Échap affiche de nouveau toutes les tâches). Résumé affiche un rapport texte de toutes les tâches, que l’on peut enregistrer&#xa0;; Rappel règle le rappel. Espace coche la tâche sélectionnée, et un clic sur l’en-tête d’une colonne trie la liste selon celle-ci.</translation>
-    </message>
-    <message>
-        <source>An installed copy (under /usr, or installed with cmake --install) keeps its files in the user&apos;s data folder, $XDG_DATA_HOME/todolist, by default ~/.local/share/todolist: the tasks in Tasks/, the settings in Config.cfg, the branding in i.ini. A portable copy, a lone executable in a folder of its own, keeps them beside the executable, or in the user&apos;s data folder when that folder cannot be written.</source>
-        <translation>Une copie installée (sous /usr, ou installée avec cmake --install) garde ses fichiers dans le dossier de données de l’utilisateur, $XDG_DATA_HOME/todolist, par défaut ~/.local/share/todolist&#xa0;: les tâches dans Tasks/, les réglages dans Config.cfg, la personnalisation dans i.ini. Une copie portable, un exécutable seul dans un dossier à lui, les garde à côté de l’exécutable, ou dans le dossier de données de l’utilisateur quand ce dossier n’est pas accessible en écriture.</translation>
-    </message>
-    <message>
         <source>Open a new task in the running copy, or start with one.</source>
         <translation>Ouvrir une nouvelle tâche dans la copie en cours, ou démarrer avec une nouvelle tâche.</translation>
+    </message>
+    <message>
+        <source>Tasks menu: New Task (Ctrl+N), Edit Task (Enter or F2, or a double-click), Delete Task (Delete; the task goes to the trash), Undo Delete (Ctrl+Z), Sync Account… (a CalDAV server&apos;s task list to keep in step with), Sync Now (F5), Quit (Ctrl+Q). View menu: Hide Completed Tasks (Ctrl+H), Filter Tasks (Ctrl+F; Esc shows every task again). Summary shows a text report of every task, which can be saved; Schedule sets the reminder. Space ticks the selected task, and a click on a column header sorts the list by it.</source>
+        <translation>Menu Tâches : Nouvelle tâche (Ctrl+N), Modifier la tâche (Entrée ou F2, ou un double-clic), Supprimer la tâche (Suppr ; la tâche va à la corbeille), Annuler la suppression (Ctrl+Z), Compte de synchronisation… (la liste de tâches d’un serveur CalDAV à garder en accord), Synchroniser maintenant (F5), Quitter (Ctrl+Q). Menu Affichage : Masquer les tâches terminées (Ctrl+H), Filtrer les tâches (Ctrl+F ; Échap affiche de nouveau toutes les tâches). Résumé montre un rapport texte de toutes les tâches, qui peut être enregistré ; Planification règle le rappel. Espace coche la tâche sélectionnée, et un clic sur un en-tête de colonne trie la liste selon celle-ci.</translation>
+    </message>
+    <message>
+        <source>An installed copy (under /usr, or installed with cmake --install) keeps its files in the user&apos;s data folder, $XDG_DATA_HOME/todolist, by default ~/.local/share/todolist: the tasks in Tasks/, the settings in Config.cfg, what the CalDAV sync remembers in Sync/, the branding in i.ini. The sync account&apos;s password is kept in the desktop&apos;s keyring. A portable copy, a lone executable in a folder of its own, keeps them beside the executable, or in the user&apos;s data folder when that folder cannot be written.</source>
+        <translation>Une copie installée (sous /usr, ou installée avec cmake --install) garde ses fichiers dans le dossier de données de l’utilisateur, $XDG_DATA_HOME/todolist, par défaut ~/.local/share/todolist : les tâches dans Tasks/, les réglages dans Config.cfg, ce dont se souvient la synchronisation CalDAV dans Sync/, l’habillage dans i.ini. Le mot de passe du compte de synchronisation est gardé dans le trousseau du bureau. Une copie portable, un exécutable seul dans un dossier à lui, les garde à côté de l’exécutable, ou dans le dossier de données de l’utilisateur quand ce dossier ne peut pas être écrit.</translation>
     </message>
 </context>
 <context>
@@ -270,6 +270,14 @@
         <source>Deleted “%1”. %2 brings it back.</source>
         <translation>Tâche «&#xa0;%1&#xa0;» supprimée. %2 la rétablit.</translation>
     </message>
+    <message>
+        <source>Sync Account…</source>
+        <translation>Compte de synchronisation…</translation>
+    </message>
+    <message>
+        <source>Sync Now</source>
+        <translation>Synchroniser maintenant</translation>
+    </message>
 </context>
 <context>
     <name>MessageBox</name>
@@ -292,6 +300,13 @@
     <message>
         <source>&amp;No</source>
         <translation>&amp;Non</translation>
+    </message>
+</context>
+<context>
+    <name>PasswordKeyring</name>
+    <message>
+        <source>There is no keyring on this desktop</source>
+        <translation>Il n’y a pas de trousseau sur ce bureau</translation>
     </message>
 </context>
 <context>
@@ -579,6 +594,135 @@
     </message>
 </context>
 <context>
+    <name>SyncAccountDialog</name>
+    <message>
+        <source>Sync Account</source>
+        <translation>Compte de synchronisation</translation>
+    </message>
+    <message>
+        <source>https://dav.example.org/</source>
+        <translation>https://dav.example.org/</translation>
+    </message>
+    <message>
+        <source>Connect</source>
+        <translation>Se connecter</translation>
+    </message>
+    <message>
+        <source>Trust This Certificate</source>
+        <translation>Faire confiance à ce certificat</translation>
+    </message>
+    <message>
+        <source>Server address:</source>
+        <translation>Adresse du serveur :</translation>
+    </message>
+    <message>
+        <source>User name:</source>
+        <translation>Nom d’utilisateur :</translation>
+    </message>
+    <message>
+        <source>Password:</source>
+        <translation>Mot de passe :</translation>
+    </message>
+    <message>
+        <source>Task list:</source>
+        <translation>Liste de tâches :</translation>
+    </message>
+    <message>
+        <source>Stop Syncing</source>
+        <translation>Arrêter la synchronisation</translation>
+    </message>
+    <message>
+        <source>There is no keyring on this desktop: the password is kept only until the program ends.</source>
+        <translation>Il n’y a pas de trousseau sur ce bureau : le mot de passe n’est gardé que jusqu’à la fin du programme.</translation>
+    </message>
+    <message>
+        <source>The server address is no web address.</source>
+        <translation>L’adresse du serveur n’est pas une adresse web.</translation>
+    </message>
+    <message>
+        <source>The address starts with http://: the password and the tasks would travel unencrypted. Connect all the same?</source>
+        <translation>L’adresse commence par http:// : le mot de passe et les tâches circuleraient sans chiffrement. Se connecter quand même ?</translation>
+    </message>
+    <message>
+        <source>Not connected: the connection would not be encrypted.</source>
+        <translation>Non connecté : la connexion ne serait pas chiffrée.</translation>
+    </message>
+    <message>
+        <source>Connecting…</source>
+        <translation>Connexion…</translation>
+    </message>
+    <message>
+        <source>The server holds no task list yet: choose “New list…”.</source>
+        <translation>Le serveur n’a encore aucune liste de tâches : choisissez « Nouvelle liste… ».</translation>
+    </message>
+    <message>
+        <source>There is no task list at this address.</source>
+        <translation>Il n’y a pas de liste de tâches à cette adresse.</translation>
+    </message>
+    <message>
+        <source>New list…</source>
+        <translation>Nouvelle liste…</translation>
+    </message>
+    <message>
+        <source>Name of the new task list:</source>
+        <translation>Nom de la nouvelle liste de tâches :</translation>
+    </message>
+    <message>
+        <source>Tasks</source>
+        <translation>Tâches</translation>
+    </message>
+    <message>
+        <source>Making the task list…</source>
+        <translation>Création de la liste de tâches…</translation>
+    </message>
+    <message>
+        <source>Its SHA-256 fingerprint is %1.</source>
+        <translation>Son empreinte SHA-256 est %1.</translation>
+    </message>
+    <message>
+        <source>It is not the certificate you trusted before.</source>
+        <translation>Ce n’est pas le certificat auquel vous avez fait confiance auparavant.</translation>
+    </message>
+</context>
+<context>
+    <name>SyncEngine</name>
+    <message>
+        <source>Not synced yet</source>
+        <translation>Pas encore synchronisé</translation>
+    </message>
+    <message>
+        <source>Syncing…</source>
+        <translation>Synchronisation…</translation>
+    </message>
+    <message>
+        <source>Synced at %1</source>
+        <translation>Synchronisé à %1</translation>
+    </message>
+    <message>
+        <source>Offline</source>
+        <translation>Hors ligne</translation>
+    </message>
+    <message numerus="yes">
+        <source>Offline: %n changes wait</source>
+        <translation>
+            <numerusform>Hors ligne : %n modification attend</numerusform>
+            <numerusform>Hors ligne : %n modifications attendent</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Sync failed: %1</source>
+        <translation>Échec de la synchronisation : %1</translation>
+    </message>
+    <message>
+        <source>Sync waits for your answer</source>
+        <translation>La synchronisation attend votre réponse</translation>
+    </message>
+    <message>
+        <source>The sync&apos;s state could not be written: %1</source>
+        <translation>L’état de la synchronisation n’a pas pu être écrit : %1</translation>
+    </message>
+</context>
+<context>
     <name>TaskDialog</name>
     <message>
         <source>Task Properties</source>
@@ -757,6 +901,21 @@ cette version comme tâche et met la copie à la corbeille.</translation>
     <message>
         <source>No task holds “%1”.</source>
         <translation>Aucune tâche ne contient «&#xa0;%1&#xa0;».</translation>
+    </message>
+</context>
+<context>
+    <name>TaskSync</name>
+    <message>
+        <source>Syncing…</source>
+        <translation>Synchronisation…</translation>
+    </message>
+    <message>
+        <source>Sync paused: the password is needed. Tasks → Sync Account… gives it.</source>
+        <translation>Synchronisation en pause : le mot de passe manque. Tâches → Compte de synchronisation… le demande.</translation>
+    </message>
+    <message>
+        <source>The server no longer holds %1 of the %2 tasks here. Delete them here too? No keeps them, and puts them back on the server.</source>
+        <translation>Le serveur n’a plus %1 des %2 tâches d’ici. Les supprimer ici aussi ? Non les garde et les remet sur le serveur.</translation>
     </message>
 </context>
 <context>

@@ -340,7 +340,8 @@ void TestMainWindow::windowLayout()
     QStringList tasks;
     for (QAction *item : find<QMenu>(&window, "tasksMenu")->actions())
         tasks.append(item->text());
-    QCOMPARE(tasks, (QStringList{"New Task", "Edit Task", "Delete Task", "Undo Delete", "", "Quit"}));
+    QCOMPARE(tasks, (QStringList{"New Task", "Edit Task", "Delete Task", "Undo Delete", "", "Sync Account…", "Sync Now", "",
+                                 "Quit"}));
     // Nothing to undo yet.
     QVERIFY(!action(window, "undoDeleteAction")->isEnabled());
     QStringList view;
@@ -365,6 +366,7 @@ void TestMainWindow::windowLayout()
         {"quitAction", {QKeySequence("Ctrl+Q")}},
         {"hideCompletedAction", {QKeySequence("Ctrl+H")}},
         {"filterAction", {QKeySequence("Ctrl+F")}},
+        {"syncNowAction", {QKeySequence(Qt::Key_F5)}},
     };
     for (QAction *item : window.findChildren<QAction *>()) {
         if (!item->objectName().isEmpty())

@@ -308,7 +308,7 @@ void TestTranslations::shortcutsAreTheSameInEveryLanguage()
         MainWindow window(testFolder(), testClock());
         english = shortcuts(window);
     }
-    QCOMPARE(english.size(), 7);
+    QCOMPARE(english.size(), 8);
     QVERIFY(!Translations::install(QLocale(locale)).isEmpty());
     MainWindow window(testFolder(), testClock());
     QVERIFY(window.menuBar()->actions().first()->text() != "Tasks");
