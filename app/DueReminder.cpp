@@ -111,7 +111,7 @@ void DueReminder::catchUp()
         shown_.insert(key, *task.due);
         tasks_->announceDueCame(key);
     }
-    notifications_->announce(due);
+    notifications_->announce(due, store_.now().date());
     arm();
 }
 

@@ -1,8 +1,7 @@
 #include "desktop/DueNotifications.h"
 
 #include "desktop/NotificationServer.h"
-
-#include <QLocale>
+#include "widgets/DueText.h"
 
 DueNotifications::DueNotifications(QObject *parent) : QObject(parent), server_(new NotificationServer(this))
 {
@@ -23,11 +22,10 @@ DueNotifications::~DueNotifications()
         server_->close(it.key());
 }
 
-void DueNotifications::announce(const QList<DueTask> &tasks)
+void DueNotifications::announce(const QList<DueTask> &tasks, const QDate &today)
 {
     if (tasks.isEmpty())
         return;
-    const QLocale locale;
     if (tasks.size() > kMostOnTheirOwn) {
         QStringList keys;
         QStringList lines;
@@ -44,7 +42,7 @@ void DueNotifications::announce(const QList<DueTask> &tasks)
     }
     for (const DueTask &task : tasks) {
         post({task.key}, task.title.left(kLongestTitle),
-             tr("Due %1").arg(locale.toString(task.due, QLocale::ShortFormat)),
+             tr("Due %1").arg(DueText::shown(task.due, today)),
              {QString::fromLatin1(kOpenAction), tr("Open"), QString::fromLatin1(kCompleteAction),
               tr("Mark completed"), QString::fromLatin1(kSnoozeAction), tr("Snooze")});
     }

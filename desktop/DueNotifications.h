@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDate>
 #include <QDateTime>
 #include <QHash>
 #include <QList>
@@ -35,7 +36,9 @@ public:
     explicit DueNotifications(QObject *parent = nullptr);
     ~DueNotifications() override;
 
-    void announce(const QList<DueTask> &tasks);
+    // A due reads as the list gives it ("Today 14:00"), near the caller's
+    // today: the program's clock, not the system's, decides the day.
+    void announce(const QList<DueTask> &tasks, const QDate &today);
     // Takes away what names the task (a shared notification once none of
     // its tasks is left).
     void withdraw(const QString &key);

@@ -5,6 +5,7 @@
 #include "app/DueReminder.h"
 #include "desktop/DueNotifications.h"
 #include "store/TaskStore.h"
+#include "widgets/DueText.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -92,6 +93,8 @@ void TestDueReminder::announcedWhenItComesAndTicked()
     QTRY_COMPARE_WITH_TIMEOUT(server_->notified.size(), 1, 30000);
     QVERIFY(testStore().now() >= kDue);
     QCOMPARE(server_->notified.first().summary, QString("Call the printer service"));
+    // "Today", by the program's clock rather than the system's.
+    QCOMPARE(server_->notified.first().body, "Due " + DueText::shown(kDue, kDue.date()));
     QVERIFY(list.model.index(0, 0).data(TaskListModel::OverdueRole).toBool());
     QTRY_VERIFY(reminder.notifications()->isShown("a.tsk"));
     server_->emitSignal("ActionInvoked", {server_->lastId(), QString("complete")});

@@ -1,6 +1,7 @@
 #include "FakeNotificationServer.h"
 
 #include "desktop/DueNotifications.h"
+#include "widgets/DueText.h"
 
 #include <QCoreApplication>
 #include <QSignalSpy>
@@ -27,8 +28,10 @@ class TestDueNotifications : public QObject {
 
 private slots:
     void init();
-    void cleanup() { server_->stop(); }
+    void cleanup();
     void eachTaskNamedWithItsActions();
+    void dueReadsAsTheListGivesIt_data();
+    void dueReadsAsTheListGivesIt();
     void manyAtOnceShareOne();
     void thousandsAtOnceStayReadable_data();
     void thousandsAtOnceStayReadable();
@@ -48,10 +51,16 @@ void TestDueNotifications::init()
     QVERIFY(server_->start());
 }
 
+void TestDueNotifications::cleanup()
+{
+    server_->stop();
+    QLocale::setDefault(QLocale::system());
+}
+
 void TestDueNotifications::eachTaskNamedWithItsActions()
 {
     DueNotifications notifications;
-    notifications.announce(dueTasks(2));
+    notifications.announce(dueTasks(2), kDue.date());
     QTRY_VERIFY(notifications.isShown("k1.tsk"));
     QVERIFY(notifications.isShown("k0.tsk"));
     QCOMPARE(server_->notified.size(), 2);
@@ -59,15 +68,46 @@ void TestDueNotifications::eachTaskNamedWithItsActions()
     QCOMPARE(first.appName, QString("Todo List"));
     QCOMPARE(first.icon, QString(TODOLIST_APP_ID));
     QCOMPARE(first.summary, QString("Task 0"));
-    QCOMPARE(first.body, "Due " + QLocale().toString(kDue, QLocale::ShortFormat));
     QCOMPARE(first.actions, (QStringList{"default", "Open", "complete", "Mark completed", "snooze", "Snooze"}));
     QCOMPARE(first.hints.value("desktop-entry").toString(), QString(TODOLIST_APP_ID));
+}
+
+void TestDueNotifications::dueReadsAsTheListGivesIt_data()
+{
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<QDate>("today");
+    QTest::addColumn<QString>("body");
+    const QLocale c = QLocale::c();
+    const QLocale us(QLocale::English, QLocale::UnitedStates);
+    // The C locale's own format holds seconds, which a due never has.
+    QTest::newRow("today") << c << kDue.date() << "Due Today 10:30";
+    QTest::newRow("tomorrow") << c << kDue.date().addDays(-1) << "Due Tomorrow 10:30";
+    QTest::newRow("yesterday") << c << kDue.date().addDays(1) << "Due Yesterday 10:30";
+    QTest::newRow("a week ahead") << c << kDue.date().addDays(-7) << "Due 18 Dec 2026 10:30";
+    QTest::newRow("today, US") << us << kDue.date() << "Due Today 10:30 AM";
+    QTest::newRow("a week ago, US") << us << kDue.date().addDays(7) << "Due 12/18/26 10:30 AM";
+}
+
+// A notification gives the due in the list's words, near the day the
+// program's clock says, not the system's.
+void TestDueNotifications::dueReadsAsTheListGivesIt()
+{
+    QFETCH(QLocale, locale);
+    QFETCH(QDate, today);
+    QFETCH(QString, body);
+    QLocale::setDefault(locale);
+    DueNotifications notifications;
+    notifications.announce(dueTasks(1), today);
+    QTRY_VERIFY(notifications.isShown("k0.tsk"));
+    QCOMPARE(server_->notified.size(), 1);
+    QCOMPARE(server_->notified.first().body, body);
+    QCOMPARE(server_->notified.first().body, "Due " + DueText::shown(kDue, today, locale));
 }
 
 void TestDueNotifications::manyAtOnceShareOne()
 {
     DueNotifications notifications;
-    notifications.announce(dueTasks(DueNotifications::kMostOnTheirOwn + 1));
+    notifications.announce(dueTasks(DueNotifications::kMostOnTheirOwn + 1), kDue.date());
     QTRY_VERIFY(notifications.isShown("k3.tsk"));
     QCOMPARE(server_->notified.size(), 1);
     QCOMPARE(server_->notified.first().summary, QString("4 tasks are due"));
@@ -100,7 +140,7 @@ void TestDueNotifications::thousandsAtOnceStayReadable()
     QList<DueNotifications::DueTask> tasks = dueTasks(count);
     tasks[1].title = QString(5000, QChar('x'));
     DueNotifications notifications;
-    notifications.announce(tasks);
+    notifications.announce(tasks, kDue.date());
     QTRY_VERIFY(notifications.isShown(tasks.last().key));
     QCOMPARE(server_->notified.size(), 1);
     const QString body = server_->notified.first().body;
@@ -132,7 +172,7 @@ void TestDueNotifications::actionsSayWhichTask()
     QSignalSpy opened(&notifications, &DueNotifications::openRequested);
     QSignalSpy completed(&notifications, &DueNotifications::completeRequested);
     QSignalSpy snoozed(&notifications, &DueNotifications::snoozeRequested);
-    notifications.announce(dueTasks(2));
+    notifications.announce(dueTasks(2), kDue.date());
     QTRY_VERIFY(notifications.isShown("k1.tsk"));
     const uint second = server_->lastId();
     server_->emitSignal("ActivationToken", {second, QString("token-7")});
@@ -150,18 +190,18 @@ void TestDueNotifications::actionsSayWhichTask()
 void TestDueNotifications::withdrawnWhenTheTaskChanges()
 {
     DueNotifications notifications;
-    notifications.announce(dueTasks(1));
+    notifications.announce(dueTasks(1), kDue.date());
     QTRY_VERIFY(notifications.isShown("k0.tsk"));
     notifications.withdraw("k0.tsk");
     QTRY_COMPARE(server_->closed, QList<uint>{server_->lastId()});
     QVERIFY(!notifications.isShown("k0.tsk"));
     // Withdrawn before the server answered: it goes all the same.
-    notifications.announce(dueTasks(1));
+    notifications.announce(dueTasks(1), kDue.date());
     notifications.withdraw("k0.tsk");
     QTRY_COMPARE(server_->closed.size(), 2);
     QVERIFY(!notifications.isShown("k0.tsk"));
     // Closed by the user: nothing more to withdraw.
-    notifications.announce(dueTasks(1));
+    notifications.announce(dueTasks(1), kDue.date());
     QTRY_VERIFY(notifications.isShown("k0.tsk"));
     server_->emitSignal("NotificationClosed", {server_->lastId(), 2u});
     QTRY_VERIFY(!notifications.isShown("k0.tsk"));
@@ -172,7 +212,7 @@ void TestDueNotifications::withoutAServerTheWindowMustSayIt()
     server_->stop();
     DueNotifications notifications;
     QSignalSpy unavailable(&notifications, &DueNotifications::unavailable);
-    notifications.announce(dueTasks(2));
+    notifications.announce(dueTasks(2), kDue.date());
     QTRY_COMPARE(unavailable.size(), 2);
     QCOMPARE(unavailable.first().first().toString(), QString("k0.tsk"));
     QVERIFY(!notifications.isShown("k0.tsk"));
