@@ -8,6 +8,7 @@
 #include "app/ReadAhead.h"
 #include "app/TaskDeletion.h"
 #include "app/TaskSync.h"
+#include "widgets/DueText.h"
 #include "desktop/ReminderNotification.h"
 #include "desktop/TrayIcon.h"
 #include "desktop/WindowActivation.h"
@@ -222,6 +223,10 @@ void MainWindow::connectCommands()
     connect(ui_->filterAction, &QAction::triggered, ui_->filterBar, &TaskFilterBar::focusField);
     connect(ui_->filterBar, &TaskFilterBar::leaveRequested, list, [list] { list->setFocus(Qt::OtherFocusReason); });
     connect(ui_->quitAction, &QAction::triggered, this, &QWidget::close);
+    // The row's tick is all a screen reader says of it: the new due is told.
+    connect(changes_, &TaskChanges::movedOn, this, [this](const QString &, const QString &title, const QDateTime &due) {
+        showStatus(tr("“%1” is due again %2.").arg(title, DueText::shown(due, store_.now().date())), kMovedOnStatusMs);
+    });
     connect(ui_->syncAccountAction, &QAction::triggered, this, afterTheMenuBar(&MainWindow::showSyncAccount));
     connect(ui_->syncNowAction, &QAction::triggered, this, reportingErrors(this, &MainWindow::syncNow));
     connect(list, &TaskListView::sortChosen, this,

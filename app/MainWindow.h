@@ -97,6 +97,8 @@ public:
     QString statusText() const;
     // How long the status bar tells of a delete.
     static constexpr int kDeletedStatusMs = 6000;
+    // How long it tells of a repeating task's new due.
+    static constexpr int kMovedOnStatusMs = 6000;
 
     // Every task, and what the list shows of them.
     TaskListModel *taskModel() const { return model_; }

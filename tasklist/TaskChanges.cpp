@@ -129,6 +129,7 @@ void TaskChanges::setCompleted(const QString &key, bool completed)
 void TaskChanges::writeCompleted(int row)
 {
     const TaskRow task = model_->rows().at(row);
+    std::optional<TaskRecord> movedOn;
     try {
         if (task.completed) {
             // A repeating task moves on; the old due's reminder is done with.
@@ -136,10 +137,12 @@ void TaskChanges::writeCompleted(int row)
             const TaskRecord completed = TaskCompletion::completed(stored, store_.now());
             TaskRecord justTicked = stored;
             justTicked.completed = true;
-            if (completed == justTicked)
+            if (completed == justTicked) {
                 store_.setCompleted(task.key, true);
-            else
+            } else {
                 store_.writeProfile(completed);
+                movedOn = completed;
+            }
         } else {
             store_.setCompleted(task.key, false);
         }
@@ -148,6 +151,8 @@ void TaskChanges::writeCompleted(int row)
         throw;
     }
     show(namesOf(task.key));
+    if (movedOn)
+        tellMovedOn(*movedOn);
 }
 
 void TaskChanges::markReminded(const QString &key)
@@ -171,9 +176,18 @@ void TaskChanges::snooze(const QString &key, const QDateTime &until)
     show(namesOf(key));
 }
 
+void TaskChanges::tellMovedOn(const TaskRecord &completed)
+{
+    if (completed.completed || !completed.due)
+        return;
+    if (const std::optional<QDateTime> due = DueTime::read(*completed.due))
+        emit movedOn(completed.key, completed.title, *due);
+}
+
 QString TaskChanges::save(TaskRecord task, const QString &details)
 {
     const QString opened = task.key;
+    bool movedOn = false;
     task.key = opened.isEmpty() ? store_.newKey() : TaskStore::taskKeyOf(opened);
     // What the dialog does not edit stays as the task's file holds it; a
     // reminder acted on or snoozed holds only while its due does.
@@ -185,8 +199,10 @@ QString TaskChanges::save(TaskRecord task, const QString &details)
             task.snoozed = stored.snoozed;
         }
         // Completed in the dialog: a repeating task moves on.
-        if (task.completed && !stored.completed)
+        if (task.completed && !stored.completed) {
             task = TaskCompletion::completed(task, store_.now());
+            movedOn = !task.completed;
+        }
     }
     store_.writeTask(task, details);
     QSet<QString> changed = namesOf(task.key);
@@ -196,6 +212,8 @@ QString TaskChanges::save(TaskRecord task, const QString &details)
         changed += namesOf(opened);
     }
     show(changed);
+    if (movedOn)
+        tellMovedOn(task);
     return task.key;
 }
 

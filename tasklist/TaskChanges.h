@@ -85,6 +85,8 @@ public:
 Q_SIGNALS:
     // A task changed here: by the user, or by another program in the folder.
     void changedHere();
+    // A repeating task was completed and is due again at `due`.
+    void movedOn(const QString &key, const QString &title, const QDateTime &due);
 
 private:
     static TaskRow rowFor(const TaskRecord &task);
@@ -98,6 +100,8 @@ private:
     // Brings the rows of the entries these names concern up to date.
     void show(const QSet<QString> &names);
     static QSet<QString> namesOf(const QString &key);
+    // Tells of a repeating task that completing moved on.
+    void tellMovedOn(const TaskRecord &completed);
     bool deferredForDialog();
     void applyDeferred();
 

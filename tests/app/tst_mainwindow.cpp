@@ -1926,6 +1926,10 @@ void TestMainWindow::completingARepeatingTaskMovesItOn()
     QCOMPARE(shownOf(window)->index(1, TaskListModel::DueColumn).data(TaskListModel::DueRole).toDateTime(),
              QDateTime(QDate(2027, 1, 11), QTime(9, 0)));
     QCOMPARE(resets.count(), 0);
+    // The tick is all the row says; the status bar, heard too, tells the new due.
+    QCOMPARE(window.statusText(),
+             "“Water the plants” is due again " + DueText::shown(QDateTime(QDate(2027, 1, 11), QTime(9, 0)),
+                                                                  QDate(2027, 1, 4)) + ".");
 }
 
 // The list's Snooze choices write when the reminder comes again; the row
