@@ -46,7 +46,9 @@ void TaskSync::start()
         return;
     emit statusChanged(tr("Syncing…"));
     keyring_->read(keyringEntry(account_), [this](const PasswordKeyring::Answer &answer) {
+        keyringAsked_ = true;
         noKeyring_ = answer.noKeyring;
+        keyringProblem_ = answer.error;
         if (answer.password)
             startEngine(*answer.password);
         else
@@ -127,8 +129,18 @@ void TaskSync::dialogClosed()
 
 void TaskSync::editAccount()
 {
+    if (!keyringAsked_) {
+        // Whether there is a keyring at all, so that the dialog can say so.
+        keyringAsked_ = true;
+        keyring_->read(keyringEntry(account_), [this](const PasswordKeyring::Answer &answer) {
+            noKeyring_ = answer.noKeyring;
+            keyringProblem_ = answer.error;
+            editAccount();
+        });
+        return;
+    }
     const QString password = engine_ ? password_ : QString();
-    SyncAccountDialog dialog(account_, password, noKeyring_, window_);
+    SyncAccountDialog dialog(account_, password, noKeyring_ ? keyringProblem_ : QString(), window_);
     if (dialog.exec() != QDialog::Accepted)
         return;
     if (dialog.stopped()) {
@@ -149,6 +161,7 @@ void TaskSync::editAccount()
         keyring_->remove(keyringEntry(before));
     keyring_->write(keyringEntry(account_), typed, [this](const PasswordKeyring::Answer &answer) {
         noKeyring_ = answer.noKeyring;
+        keyringProblem_ = answer.error;
         if (!answer.error.isEmpty())
             qCWarning(appLog).noquote() << "The sync password is kept for this run only:" << answer.error;
     });

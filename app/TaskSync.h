@@ -27,7 +27,7 @@ public:
 
     // Reads the account and syncs; a password not in the keyring is asked for.
     void start();
-    // Tasks → Sync Account…
+    // Tasks → Sync Account…, once the keyring has said whether it is there.
     void editAccount();
     // Tasks → Sync Now; without an account, opens Sync Account.
     void syncNow();
@@ -59,6 +59,8 @@ private:
     Settings::SyncAccount account_;
     // The password of this run, where the keyring could not keep it.
     QString password_;
+    bool keyringAsked_ = false;
     bool noKeyring_ = false;
+    QString keyringProblem_;
     QString waitingFor_;
 };

@@ -22,7 +22,9 @@ PasswordKeyring::Answer answerOf(const QKeychain::Job &job)
         answer.error = PasswordKeyring::tr("There is no keyring on this desktop");
         break;
     default:
-        // QtKeychain's own text says what the keyring answered.
+        // No keyring to be reached, or one that will not serve: QtKeychain's
+        // own text says what it answered.
+        answer.noKeyring = true;
         answer.error = job.errorString();
         break;
     }

@@ -18,7 +18,8 @@ public:
     // The entry of a user on a server.
     static QString entryName(const QString &server, const QString &user);
 
-    // The password, or nothing and why: no entry yet, or no keyring here.
+    // The password, or nothing and why: no entry yet, or no keyring that
+    // serves here (noKeyring, with the reason in error).
     struct Answer {
         std::optional<QString> password;
         bool noKeyring = false;

@@ -23,8 +23,8 @@ const QString kNewList = QStringLiteral("new:");
 
 } // namespace
 
-SyncAccountDialog::SyncAccountDialog(const Settings::SyncAccount &current, const QString &password, bool noKeyring,
-                                     QWidget *parent)
+SyncAccountDialog::SyncAccountDialog(const Settings::SyncAccount &current, const QString &password,
+                                     const QString &keyringProblem, QWidget *parent)
     : ModalDialog(parent), pinned_(current.trustedCertificate), plainHttpAllowed_(current.plainHttpAllowed)
 {
     setWindowTitle(tr("Sync Account"));
@@ -65,8 +65,9 @@ SyncAccountDialog::SyncAccountDialog(const Settings::SyncAccount &current, const
     layout->addStretch();
     layout->addWidget(buttons_);
 
-    if (noKeyring)
-        keyringNote_ = tr("There is no keyring on this desktop: the password is kept only until the program ends.");
+    if (!keyringProblem.isEmpty())
+        keyringNote_ = tr("No keyring keeps the password (%1): it is kept only until the program ends.")
+                           .arg(keyringProblem);
     say(QString());
 
     // A list kept from before stays chosen until the fields change.

@@ -27,8 +27,8 @@ class SyncAccountDialog : public ModalDialog {
 
 public:
     // The account kept now (none: not set), and its password where known.
-    // Where the desktop has no keyring, the dialog says so.
-    SyncAccountDialog(const Settings::SyncAccount &current, const QString &password, bool noKeyring,
+    // Where no keyring serves (keyringProblem says why), the dialog says so.
+    SyncAccountDialog(const Settings::SyncAccount &current, const QString &password, const QString &keyringProblem,
                       QWidget *parent = nullptr);
     ~SyncAccountDialog() override;
 

@@ -278,6 +278,10 @@
         <source>Sync Now</source>
         <translation>Jetzt synchronisieren</translation>
     </message>
+    <message>
+        <source>“%1” is due again %2.</source>
+        <translation>„%1“ ist wieder fällig: %2.</translation>
+    </message>
 </context>
 <context>
     <name>MessageBox</name>
@@ -632,10 +636,6 @@
         <translation>Synchronisierung beenden</translation>
     </message>
     <message>
-        <source>There is no keyring on this desktop: the password is kept only until the program ends.</source>
-        <translation>Auf diesem Desktop gibt es keinen Schlüsselbund: Das Passwort wird nur bis zum Ende des Programms behalten.</translation>
-    </message>
-    <message>
         <source>The server address is no web address.</source>
         <translation>Die Serveradresse ist keine Webadresse.</translation>
     </message>
@@ -682,6 +682,10 @@
     <message>
         <source>It is not the certificate you trusted before.</source>
         <translation>Es ist nicht das Zertifikat, dem Sie zuvor vertraut haben.</translation>
+    </message>
+    <message>
+        <source>No keyring keeps the password (%1): it is kept only until the program ends.</source>
+        <translation>Kein Schlüsselbund bewahrt das Passwort auf (%1): Es wird nur bis zum Ende des Programms behalten.</translation>
     </message>
 </context>
 <context>

@@ -278,6 +278,10 @@
         <source>Sync Now</source>
         <translation>Sincronizar ahora</translation>
     </message>
+    <message>
+        <source>“%1” is due again %2.</source>
+        <translation>«%1» vence de nuevo: %2.</translation>
+    </message>
 </context>
 <context>
     <name>MessageBox</name>
@@ -632,10 +636,6 @@
         <translation>Dejar de sincronizar</translation>
     </message>
     <message>
-        <source>There is no keyring on this desktop: the password is kept only until the program ends.</source>
-        <translation>No hay ningún llavero en este escritorio: la contraseña se guarda solo hasta que el programa termine.</translation>
-    </message>
-    <message>
         <source>The server address is no web address.</source>
         <translation>La dirección del servidor no es una dirección web.</translation>
     </message>
@@ -682,6 +682,10 @@
     <message>
         <source>It is not the certificate you trusted before.</source>
         <translation>No es el certificado en el que confió antes.</translation>
+    </message>
+    <message>
+        <source>No keyring keeps the password (%1): it is kept only until the program ends.</source>
+        <translation>Ningún llavero guarda la contraseña (%1): se conserva solo hasta que el programa termine.</translation>
     </message>
 </context>
 <context>

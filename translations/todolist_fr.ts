@@ -278,6 +278,10 @@
         <source>Sync Now</source>
         <translation>Synchroniser maintenant</translation>
     </message>
+    <message>
+        <source>“%1” is due again %2.</source>
+        <translation>« %1 » est de nouveau à faire : %2.</translation>
+    </message>
 </context>
 <context>
     <name>MessageBox</name>
@@ -632,10 +636,6 @@
         <translation>Arrêter la synchronisation</translation>
     </message>
     <message>
-        <source>There is no keyring on this desktop: the password is kept only until the program ends.</source>
-        <translation>Il n’y a pas de trousseau sur ce bureau : le mot de passe n’est gardé que jusqu’à la fin du programme.</translation>
-    </message>
-    <message>
         <source>The server address is no web address.</source>
         <translation>L’adresse du serveur n’est pas une adresse web.</translation>
     </message>
@@ -682,6 +682,10 @@
     <message>
         <source>It is not the certificate you trusted before.</source>
         <translation>Ce n’est pas le certificat auquel vous avez fait confiance auparavant.</translation>
+    </message>
+    <message>
+        <source>No keyring keeps the password (%1): it is kept only until the program ends.</source>
+        <translation>Aucun trousseau ne garde le mot de passe (%1) : il n’est gardé que jusqu’à la fin du programme.</translation>
     </message>
 </context>
 <context>

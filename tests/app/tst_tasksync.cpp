@@ -3,6 +3,7 @@
 // account ended. Runs against Radicale on loopback, on a D-Bus session with
 // a keyring of its own (with-keyring).
 #include "GuiSupport.h"
+#include "SelfSignedCertificate.h"
 #include "SyncFixtures.h"
 
 #include "app/MainWindow.h"
@@ -13,6 +14,8 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QDeadlineTimer>
 #include <QDialogButtonBox>
 #include <QDirIterator>
@@ -106,18 +109,26 @@ QString enterAccount(SyncAccountDialog *dialog, const AccountEntry &entry)
     return QStringLiteral("OK");
 }
 
+// Runs `drive` on Sync Account as Tasks → Sync Account… opens it (once the
+// keyring has answered), and waits until the dialog is done with.
+void duringAccountDialog(MainWindow &window, const std::function<void(SyncAccountDialog *)> &drive)
+{
+    bool done = false;
+    onNextModal([&](QWidget *modal) {
+        if (auto *dialog = qobject_cast<SyncAccountDialog *>(modal))
+            drive(dialog);
+        else
+            modal->close();
+        done = true;
+    });
+    window.findChild<QAction *>("syncAccountAction")->trigger();
+    QVERIFY(waitFor([&] { return done && !QApplication::activeModalWidget(); }));
+}
+
 QString accountDialogDuring(MainWindow &window, const AccountEntry &entry)
 {
     QString said = QStringLiteral("no dialog");
-    onNextModal([&](QWidget *modal) {
-        auto *dialog = qobject_cast<SyncAccountDialog *>(modal);
-        if (!dialog) {
-            modal->close();
-            return;
-        }
-        said = enterAccount(dialog, entry);
-    });
-    window.findChild<QAction *>("syncAccountAction")->trigger();
+    duringAccountDialog(window, [&](SyncAccountDialog *dialog) { said = enterAccount(dialog, entry); });
     return said;
 }
 
@@ -163,6 +174,9 @@ private slots:
     void anAccountSyncsBothWaysUntilItEnds();
     void theDialogSaysWhatFailed_data();
     void theDialogSaysWhatFailed();
+    void anUntrustedCertificateIsShownThenTrusted();
+    // Run on a session without a keyring.
+    void withoutAKeyringThePasswordLastsOneRun();
 
 private:
     WindowTestSetup setup_;
@@ -224,8 +238,7 @@ void TestTaskSync::anAccountSyncsBothWaysUntilItEnds()
     QCOMPARE(filesHolding(qEnvironmentVariable("HOME"), password), QStringList());
 
     // Stop Syncing: the account goes; the tasks stay on both sides.
-    onNextModal([](QWidget *modal) { buttonText(modal, "Stop Syncing")->click(); });
-    window->findChild<QAction *>("syncAccountAction")->trigger();
+    duringAccountDialog(*window, [](SyncAccountDialog *dialog) { buttonText(dialog, "Stop Syncing")->click(); });
     QVERIFY(!window->taskSync()->hasAccount());
     QVERIFY(!testSettings().readSyncAccount().isSet());
     QVERIFY(window->statusText().isEmpty());
@@ -256,6 +269,94 @@ void TestTaskSync::theDialogSaysWhatFailed()
     QCOMPARE(accountDialogDuring(window, {address.toString(), server_->userName(), password, "Phone"}), said);
     QVERIFY(!window.taskSync()->hasAccount());
     QVERIFY(!testSettings().readSyncAccount().isSet());
+}
+
+void TestTaskSync::anUntrustedCertificateIsShownThenTrusted()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString certificate = folder.filePath("cert.pem");
+    const QString key = folder.filePath("key.pem");
+    QVERIFY(makeCertificate(certificate, key));
+    DavTestServer server(DavTestServer::Kind::Radicale);
+    server.useTls(certificate, key);
+    QVERIFY2(server.start(), qPrintable(server.errorText()));
+    const QString fingerprint = DavAccount::fingerprintText(fingerprintOf(certificate));
+
+    MainWindow window(testFolder(), testClock());
+    window.show();
+    QTRY_VERIFY(window.taskSync());
+    QString refused;
+    bool trustOffered = false;
+    QString afterTrust;
+    duringAccountDialog(window, [&](SyncAccountDialog *dialog) {
+        fieldLabelled(dialog, "Server address:")->setText(server.url().toString());
+        fieldLabelled(dialog, "User name:")->setText(server.userName());
+        fieldLabelled(dialog, "Password:")->setText(server.password());
+        QSignalSpy answered(dialog, &SyncAccountDialog::answered);
+        buttonText(dialog, "Connect")->click();
+        if (!waitFor([&] { return !answered.isEmpty(); })) {
+            dialog->reject();
+            return;
+        }
+        refused = dialog->message();
+        QPushButton *trust = buttonText(dialog, "Trust This Certificate");
+        trustOffered = trust && trust->isVisible();
+        if (!trustOffered) {
+            dialog->reject();
+            return;
+        }
+        answered.clear();
+        trust->click();
+        if (!waitFor([&] { return !answered.isEmpty(); })) {
+            dialog->reject();
+            return;
+        }
+        // The server has no list yet: make one, and keep it.
+        onNextModal([](QWidget *modal) {
+            auto *input = qobject_cast<QInputDialog *>(modal);
+            input->setTextValue("Phone");
+            input->accept();
+        });
+        answered.clear();
+        emit dialog->taskListBox()->activated(0);
+        waitFor([&] { return !answered.isEmpty(); });
+        afterTrust = dialog->message();
+        dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+        if (dialog->isVisible())
+            dialog->reject();
+    });
+    QVERIFY2(refused.contains("not trusted") && refused.contains(fingerprint), qPrintable(refused));
+    QVERIFY(trustOffered);
+    QCOMPARE(afterTrust, QString());
+    const Settings::SyncAccount account = testSettings().readSyncAccount();
+    QVERIFY(account.isSet());
+    QCOMPARE(DavAccount::fingerprintText(account.trustedCertificate), fingerprint);
+    QVERIFY2(waitFor([&] { return syncedAtLeastOnce(window); }), qPrintable(window.statusText()));
+}
+
+void TestTaskSync::withoutAKeyringThePasswordLastsOneRun()
+{
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected() || bus.interface()->isServiceRegistered("org.freedesktop.secrets"))
+        QSKIP("needs a session bus without a keyring");
+    auto window = std::make_unique<MainWindow>(testFolder(), testClock());
+    window->show();
+    QTRY_VERIFY(window->taskSync());
+    QString said;
+    duringAccountDialog(*window, [&](SyncAccountDialog *dialog) {
+        said = dialog->message();
+        enterAccount(dialog, {server_->url().toString(), server_->userName(), server_->password(), "Phone"});
+    });
+    QVERIFY2(said.startsWith("No keyring keeps the password (") && said.endsWith("until the program ends."),
+             qPrintable(said));
+    QVERIFY2(waitFor([&] { return syncedAtLeastOnce(*window); }), qPrintable(window->statusText()));
+    // The next start knows the account, not the password, and says so.
+    window.reset();
+    window = std::make_unique<MainWindow>(testFolder(), testClock());
+    window->show();
+    QVERIFY(waitFor([&] { return window->statusText().startsWith("Sync paused: the password is needed"); }));
+    QCOMPARE(filesHolding(testFolder().path(), server_->password().toUtf8()), QStringList());
 }
 
 QTEST_MAIN(TestTaskSync)

@@ -1,4 +1,5 @@
 #include "DavTestServer.h"
+#include "SelfSignedCertificate.h"
 #include "FaultProxy.h"
 
 #include "caldav/DavClient.h"
@@ -88,30 +89,6 @@ bool otherClient(const QStringList &arguments, const QByteArray &input = {})
         return false;
     }
     return true;
-}
-
-// A self-signed certificate for 127.0.0.1, as a server would have one.
-bool makeCertificate(const QString &certificate, const QString &key)
-{
-    QProcess openssl;
-    openssl.setProcessChannelMode(QProcess::MergedChannels);
-    openssl.start(QStringLiteral("openssl"),
-                  {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("ec"),
-                   QStringLiteral("-pkeyopt"), QStringLiteral("ec_paramgen_curve:prime256v1"), QStringLiteral("-nodes"),
-                   QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1"),
-                   QStringLiteral("-addext"), QStringLiteral("subjectAltName=IP:127.0.0.1"), QStringLiteral("-keyout"), key,
-                   QStringLiteral("-out"), certificate});
-    if (!openssl.waitForFinished(60000) || openssl.exitCode() != 0) {
-        qWarning().noquote() << "openssl failed:" << openssl.readAll();
-        return false;
-    }
-    return true;
-}
-
-QByteArray fingerprintOf(const QString &certificate)
-{
-    const QList<QSslCertificate> certificates = QSslCertificate::fromPath(certificate);
-    return certificates.isEmpty() ? QByteArray() : certificates.first().digest(QCryptographicHash::Sha256);
 }
 
 } // namespace

@@ -42,7 +42,7 @@ private slots:
 
 void TestSyncAccountDialog::fieldsAreNamedByTheirLabels()
 {
-    SyncAccountDialog dialog({}, QString(), false);
+    SyncAccountDialog dialog({}, QString(), QString());
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     QStringList names;
@@ -75,7 +75,8 @@ void TestSyncAccountDialog::whatItOffersFollowsTheAccount()
     Settings::SyncAccount account;
     if (hasAccount)
         account = {"dav.example.org", "alice", "https://dav.example.org/alice/tasks/", {}, false};
-    SyncAccountDialog dialog(account, hasAccount ? "secret" : QString(), noKeyring);
+    SyncAccountDialog dialog(account, hasAccount ? "secret" : QString(),
+                             noKeyring ? "There is no keyring on this desktop" : QString());
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     QPushButton *stop = buttonText(&dialog, "Stop Syncing");
@@ -84,7 +85,9 @@ void TestSyncAccountDialog::whatItOffersFollowsTheAccount()
     // OK keeps a list: the one kept before, until the fields change.
     QPushButton *ok = dialog.findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok);
     QCOMPARE(ok->isEnabled(), hasAccount);
-    QCOMPARE(dialog.message().contains("no keyring"), noKeyring);
+    QCOMPARE(dialog.message(), noKeyring ? QString("No keyring keeps the password (There is no keyring on this "
+                                                   "desktop): it is kept only until the program ends.")
+                                         : QString());
     if (hasAccount) {
         QLineEdit *user = nullptr;
         for (auto *field : dialog.findChildren<QLineEdit *>()) {
