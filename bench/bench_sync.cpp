@@ -3,6 +3,7 @@
 //   (floor_s): the same objects fetched with one calendar-multiget REPORT and
 //   their task files written, crash-safe as every save; and the longest time
 //   the window's thread was held meanwhile (stall_ms) beside one frame;
+// - the same first sync into the program's window, through its list;
 // - a sync after one change here, and after one change on the server: its
 //   requests beside at most 3, and its time beside 1% of the first sync's,
 //   and beside the time the server alone takes to list changes by a token
@@ -14,6 +15,8 @@
 #include "StallWatchingApplication.h"
 #include "StoreSyncedTasks.h"
 
+#include "app/MainWindow.h"
+#include "app/SyncedTaskChanges.h"
 #include "caldav/DavClient.h"
 #include "caldav/SyncEngine.h"
 #include "caldav/VtodoText.h"
@@ -21,6 +24,9 @@
 #include "store/Priority.h"
 #include "store/TaskStore.h"
 #include "store/TextLines.h"
+#include "tasklist/TaskChanges.h"
+#include "tasklist/TaskListModel.h"
+#include "widgets/MessageBox.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -272,6 +278,43 @@ void BM_FirstSyncFromServer(benchmark::State &state)
 }
 BENCHMARK(BM_FirstSyncFromServer)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
 
+// The same first sync into the program's window, whose list takes each task
+// as it is written: its time beside the floor, and the longest time the
+// window's thread was held.
+void BM_FirstSyncIntoTheWindow(benchmark::State &state)
+{
+    server();
+    for (auto _ : state) {
+        const double floor = floorSeconds();
+        QTemporaryDir dir;
+        const DataFolder folder(dir.path());
+        MainWindow window(folder);
+        window.show();
+        SyncedTaskChanges tasks(window.store(), *window.taskChanges());
+        SyncEngine engine(server().account(server().proxy->url(server().path)), server().proxy->url(server().path),
+                          folder, tasks);
+        QSignalSpy finished(&engine, &SyncEngine::syncFinished);
+        QElapsedTimer timer;
+        timer.start();
+        StallWatchingApplication::takeLongestMs();
+        engine.start();
+        while (finished.isEmpty())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        const double seconds = double(timer.nsecsElapsed()) / 1e9;
+        const double stall = StallWatchingApplication::takeLongestMs();
+        if (!finished.first().first().toBool() || window.taskModel()->rowCount() != kTasks)
+            fail("the first sync into the window did not bring every task");
+        state.SetIterationTime(seconds);
+        state.counters["sync_s"] = seconds;
+        state.counters["floor_s"] = floor;
+        state.counters["ratio"] = seconds / floor;
+        state.counters["goal_ratio"] = kFloorFactor;
+        state.counters["stall_ms"] = stall;
+        state.counters["goal_ms"] = kFrameMs;
+    }
+}
+BENCHMARK(BM_FirstSyncIntoTheWindow)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
+
 void report(benchmark::State &state, double seconds, qsizetype requests)
 {
     state.SetIterationTime(seconds);
@@ -327,6 +370,7 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     StallWatchingApplication app(argc, argv);
+    MessageBox::setAnswerForTesting(true);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
