@@ -253,6 +253,17 @@ double floorSeconds()
     return double(timer.nsecsElapsed()) / 1e9;
 }
 
+void reportFirstSync(benchmark::State &state, double seconds, double floor, double stallMs)
+{
+    state.SetIterationTime(seconds);
+    state.counters["sync_s"] = seconds;
+    state.counters["floor_s"] = floor;
+    state.counters["ratio"] = seconds / floor;
+    state.counters["goal_ratio"] = kFloorFactor;
+    state.counters["stall_ms"] = stallMs;
+    state.counters["goal_ms"] = kFrameMs;
+}
+
 void BM_FirstSyncFromServer(benchmark::State &state)
 {
     server();
@@ -267,13 +278,7 @@ void BM_FirstSyncFromServer(benchmark::State &state)
         const double stall = StallWatchingApplication::takeLongestMs();
         if (desk().store.enumerateTasks().size() != kTasks)
             fail("the first sync brought the wrong number of tasks");
-        state.SetIterationTime(firstSyncSeconds);
-        state.counters["sync_s"] = firstSyncSeconds;
-        state.counters["floor_s"] = floor;
-        state.counters["ratio"] = firstSyncSeconds / floor;
-        state.counters["goal_ratio"] = kFloorFactor;
-        state.counters["stall_ms"] = stall;
-        state.counters["goal_ms"] = kFrameMs;
+        reportFirstSync(state, firstSyncSeconds, floor, stall);
     }
 }
 BENCHMARK(BM_FirstSyncFromServer)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
@@ -304,13 +309,7 @@ void BM_FirstSyncIntoTheWindow(benchmark::State &state)
         const double stall = StallWatchingApplication::takeLongestMs();
         if (!finished.first().first().toBool() || window.taskModel()->rowCount() != kTasks)
             fail("the first sync into the window did not bring every task");
-        state.SetIterationTime(seconds);
-        state.counters["sync_s"] = seconds;
-        state.counters["floor_s"] = floor;
-        state.counters["ratio"] = seconds / floor;
-        state.counters["goal_ratio"] = kFloorFactor;
-        state.counters["stall_ms"] = stall;
-        state.counters["goal_ms"] = kFrameMs;
+        reportFirstSync(state, seconds, floor, stall);
     }
 }
 BENCHMARK(BM_FirstSyncIntoTheWindow)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);

@@ -2,6 +2,7 @@
 #include "FaultProxy.h"
 #include "StoreSyncedTasks.h"
 #include "SyncFixtures.h"
+#include "SystemZone.h"
 
 #include "caldav/ContentLines.h"
 #include "caldav/DavClient.h"
@@ -25,30 +26,6 @@
 #include <memory>
 
 namespace {
-
-// The system's time zone for as long as it lives, as TZ sets it for Qt and
-// the C library alike.
-class SystemZone {
-public:
-    explicit SystemZone(const QByteArray &zone) : saved_(qgetenv("TZ"))
-    {
-        qputenv("TZ", zone);
-        ::tzset();
-    }
-    ~SystemZone()
-    {
-        if (saved_.isNull())
-            qunsetenv("TZ");
-        else
-            qputenv("TZ", saved_);
-        ::tzset();
-    }
-    SystemZone(const SystemZone &) = delete;
-    SystemZone &operator=(const SystemZone &) = delete;
-
-private:
-    QByteArray saved_;
-};
 
 QStringList titlesOf(const QList<SyncedTask> &tasks)
 {

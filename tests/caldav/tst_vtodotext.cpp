@@ -1,3 +1,5 @@
+#include "SystemZone.h"
+
 #include "caldav/ContentLines.h"
 #include "caldav/VtodoText.h"
 
@@ -21,30 +23,6 @@ QByteArray fixture(const QString &name)
         qFatal("missing fixture %s", qPrintable(name));
     return file.readAll();
 }
-
-// The system's time zone for as long as it lives, as TZ sets it for Qt and
-// the C library alike.
-class SystemZone {
-public:
-    explicit SystemZone(const QByteArray &zone) : saved_(qgetenv("TZ"))
-    {
-        qputenv("TZ", zone);
-        ::tzset();
-    }
-    ~SystemZone()
-    {
-        if (saved_.isNull())
-            qunsetenv("TZ");
-        else
-            qputenv("TZ", saved_);
-        ::tzset();
-    }
-    SystemZone(const SystemZone &) = delete;
-    SystemZone &operator=(const SystemZone &) = delete;
-
-private:
-    QByteArray saved_;
-};
 
 TaskFields fieldsOf(const QByteArray &bytes)
 {
