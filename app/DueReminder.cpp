@@ -24,7 +24,11 @@ DueReminder::DueReminder(TaskListModel *tasks, TaskChanges *changes, const TaskS
     timer_.setSingleShot(true);
     timer_.setTimerType(Qt::PreciseTimer);
     connect(&timer_, &QTimer::timeout, this, &DueReminder::catchUp);
-    connect(clock_, &ClockChanges::changed, this, &DueReminder::catchUp);
+    connect(clock_, &ClockChanges::changed, this, [this] {
+        // A new zone moves every due's moment.
+        runReportingErrors([this] { changes_->followSystemZone(); });
+        catchUp();
+    });
     connect(tasks_, &QAbstractItemModel::modelReset, this, &DueReminder::followAll);
     connect(tasks_, &QAbstractItemModel::rowsInserted, this,
             [this](const QModelIndex &, int first, int last) { follow(first, last); });

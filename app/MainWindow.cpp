@@ -435,7 +435,7 @@ void MainWindow::showSchedule()
 // running.
 void MainWindow::joinDesktop()
 {
-    if (dueReminder_)
+    if (tray_)
         return; // joined already
     tray_ = new TrayIcon(windowIcon(), tr("Todo List"), this);
     connect(tray_, &TrayIcon::doubleClicked, this, [this] { bringToFront(); });
@@ -464,9 +464,13 @@ void MainWindow::joinDesktop()
     sync_ = new TaskSync(store_.folder(), store_, *changes_, this);
     connect(sync_, &TaskSync::statusChanged, this, &MainWindow::setLastingStatus);
     sync_->start();
-    dueReminder_ = new DueReminder(model_, changes_, store_, this);
-    connect(dueReminder_, &DueReminder::showTaskRequested, this, &MainWindow::showTask);
-    dueReminder_->catchUp();
+    // Turns of their own: with thousands of tasks due, the window answers in
+    // between.
+    QTimer::singleShot(0, this, [this] {
+        dueReminder_ = new DueReminder(model_, changes_, store_, this);
+        connect(dueReminder_, &DueReminder::showTaskRequested, this, &MainWindow::showTask);
+        QTimer::singleShot(0, dueReminder_, &DueReminder::catchUp);
+    });
 }
 
 void MainWindow::loadReminderSchedule()

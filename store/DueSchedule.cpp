@@ -51,8 +51,10 @@ void DueSchedule::clear()
 
 QStringList DueSchedule::takeDue(const QDateTime &now)
 {
+    // Once in UTC: a local time is converted again at every comparison.
+    const QDateTime moment = now.toUTC();
     QStringList due;
-    while (!pending_.empty() && pending_.begin()->first <= now) {
+    while (!pending_.empty() && pending_.begin()->first <= moment) {
         const QString key = pending_.begin()->second;
         pending_.erase(pending_.begin());
         Task &task = tasks_[key];

@@ -21,7 +21,15 @@ int digitsAt(QStringView text, qsizetype at, qsizetype count)
 
 namespace DueTime {
 
-std::optional<QDateTime> read(QStringView text)
+namespace {
+
+struct DueParts {
+    QDate date;
+    QTime time;
+};
+
+// The day and time a due's text gives, or nothing.
+std::optional<DueParts> partsOf(QStringView text)
 {
     text = text.trimmed();
     // "YYYY-MM-DD", then " HH:MM", then ":SS".
@@ -33,7 +41,7 @@ std::optional<QDateTime> read(QStringView text)
     if (year < 1 || !date.isValid())
         return std::nullopt;
     if (text.size() == 10)
-        return QDateTime(date, QTime(kDayComesAtHour, 0));
+        return DueParts{date, QTime(kDayComesAtHour, 0)};
     if (text[10] != u' ' || text[13] != u':' || (text.size() == 19 && text[16] != u':'))
         return std::nullopt;
     const int hour = digitsAt(text, 11, 2);
@@ -41,7 +49,21 @@ std::optional<QDateTime> read(QStringView text)
     const int second = text.size() == 19 ? digitsAt(text, 17, 2) : 0;
     if (hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59)
         return std::nullopt;
-    return QDateTime(date, QTime(hour, minute));
+    return DueParts{date, QTime(hour, minute)};
+}
+
+} // namespace
+
+std::optional<QDateTime> read(QStringView text)
+{
+    const std::optional<DueParts> parts = partsOf(text);
+    return parts ? std::optional(QDateTime(parts->date, parts->time)) : std::nullopt;
+}
+
+std::optional<QDateTime> read(QStringView text, const QTimeZone &zone)
+{
+    const std::optional<DueParts> parts = partsOf(text);
+    return parts ? std::optional(QDateTime(parts->date, parts->time, zone)) : std::nullopt;
 }
 
 QString text(const QDateTime &due)

@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QString>
 #include <QTime>
+#include <QTimeZone>
 
 #include <optional>
 
@@ -15,6 +16,10 @@ namespace DueTime {
 inline constexpr int kDayComesAtHour = 9; // a due day comes at 09:00
 
 std::optional<QDateTime> read(QStringView text);
+// The same, as a time in this zone (the system's, for local time): what
+// many dues are read with at once, since the C library looks at the system's
+// zone file again for every local time it converts.
+std::optional<QDateTime> read(QStringView text, const QTimeZone &zone);
 
 // The text the program writes: "YYYY-MM-DD HH:MM".
 QString text(const QDateTime &due);

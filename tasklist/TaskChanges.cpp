@@ -38,17 +38,23 @@ void TaskChanges::follow(FolderWatcher *watcher)
     connect(watcher, &FolderWatcher::tasksNeedRescan, this, reportingErrors(this, &TaskChanges::rescan));
 }
 
-TaskRow TaskChanges::rowFor(const TaskRecord &task)
+std::optional<QDateTime> TaskChanges::readDue(const QString &text) const
+{
+    // Where Qt cannot tell the system's zone, local time as the C library has it.
+    return zone_.isValid() ? DueTime::read(text, zone_) : DueTime::read(text);
+}
+
+TaskRow TaskChanges::rowFor(const TaskRecord &task) const
 {
     TaskRow row{task.completed, task.priority, task.title, task.key, TaskStore::isConflictCopy(task.key),
-                task.due ? DueTime::read(*task.due) : std::nullopt};
+                task.due ? readDue(*task.due) : std::nullopt};
     row.reminded = row.due && task.reminded && task.reminded->trimmed() == task.due->trimmed();
-    row.snoozedUntil = row.due && task.snoozed ? DueTime::read(*task.snoozed) : std::nullopt;
+    row.snoozedUntil = row.due && task.snoozed ? readDue(*task.snoozed) : std::nullopt;
     row.repeat = task.repeat;
     return row;
 }
 
-QList<TaskRow> TaskChanges::rowsFor(const QList<TaskRecord> &tasks)
+QList<TaskRow> TaskChanges::rowsFor(const QList<TaskRecord> &tasks) const
 {
     QList<TaskRow> rows;
     rows.reserve(tasks.size());
@@ -293,6 +299,15 @@ void TaskChanges::refresh(const QSet<QString> &names)
         return;
     }
     show(names);
+}
+
+void TaskChanges::followSystemZone()
+{
+    const QTimeZone system = QTimeZone::systemTimeZone();
+    if (system == zone_)
+        return;
+    zone_ = system;
+    model_->setRows(rowsFor(cache().rescan()));
 }
 
 void TaskChanges::rescan()

@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QSet>
 #include <QString>
+#include <QTimeZone>
 #include <QTimer>
 
 #include <functional>
@@ -81,6 +82,8 @@ public:
     // task the change concerns.
     void refresh(const QSet<QString> &names);
     void rescan();
+    // The system's time zone may have changed: the rows' dues follow it.
+    void followSystemZone();
 
 Q_SIGNALS:
     // A task changed here: by the user, or by another program in the folder.
@@ -89,8 +92,11 @@ Q_SIGNALS:
     void movedOn(const QString &key, const QString &title, const QDateTime &due);
 
 private:
-    static TaskRow rowFor(const TaskRecord &task);
-    static QList<TaskRow> rowsFor(const QList<TaskRecord> &tasks);
+    TaskRow rowFor(const TaskRecord &task) const;
+    // A due or snooze as the rows hold it: a time in the system's zone, which
+    // Qt converts without asking the C library each time.
+    std::optional<QDateTime> readDue(const QString &text) const;
+    QList<TaskRow> rowsFor(const QList<TaskRecord> &tasks) const;
     // The folder's entries as last read, once the read ahead has filled them.
     TaskFolderCache &cache();
     std::optional<QList<TaskRow>> takeReadAhead();
@@ -117,4 +123,6 @@ private:
     bool deferredRescan_ = false;
     // While a change from the server is shown: it is no change made here.
     bool fromServer_ = false;
+    // The zone the rows' dues are read in: the system's.
+    QTimeZone zone_ = QTimeZone::systemTimeZone();
 };

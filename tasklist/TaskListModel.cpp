@@ -111,7 +111,8 @@ void TaskListModel::setRows(QList<TaskRow> rows)
     beginResetModel();
     rows_ = std::move(rows);
     kept_ = QList<Kept>(rows_.size());
-    rowsSetAt_ = store_.now();
+    // In UTC, which the dues compare with without a conversion each.
+    rowsSetAt_ = store_.now().toUTC();
     rowsWithDue_ = int(std::count_if(rows_.cbegin(), rows_.cend(), [](const TaskRow &row) { return row.due.has_value(); }));
     endResetModel();
     if (readsDetailsAhead_)

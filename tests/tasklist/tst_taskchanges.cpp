@@ -1,5 +1,6 @@
 #include "FollowedList.h"
 #include "TestSupport.h"
+#include "caldav/SystemZone.h"
 
 #include "store/DataFolder.h"
 #include "store/FileReplacement.h"
@@ -151,6 +152,7 @@ private slots:
     void aReadSharedByThreadsReadsEveryFileOnce();
     void changesDuringTheReadAheadAreFollowed_data();
     void changesDuringTheReadAheadAreFollowed();
+    void duesFollowTheSystemsZone();
 };
 
 // Each change another program might make, followed through the folder's
@@ -615,4 +617,27 @@ void TestTaskChanges::changesDuringTheReadAheadAreFollowed()
 }
 
 QTEST_MAIN(TestTaskChanges)
+// A due is a local time: when the system's zone changes, the same wall
+// time is another moment.
+void TestTaskChanges::duesFollowTheSystemsZone()
+{
+    const SystemZone berlin("Europe/Berlin");
+    DataFolderFixture folder;
+    QVERIFY(QDir().mkpath(testFolder().tasksFolder()));
+    writeTestFile(testStore().filePath("a.tsk"),
+                  "[Task]\r\nTitle=Call the bank\r\nCompleted=0\r\nPriority=Normal\r\nDue=2027-01-04 09:00\r\n");
+    TaskListModel model(testStore());
+    TaskChanges changes(&model, testStore());
+    changes.load();
+    const auto due = [&model] { return *model.rows().at(0).due; };
+    QCOMPARE(due().toUTC(), QDateTime(QDate(2027, 1, 4), QTime(8, 0), Qt::UTC));
+    QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+    changes.followSystemZone();
+    QCOMPARE(resets.count(), 0); // the same zone: nothing to do
+    const SystemZone newYork("America/New_York");
+    changes.followSystemZone();
+    QCOMPARE(due().toUTC(), QDateTime(QDate(2027, 1, 4), QTime(14, 0), Qt::UTC));
+    QCOMPARE(due().time(), QTime(9, 0));
+}
+
 #include "tst_taskchanges.moc"
