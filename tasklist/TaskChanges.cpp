@@ -40,8 +40,10 @@ void TaskChanges::follow(FolderWatcher *watcher)
 
 std::optional<QDateTime> TaskChanges::readDue(const QString &text) const
 {
+    if (!zone_)
+        zone_ = QTimeZone::systemTimeZone();
     // Where Qt cannot tell the system's zone, local time as the C library has it.
-    return zone_.isValid() ? DueTime::read(text, zone_) : DueTime::read(text);
+    return zone_->isValid() ? DueTime::read(text, *zone_) : DueTime::read(text);
 }
 
 TaskRow TaskChanges::rowFor(const TaskRecord &task) const
@@ -304,8 +306,8 @@ void TaskChanges::refresh(const QSet<QString> &names)
 void TaskChanges::followSystemZone()
 {
     const QTimeZone system = QTimeZone::systemTimeZone();
-    if (system == zone_)
-        return;
+    if (!zone_ || system == *zone_)
+        return; // no due read yet, or the same zone
     zone_ = system;
     model_->setRows(rowsFor(cache().rescan()));
 }

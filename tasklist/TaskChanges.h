@@ -123,6 +123,7 @@ private:
     bool deferredRescan_ = false;
     // While a change from the server is shown: it is no change made here.
     bool fromServer_ = false;
-    // The zone the rows' dues are read in: the system's.
-    QTimeZone zone_ = QTimeZone::systemTimeZone();
+    // The zone the rows' dues are read in: the system's, looked up at the
+    // first due.
+    mutable std::optional<QTimeZone> zone_;
 };
