@@ -168,9 +168,16 @@ void SyncWorker::run(const SyncRequest &request)
     list(orphans ? QString() : state_.token(), false);
 }
 
+// File systems keep their times in ticks of the kernel's coarse clock, a few
+// milliseconds; a second is more than any of them.
+constexpr qint64 kRacyNs = 1'000'000'000;
+
 void SyncWorker::scan()
 {
     tasksFolderMissing_ = !QFileInfo(tasks_.store().folder().tasksFolder()).isDir();
+    // Before the listing: a file changed after this shows a change time
+    // past it.
+    const qint64 scanNs = QDateTime::currentMSecsSinceEpoch() * 1'000'000;
     const QList<SyncedTasks::Entry> entries = tasks_.list();
     QHash<QString, Local> fresh;
     fresh.reserve(entries.size());
@@ -182,7 +189,7 @@ void SyncWorker::scan()
         if (TaskStore::isConflictCopy(entry.key))
             continue;
         const auto known = local_.constFind(entry.key);
-        if (known != local_.constEnd() && known->stamp == entry.stamp) {
+        if (known != local_.constEnd() && !known->racy && known->stamp == entry.stamp) {
             fresh.insert(entry.key, *known);
             continue;
         }
@@ -191,7 +198,7 @@ void SyncWorker::scan()
             unreadable_.insert(entry.key);
             continue;
         }
-        fresh.insert(entry.key, Local{entry.stamp, std::move(*task)});
+        fresh.insert(entry.key, Local{entry.stamp, std::move(*task), entry.changedNs >= scanNs - kRacyNs});
     }
     local_ = std::move(fresh);
 }

@@ -59,6 +59,9 @@ private:
     struct Local {
         QByteArray stamp;
         SyncedTask task;
+        // Changed so shortly before it was read that another write within
+        // the same clock tick would leave the stamp as it is: read again.
+        bool racy = false;
     };
 
     enum class ServerSide {

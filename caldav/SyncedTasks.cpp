@@ -6,6 +6,8 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+
 namespace {
 
 void append(QByteArray &stamp, const FileStatus &status)
@@ -31,12 +33,16 @@ QList<SyncedTasks::Entry> SyncedTasks::list() const
             continue;
         QByteArray stamp;
         append(stamp, file.status);
+        qint64 changedNs = file.status.changedNs;
         // A save may replace the details alone; the change time moves on
         // with every write, so the pair of statuses tells any change.
         struct stat info {};
-        if (::stat(QFile::encodeName(store_.detailsPath(file.key)).constData(), &info) == 0)
-            append(stamp, FileIo::statusOf(info));
-        entries.append({file.key, stamp});
+        if (::stat(QFile::encodeName(store_.detailsPath(file.key)).constData(), &info) == 0) {
+            const FileStatus details = FileIo::statusOf(info);
+            append(stamp, details);
+            changedNs = std::max(changedNs, details.changedNs);
+        }
+        entries.append({file.key, stamp, changedNs});
     }
     return entries;
 }

@@ -27,10 +27,14 @@ struct SyncedTask {
 // called on the thread the engine was made in, one task at a time.
 class SyncedTasks {
 public:
-    // A task's key and what tells whether either of its files changed since.
+    // A task's key and what tells whether either of its files changed since:
+    // their status, and the later of their change times (nanoseconds since
+    // the epoch), for telling a status that a write within the file
+    // system's clock tick could leave as it was.
     struct Entry {
         QString key;
         QByteArray stamp;
+        qint64 changedNs = 0;
     };
 
     explicit SyncedTasks(const TaskStore &store);

@@ -123,6 +123,8 @@ private slots:
     void foreignProperties();
     void noChurn_data();
     void noChurn();
+    void aChangeWithinTheClocksTickIsSeen_data();
+    void aChangeWithinTheClocksTickIsSeen();
     void conflict_data();
     void conflict();
     void deleteCrossing_data();
@@ -507,6 +509,30 @@ void TestSyncEngine::foreignProperties()
         QVERIFY2(afterLines.contains(line), line.constData());
     }
     QVERIFY(after.data.contains("DESCRIPTION;LANGUAGE=de:Zeile zwei"));
+}
+
+// A task changed again so soon after a sync read it that its files' status
+// could not tell: the next sync still reads it, and sends the change.
+void TestSyncEngine::aChangeWithinTheClocksTickIsSeen_data()
+{
+    firstSync_data();
+}
+
+void TestSyncEngine::aChangeWithinTheClocksTickIsSeen()
+{
+    SET_UP(setup);
+    const QString key = desk.add(QStringLiteral("Title A"), QStringLiteral("Details"));
+    QVERIFY(desk.sync());
+    QVERIFY(phone.withTitle(QStringLiteral("Title A")));
+    // The first sync wrote the task's UID into its file; the next one reads
+    // the file as it is now, just changed.
+    desk.tasks().freezeStamps();
+    QVERIFY(desk.sync());
+    TaskRecord task = desk.store().readTask(key);
+    task.title = QStringLiteral("Title B");
+    desk.store().writeTask(task, QStringLiteral("Details"));
+    QVERIFY(desk.sync());
+    QVERIFY(phone.withTitle(QStringLiteral("Title B")));
 }
 
 void TestSyncEngine::noChurn_data()
