@@ -225,7 +225,7 @@ DavListingReply *DavClient::syncCollection(const QUrl &collection, const QString
     body->writeTextElement(MultiStatus::kDav, QStringLiteral("sync-level"), QStringLiteral("1"));
     writeEtagProp(*body, false);
     const bool withToken = !syncToken.isEmpty();
-    run(reply, {"REPORT", collection, body.bytes(), kXml, {{"Depth", "0"}}, kListingLimit},
+    run(reply, {"REPORT", collection, body.bytes(), kXml, {{"Depth", "0"}}, kListingLimit, kListingPatience},
         [reply, collection, withToken](const DavResponse &response) {
             if (isTokenRefusal(response, withToken))
                 return reply->fail(DavReply::Error::TokenRefused, response);
@@ -272,7 +272,7 @@ DavListingReply *DavClient::listEtags(const QUrl &collection, EtagListing how)
         writeEtagProp(*body, false);
         bytes = body.bytes();
     }
-    run(reply, {method, collection, bytes, kXml, {{"Depth", "1"}}, kListingLimit},
+    run(reply, {method, collection, bytes, kXml, {{"Depth", "1"}}, kListingLimit, kListingPatience},
         [reply, collection](const DavResponse &response) {
             if (response.status != 207)
                 return reply->fail(response.error(), response);
@@ -310,7 +310,7 @@ DavMultigetReply *DavClient::multiget(const QUrl &collection, const QList<QUrl> 
         QMetaObject::invokeMethod(reply, &DavReply::emitFinished, Qt::QueuedConnection);
         return reply;
     }
-    run(reply, {"REPORT", collection, body.bytes(), kXml, {{"Depth", "1"}}, kListingLimit},
+    run(reply, {"REPORT", collection, body.bytes(), kXml, {{"Depth", "1"}}, kListingLimit, kListingPatience},
         [reply, collection, asked](const DavResponse &response) {
             if (response.status != 207)
                 return reply->fail(response.error(), response);

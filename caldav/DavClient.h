@@ -30,6 +30,9 @@ public:
     // The most a listing, a multiget or a discovery answer may hold, and one
     // object's data.
     static constexpr qint64 kListingLimit = 64 * 1024 * 1024;
+    // A listing or a multiget may take this many of the account's timeouts
+    // before the server's answer starts (DavRequest::patience).
+    static constexpr int kListingPatience = 4;
     static constexpr qint64 kObjectLimit = 1024 * 1024;
 
     enum class EtagListing {

@@ -10,6 +10,8 @@
 #include <QSslConfiguration>
 #include <QSslError>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kMaxRedirects = 5;
@@ -60,7 +62,7 @@ void DavExchange::send()
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
-    request.setTransferTimeout(int(account_.timeout.count()));
+    request.setTransferTimeout(int(account_.timeout.count()) * std::max(request_.patience, 1));
     request.setHeader(QNetworkRequest::UserAgentHeader, QByteArrayLiteral("todolist"));
     if (!request_.contentType.isEmpty())
         request.setHeader(QNetworkRequest::ContentTypeHeader, request_.contentType);
