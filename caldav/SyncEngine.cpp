@@ -44,6 +44,8 @@ SyncEngine::SyncEngine(DavAccount account, QUrl taskList, const DataFolder &fold
             begin();
     });
     retry_.setSingleShot(true);
+    // Never sooner than a busy server asked: a coarse timer may come 5% early.
+    retry_.setTimerType(Qt::PreciseTimer);
     connect(&retry_, &QTimer::timeout, this, &SyncEngine::begin);
     slice_.setSingleShot(true);
     slice_.setInterval(0);

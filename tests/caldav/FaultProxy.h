@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QHostAddress>
 #include <QList>
 #include <QObject>
@@ -23,6 +24,8 @@
 class FaultProxy : public QObject {
 public:
     struct Request {
+        // When it had come whole, in milliseconds since the proxy was made.
+        qint64 arrivedMs = 0;
         QByteArray method;
         QByteArray path;
         QList<std::pair<QByteArray, QByteArray>> headers;
@@ -92,6 +95,7 @@ private:
     FaultProxy(std::unique_ptr<QTcpServer> server, const QHostAddress &address, quint16 upstreamPort)
         : server_(std::move(server)), upstreamPort_(upstreamPort)
     {
+        clock_.start();
         // A TLS connection is pending once its handshake is done, after newConnection().
         connect(server_.get(), &QTcpServer::pendingConnectionAvailable, this, &FaultProxy::accept);
         server_->listen(address, 0);
@@ -127,6 +131,7 @@ private:
                 if (!parse(*buffer, request))
                     return;
                 client->setProperty("handled", true);
+                request.arrivedMs = clock_.elapsed();
                 requests_.append(request);
                 handle(client, *buffer);
             });
@@ -218,4 +223,5 @@ private:
     quint16 upstreamPort_;
     QList<Action> actions_;
     QList<Request> requests_;
+    QElapsedTimer clock_;
 };

@@ -994,16 +994,13 @@ void TestSyncEngine::busyServer()
     // Two failures, then a server that asks for three seconds' rest.
     proxy.answer(FaultProxy::response(500, "Internal Server Error"), 2);
     proxy.answer(FaultProxy::response(503, "Service Unavailable", {{"Retry-After", "3"}}));
-    QElapsedTimer clock;
-    clock.start();
-    QList<qint64> arrivals;
     QVERIFY(!desk.sync());
-    arrivals.append(clock.elapsed());
-    for (int request = 1; request < 4; ++request) {
-        QTRY_VERIFY_WITH_TIMEOUT(proxy.requests().size() > request, 60000);
-        arrivals.append(clock.elapsed());
-    }
+    QTRY_VERIFY_WITH_TIMEOUT(proxy.requests().size() >= 4, 60000);
     QTRY_COMPARE_WITH_TIMEOUT(desk.engine().state(), SyncEngine::State::Synced, 60000);
+    // As the proxy saw them come.
+    QList<qint64> arrivals;
+    for (int request = 0; request < 4; ++request)
+        arrivals.append(proxy.requests().at(request).arrivedMs);
     // Waited longer after each failure, and at least as long as asked.
     QVERIFY2(arrivals[1] - arrivals[0] >= 1900, qPrintable(QString::number(arrivals[1] - arrivals[0])));
     QVERIFY2(arrivals[2] - arrivals[1] >= 3900, qPrintable(QString::number(arrivals[2] - arrivals[1])));
