@@ -6,7 +6,6 @@
 #include "caldav/SyncEngine.h"
 #include "desktop/PasswordKeyring.h"
 #include "dialogs/SyncAccountDialog.h"
-#include "store/AppError.h"
 #include "store/DataFolder.h"
 #include "tasklist/TaskChanges.h"
 #include "widgets/MessageBox.h"
@@ -47,7 +46,6 @@ void TaskSync::start()
     emit statusChanged(tr("Syncing…"));
     keyring_->read(keyringEntry(account_), [this](const PasswordKeyring::Answer &answer) {
         keyringAsked_ = true;
-        noKeyring_ = answer.noKeyring;
         keyringProblem_ = answer.error;
         if (answer.password)
             startEngine(*answer.password);
@@ -133,16 +131,17 @@ void TaskSync::editAccount()
         // Whether there is a keyring at all, so that the dialog can say so.
         keyringAsked_ = true;
         keyring_->read(keyringEntry(account_), [this](const PasswordKeyring::Answer &answer) {
-            noKeyring_ = answer.noKeyring;
             keyringProblem_ = answer.error;
             editAccount();
         });
         return;
     }
     const QString password = engine_ ? password_ : QString();
-    SyncAccountDialog dialog(account_, password, noKeyring_ ? keyringProblem_ : QString(), window_);
-    if (dialog.exec() != QDialog::Accepted)
+    SyncAccountDialog dialog(account_, password, keyringProblem_, window_);
+    if (dialog.exec() != QDialog::Accepted) {
+        dialogClosed();
         return;
+    }
     if (dialog.stopped()) {
         stopEngine();
         keyring_->remove(keyringEntry(account_));
@@ -160,7 +159,6 @@ void TaskSync::editAccount()
     if (before.isSet() && keyringEntry(before) != keyringEntry(account_))
         keyring_->remove(keyringEntry(before));
     keyring_->write(keyringEntry(account_), typed, [this](const PasswordKeyring::Answer &answer) {
-        noKeyring_ = answer.noKeyring;
         keyringProblem_ = answer.error;
         if (!answer.error.isEmpty())
             qCWarning(appLog).noquote() << "The sync password is kept for this run only:" << answer.error;

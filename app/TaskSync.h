@@ -3,7 +3,6 @@
 #include "store/Settings.h"
 
 #include <QObject>
-#include <QPointer>
 #include <QString>
 
 #include <memory>
@@ -57,10 +56,11 @@ private:
     std::unique_ptr<SyncEngine> engine_;
     PasswordKeyring *keyring_;
     Settings::SyncAccount account_;
-    // The password of this run, where the keyring could not keep it.
+    // The password of this run, which the engine and the dialog take from
+    // here whatever the keyring did with it.
     QString password_;
     bool keyringAsked_ = false;
-    bool noKeyring_ = false;
+    // Why no keyring keeps the password; empty while one does.
     QString keyringProblem_;
     QString waitingFor_;
 };

@@ -18,13 +18,11 @@ PasswordKeyring::Answer answerOf(const QKeychain::Job &job)
         break;
     case QKeychain::NoBackendAvailable:
     case QKeychain::NotImplemented:
-        answer.noKeyring = true;
         answer.error = PasswordKeyring::tr("There is no keyring on this desktop");
         break;
     default:
         // No keyring to be reached, or one that will not serve: QtKeychain's
         // own text says what it answered.
-        answer.noKeyring = true;
         answer.error = job.errorString();
         break;
     }

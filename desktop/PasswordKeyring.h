@@ -18,11 +18,10 @@ public:
     // The entry of a user on a server.
     static QString entryName(const QString &server, const QString &user);
 
-    // The password, or nothing and why: no entry yet, or no keyring that
-    // serves here (noKeyring, with the reason in error).
+    // The password, or nothing: no entry yet, or no keyring that serves
+    // here, and then why (error).
     struct Answer {
         std::optional<QString> password;
-        bool noKeyring = false;
         QString error;
     };
     void read(const QString &entry, std::function<void(const Answer &)> done);

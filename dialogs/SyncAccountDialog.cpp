@@ -99,7 +99,7 @@ QString SyncAccountDialog::password() const
 
 QString SyncAccountDialog::message() const
 {
-    return message_->isVisible() || !message_->text().isEmpty() ? message_->text() : QString();
+    return message_->text();
 }
 
 DavAccount SyncAccountDialog::davAccount() const
